@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "text.h"
+
+namespace wb {
+
+// Every byte decodes: the five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) become the C1 controls of the same number, so that every byte round-trips.
+std::string Cp1252ToUtf8(std::string_view text);
+
+// A character Windows-1252 cannot hold, and every byte of malformed UTF-8, becomes "?".
+// `replaced`, when given, receives how many were replaced.
+Text Utf8ToCp1252(std::string_view utf8, std::size_t* replaced = nullptr);
+
+}  // namespace wb

@@ -1,0 +1,169 @@
+#include "dictionary_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "dictionary_io_error.h"
+
+namespace wb {
+
+namespace {
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kEndOfData = '\x1A';
+
+[[noreturn]] void ThrowHostError(int error) {
+    throw DictionaryIoError(DictionaryIoNumberFromErrno(error));
+}
+
+bool LockingUnsupported(int error) {
+    return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
+}
+}  // namespace
+
+DictionaryEntry splitEntry(std::string_view line) {
+    const auto bar = line.find('|');
+    if (bar == std::string_view::npos) return {std::string_view(), line};
+    return {line.substr(0, bar), line.substr(bar + 1)};
+}
+
+DictionaryFile::DictionaryFile(FileSystem& files, std::size_t blockSize)
+    : files_(files), blockSize_(std::max<std::size_t>(blockSize, 1)) {}
+
+DictionaryFile::~DictionaryFile() { release(); }
+
+void DictionaryFile::release() noexcept {
+    if (fd_ >= 0) files_.close(fd_);
+    fd_ = -1;
+}
+
+void DictionaryFile::open(const char* path) {
+    release();
+    begin_ = end_ = 0;
+    dataEnded_ = false;
+
+    // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below anyway.
+    int fd;
+    do {
+        fd = files_.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) ThrowHostError(errno);
+    fd_ = fd;
+
+    struct stat status {};
+    if (files_.fstat(fd_, &status) != 0) {
+        const int error = errno;
+        release();
+        ThrowHostError(error);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        release();
+        throw DictionaryIoError(5);
+    }
+    bytesLeftHint_ = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+
+    int locked;
+    do {
+        locked = files_.flock(fd_, LOCK_SH | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0 && !LockingUnsupported(errno)) {
+        const int error = errno;
+        release();
+        if (error == EWOULDBLOCK) throw DictionaryIoError(kSharingViolation);
+        ThrowHostError(error);
+    }
+
+    capacity_ = blockSize_;
+    buffer_ = std::make_unique<char[]>(capacity_);
+}
+
+void DictionaryFile::makeRoom() {
+    if (begin_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ < capacity_) return;
+    // One line fills the whole buffer. Grow geometrically so that a huge line costs linear
+    // work, but not far past what the file's size says is left, so that memory stays close
+    // to the line's size.
+    std::size_t grown = capacity_ + std::max(capacity_ / 2, blockSize_);
+    const std::size_t needed = end_ + std::max<std::size_t>(bytesLeftHint_, 1);
+    if (needed > end_ && needed < grown) grown = needed;
+    auto larger = std::make_unique<char[]>(grown);
+    std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    capacity_ = grown;
+}
+
+bool DictionaryFile::fill() {
+    if (dataEnded_ || fd_ < 0) return false;
+    makeRoom();
+    const std::size_t room = std::min(blockSize_, capacity_ - end_);
+    ssize_t got;
+    do {
+        got = files_.read(fd_, buffer_.get() + end_, room);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) ThrowHostError(errno);
+    if (got == 0) {
+        dataEnded_ = true;
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(got);
+    bytesLeftHint_ -= std::min(bytesLeftHint_, count);
+    const char* start = buffer_.get() + end_;
+    if (const void* stop = std::memchr(start, kEndOfData, count)) {
+        dataEnded_ = true;
+        const auto kept = static_cast<std::size_t>(static_cast<const char*>(stop) - start);
+        end_ += kept;
+        return kept > 0;
+    }
+    end_ += count;
+    return true;
+}
+
+bool DictionaryFile::atEnd() { return begin_ == end_ && !fill(); }
+
+std::string_view DictionaryFile::readLine() {
+    std::size_t scanned = 0;  // bytes of the line, counted from begin_, known to hold no CR
+    std::size_t lineLength;
+    for (;;) {
+        const char* from = buffer_.get() + begin_ + scanned;
+        const auto* cr = static_cast<const char*>(
+            std::memchr(from, kCarriageReturn, end_ - begin_ - scanned));
+        if (cr != nullptr) {
+            lineLength = static_cast<std::size_t>(cr - (buffer_.get() + begin_));
+            break;
+        }
+        scanned = end_ - begin_;
+        if (!fill()) {
+            const std::string_view line(buffer_.get() + begin_, scanned);
+            begin_ = end_;
+            return line;
+        }
+    }
+    // Whether an LF follows the CR may only show in the next block.
+    if (begin_ + lineLength + 1 == end_) fill();
+    std::size_t next = begin_ + lineLength + 1;
+    if (next < end_ && buffer_[next] == kLineFeed) ++next;
+    const std::string_view line(buffer_.get() + begin_, lineLength);
+    begin_ = next;
+    return line;
+}
+
+void DictionaryFile::close() {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    buffer_.reset();
+    capacity_ = begin_ = end_ = 0;
+    // On Linux the descriptor is gone even when close reports EINTR; retrying could close
+    // another file's descriptor.
+    if (files_.close(fd) != 0 && errno != EINTR) ThrowHostError(errno);
+}
+
+}  // namespace wb

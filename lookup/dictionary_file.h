@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "file_system.h"
+#include "text.h"
+
+namespace wb {
+
+// One line of the word list cut at its first "|". The fields are views into the line.
+struct DictionaryEntry {
+    std::string_view LeftPart;
+    std::string_view RightPart;
+};
+
+// A line without "|" is all RightPart; every "|" after the first belongs to RightPart.
+DictionaryEntry splitEntry(std::string_view line);
+
+inline constexpr std::size_t kDefaultBlockSize = 256 * 1024;
+
+// Reads the word list line by line in large blocks. A line ends at CR, and an LF right after
+// that CR belongs to the line end; a lone LF is part of the line. Ctrl-Z ends the data wherever
+// it stands. Lines have no length limit: the buffer grows to hold the longest line.
+// The file is held with a shared advisory lock while open and released on every way out.
+class DictionaryFile {
+public:
+    explicit DictionaryFile(FileSystem& files = HostFileSystem(),
+                            std::size_t blockSize = kDefaultBlockSize);
+    ~DictionaryFile();
+    DictionaryFile(const DictionaryFile&) = delete;
+    DictionaryFile& operator=(const DictionaryFile&) = delete;
+
+    // Throws DictionaryIoError. A file that is not a regular file fails with 5, one that
+    // another program holds locked for writing with 32.
+    void open(const char* path);
+    // True when no byte is left before the end or a Ctrl-Z; may read the next block.
+    bool atEnd();
+    // The next line without its line end. The view stays valid until the next call on this
+    // reader. Only to be called when atEnd() answered false.
+    std::string_view readLine();
+    // Releases the file; throws DictionaryIoError when the host reports an error, the file
+    // counting as released all the same.
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    // Reads more data after end_, keeping every byte from begin_ on. False when nothing was
+    // added because the data has ended.
+    bool fill();
+    void makeRoom();
+    void release() noexcept;
+
+    FileSystem& files_;
+    std::size_t blockSize_;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t begin_ = 0;  // first unconsumed byte
+    std::size_t end_ = 0;    // end of the bytes read and not cut off by a Ctrl-Z
+    bool dataEnded_ = false;
+    std::size_t bytesLeftHint_ = 0;  // what the file's size says is still to come
+};
+
+}  // namespace wb

@@ -1,0 +1,27 @@
+#include "file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace wb {
+
+namespace {
+class PosixFileSystem final : public FileSystem {
+public:
+    int open(const char* path, int flags) override { return ::open(path, flags); }
+    ssize_t read(int fd, void* buffer, std::size_t size) override {
+        return ::read(fd, buffer, size);
+    }
+    int close(int fd) override { return ::close(fd); }
+    int fstat(int fd, struct stat* status) override { return ::fstat(fd, status); }
+    int flock(int fd, int operation) override { return ::flock(fd, operation); }
+};
+}  // namespace
+
+FileSystem& HostFileSystem() {
+    static PosixFileSystem host;
+    return host;
+}
+
+}  // namespace wb

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace wb {
+
+// The host's file functions the word-list reader uses, behind one seam so that tests can make
+// any of them fail. Each returns what its POSIX namesake returns and sets errno the same way.
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual int open(const char* path, int flags) = 0;
+    virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
+    virtual int close(int fd) = 0;
+    virtual int fstat(int fd, struct stat* status) = 0;
+    virtual int flock(int fd, int operation) = 0;
+};
+
+// The real POSIX functions.
+FileSystem& HostFileSystem();
+
+}  // namespace wb

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "text.h"
+
+namespace wb {
+
+// The accent table: the byte at position i of AccentedLetters folds to the byte at
+// position i of PlainLetters.
+extern const std::string_view AccentedLetters;
+extern const std::string_view PlainLetters;
+
+// Replaces every accented letter of the table by its plain letter; the length never changes.
+Text FoldAccents(const Text& text);
+
+// Lowers A to Z only; bytes from 0x80 up (Ä, É, ...) stay as they are.
+Text LowerAscii(const Text& text);
+
+// A byte-to-byte map, applied in one pass over a buffer.
+class ByteMap {
+public:
+    static ByteMap Identity();
+    static ByteMap Accents();     // FoldAccents
+    static ByteMap LowerCase();   // LowerAscii
+    // The map that applies `first`, then `second`.
+    static ByteMap Compose(const ByteMap& first, const ByteMap& second);
+
+    unsigned char operator()(unsigned char byte) const { return table_[byte]; }
+    bool isIdentity() const;
+    void apply(const char* from, std::size_t size, char* to) const;
+
+private:
+    std::array<unsigned char, 256> table_{};
+};
+
+}  // namespace wb

@@ -1,0 +1,73 @@
+#include "line_matcher.h"
+
+#include <cstring>
+
+namespace wb {
+
+namespace {
+Text PrepareQuery(const Text& query, const SearchOptions& options) {
+    // The query is folded first and lowered second; the dictionary side the other way round.
+    Text prepared = options.RespectAccents ? query : FoldAccents(query);
+    if (!options.RespectCase) prepared = LowerAscii(prepared);
+    return prepared;
+}
+
+ByteMap DictionarySideMap(const SearchOptions& options) {
+    ByteMap map = ByteMap::Identity();
+    if (!options.RespectCase) map = ByteMap::LowerCase();
+    if (!options.RespectAccents) map = ByteMap::Compose(map, ByteMap::Accents());
+    return map;
+}
+
+bool Equal(std::string_view field, const Text& query) {
+    return field.size() == query.size() &&
+           std::memcmp(field.data(), query.data(), query.size()) == 0;
+}
+
+void AppendResult(std::string_view left, std::string_view right, ResultLine& result) {
+    result.clear();
+    result.reserve(right.size() + 3 + left.size());
+    result.append(right).append(" : ").append(left);
+}
+}  // namespace
+
+LineMatcher::LineMatcher(const Text& query, const SearchOptions& options)
+    : query_(PrepareQuery(query, options)),
+      wholeFields_(options.WholeWordsOnly),
+      lineMap_(DictionarySideMap(options)),
+      mapsBytes_(!lineMap_.isIdentity()) {}
+
+std::string_view LineMatcher::mapped(std::string_view text, Text& scratch) const {
+    if (!mapsBytes_) return text;
+    if (scratch.size() < text.size()) scratch.resize(text.size());
+    lineMap_.apply(text.data(), text.size(), scratch.data());
+    return std::string_view(scratch.data(), text.size());
+}
+
+bool LineMatcher::match(std::string_view line, ResultLine& result) {
+    if (wholeFields_) return matchWholeField(line, result);
+    if (!matchAnywhere(line)) return false;
+    const DictionaryEntry entry = splitEntry(line);
+    AppendResult(entry.LeftPart, entry.RightPart, result);
+    return true;
+}
+
+bool LineMatcher::matchAnywhere(std::string_view line) {
+    if (query_.empty() || line.size() < query_.size()) return false;
+    const std::string_view haystack = mapped(line, lineScratch_);
+    return ::memmem(haystack.data(), haystack.size(), query_.data(), query_.size()) != nullptr;
+}
+
+bool LineMatcher::matchWholeField(std::string_view line, ResultLine& result) {
+    const DictionaryEntry entry = splitEntry(line);
+    // Mapping keeps lengths, so a field of another length can never match.
+    if (entry.LeftPart.size() != query_.size() && entry.RightPart.size() != query_.size())
+        return false;
+    const std::string_view left = mapped(entry.LeftPart, leftScratch_);
+    const std::string_view right = mapped(entry.RightPart, rightScratch_);
+    if (!Equal(left, query_) && !Equal(right, query_)) return false;
+    AppendResult(left, right, result);
+    return true;
+}
+
+}  // namespace wb

@@ -1,0 +1,44 @@
+#include "dictionary_io_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace wb {
+namespace {
+
+TEST(DictionaryIoError, MessagesByNumberAreTheGermanTableInWindows1252) {
+    const std::pair<int, Text> table[] = {
+        {2, "Datei nicht gefunden"},
+        {3, "Ung\xFCltiger Dateiname"},
+        {4, "Zu viele ge\xF6" "ffnete Dateien"},
+        {5, "Dateizugriff verweigert"},
+        {100, "Versuch hinter dem Dateiende zu lesen"},
+        {101, "Zu wenig Speicherplatz"},
+        {106, "Ung\xFCltige numerische Eingabe"},
+        {32, "E/A-Fehler 32"},
+        {1005, "E/A-Fehler 1005"},
+    };
+    for (const auto& [number, message] : table) {
+        const DictionaryIoError error(number);
+        EXPECT_EQ(error.number(), number);
+        EXPECT_EQ(error.message(), message);
+        EXPECT_STREQ(error.what(), message.c_str());
+    }
+}
+
+TEST(DictionaryIoError, HostErrorsMapOntoTheTableOrOutsideIt) {
+    const std::pair<int, int> mapping[] = {
+        {ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5},
+    };
+    for (const auto& [host, number] : mapping) EXPECT_EQ(DictionaryIoNumberFromErrno(host), number);
+
+    // Linux's EIO is 5; it must never read as "access denied".
+    for (const int host : {EIO, ENOSPC, EISDIR, ENOMEM, ELOOP, ENXIO, EBADF}) {
+        const int number = DictionaryIoNumberFromErrno(host);
+        EXPECT_EQ(DictionaryIoMessage(number), "E/A-Fehler " + std::to_string(number)) << host;
+    }
+}
+
+}  // namespace
+}  // namespace wb
