@@ -155,6 +155,36 @@ std::string_view DictionaryFile::readLine() {
     return line;
 }
 
+std::string_view DictionaryFile::readLines() {
+    std::size_t scanned = 0;  // bytes from begin_ on known to hold no CR that ends a whole line
+    for (;;) {
+        const char* base = buffer_.get();
+        if (dataEnded_) {
+            const std::string_view rest(base + begin_, end_ - begin_);
+            begin_ = end_;
+            return rest;
+        }
+        const std::size_t from = begin_ + scanned;
+        const void* cr = ::memrchr(base + from, kCarriageReturn, end_ - from);
+        if (cr == base + end_ - 1) {
+            // Whether an LF follows this CR shows only in the next block; the lines before
+            // it are whole all the same.
+            cr = ::memrchr(base + from, kCarriageReturn, end_ - 1 - from);
+            scanned = end_ - 1 - begin_;
+        } else {
+            scanned = end_ - begin_;
+        }
+        if (cr != nullptr) {
+            std::size_t next = static_cast<std::size_t>(static_cast<const char*>(cr) - base) + 1;
+            if (base[next] == kLineFeed) ++next;
+            const std::string_view lines(base + begin_, next - begin_);
+            begin_ = next;
+            return lines;
+        }
+        fill();
+    }
+}
+
 void DictionaryFile::close() {
     if (fd_ < 0) return;
     const int fd = fd_;

@@ -40,6 +40,11 @@ public:
     // The next line without its line end. The view stays valid until the next call on this
     // reader. Only to be called when atEnd() answered false.
     std::string_view readLine();
+    // The next run of whole lines, each with its line end (the last line of the data may lack
+    // one), so that a caller can search many lines at once; at least one line. The view stays
+    // valid until the next call on this reader. Only to be called when atEnd() answered false.
+    // A line is whole once the byte after its CR is known, since an LF there is its line end.
+    std::string_view readLines();
     // Releases the file; throws DictionaryIoError when the host reports an error, the file
     // counting as released all the same.
     void close();

@@ -58,6 +58,22 @@ bool LineMatcher::matchAnywhere(std::string_view line) {
     return ::memmem(haystack.data(), haystack.size(), query_.data(), query_.size()) != nullptr;
 }
 
+std::size_t LineMatcher::findInLines(std::string_view haystack, std::size_t from) const {
+    while (from < haystack.size()) {
+        const void* found = ::memmem(haystack.data() + from, haystack.size() - from,
+                                     query_.data(), query_.size());
+        if (found == nullptr) return std::string_view::npos;
+        const auto hit = static_cast<std::size_t>(static_cast<const char*>(found) - haystack.data());
+        // An LF right after a CR belongs to that line end, not to the next line's text.
+        if (query_[0] == '\n' && hit > 0 && haystack[hit - 1] == '\r') {
+            from = hit + 1;
+            continue;
+        }
+        return hit;
+    }
+    return std::string_view::npos;
+}
+
 bool LineMatcher::matchWholeField(std::string_view line, ResultLine& result) {
     const DictionaryEntry entry = splitEntry(line);
     // Mapping keeps lengths, so a field of another length can never match.

@@ -15,8 +15,19 @@ void SearchDictionary(const Text& query, const SearchOptions& options,
     DictionaryFile file(*source.files, source.blockSize);
     file.open(source.path);
     ResultLine result;
-    while (!file.atEnd()) {
-        if (matcher.match(file.readLine(), result)) receiver(result);
+    if (matcher.searchesAnywhere()) {
+        while (!file.atEnd()) {
+            matcher.searchLines(file.readLines(), [&](std::string_view line) {
+                const DictionaryEntry entry = splitEntry(line);
+                result.clear();
+                result.append(entry.RightPart).append(" : ").append(entry.LeftPart);
+                receiver(result);
+            });
+        }
+    } else {
+        while (!file.atEnd()) {
+            if (matcher.match(file.readLine(), result)) receiver(result);
+        }
     }
     file.close();
 }
