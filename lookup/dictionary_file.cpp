@@ -156,7 +156,7 @@ std::string_view DictionaryFile::readLine() {
 }
 
 std::string_view DictionaryFile::readLines() {
-    std::size_t scanned = 0;  // bytes from begin_ on known to hold no CR that ends a whole line
+    std::size_t scanned = 0;  // bytes from begin_ on that hold no CR ending a whole line
     for (;;) {
         const char* base = buffer_.get();
         if (dataEnded_) {
@@ -166,13 +166,12 @@ std::string_view DictionaryFile::readLines() {
         }
         const std::size_t from = begin_ + scanned;
         const void* cr = ::memrchr(base + from, kCarriageReturn, end_ - from);
+        scanned = end_ - begin_;
         if (cr == base + end_ - 1) {
-            // Whether an LF follows this CR shows only in the next block; the lines before
-            // it are whole all the same.
+            // Whether an LF follows this CR shows only in the next block, which it must then
+            // be looked at again with; the lines before it are whole all the same.
             cr = ::memrchr(base + from, kCarriageReturn, end_ - 1 - from);
             scanned = end_ - 1 - begin_;
-        } else {
-            scanned = end_ - begin_;
         }
         if (cr != nullptr) {
             std::size_t next = static_cast<std::size_t>(static_cast<const char*>(cr) - base) + 1;

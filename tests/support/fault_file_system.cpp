@@ -19,7 +19,9 @@ ssize_t FaultFileSystem::read(int fd, void* buffer, std::size_t size) {
         errno = readErrno;
         return -1;
     }
-    return HostFileSystem().read(fd, buffer, size);
+    const ssize_t got = HostFileSystem().read(fd, buffer, size);
+    if (got > 0) bytesRead += static_cast<std::size_t>(got);
+    return got;
 }
 
 int FaultFileSystem::close(int fd) {

@@ -16,6 +16,7 @@ public:
     int closeErrno = 0;      // 0: close succeeds
     int openErrno = 0;       // 0: open goes to the host
     int reads = 0;
+    std::size_t bytesRead = 0;  // what the successful reads returned, in all
 
     int open(const char* path, int flags) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;
