@@ -20,8 +20,9 @@ ByteMap DictionarySideMap(const SearchOptions& options) {
 }
 
 bool Equal(std::string_view field, const Text& query) {
+    // An empty field may have no data pointer at all, which memcmp must not see.
     return field.size() == query.size() &&
-           std::memcmp(field.data(), query.data(), query.size()) == 0;
+           (query.empty() || std::memcmp(field.data(), query.data(), query.size()) == 0);
 }
 
 void AppendResult(std::string_view left, std::string_view right, ResultLine& result) {
