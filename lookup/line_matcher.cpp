@@ -36,7 +36,8 @@ LineMatcher::LineMatcher(const Text& query, const SearchOptions& options)
     : query_(PrepareQuery(query, options)),
       wholeFields_(options.WholeWordsOnly),
       lineMap_(DictionarySideMap(options)),
-      mapsBytes_(!lineMap_.isIdentity()) {}
+      mapsBytes_(!lineMap_.isIdentity()),
+      finder_(query_, lineMap_) {}
 
 std::string_view LineMatcher::mapped(std::string_view text, Text& scratch) const {
     if (!mapsBytes_) return text;
@@ -54,19 +55,15 @@ bool LineMatcher::match(std::string_view line, ResultLine& result) {
 }
 
 bool LineMatcher::matchAnywhere(std::string_view line) {
-    if (query_.empty() || line.size() < query_.size()) return false;
-    const std::string_view haystack = mapped(line, lineScratch_);
-    return ::memmem(haystack.data(), haystack.size(), query_.data(), query_.size()) != nullptr;
+    return finder_.find(line, 0) != std::string_view::npos;
 }
 
-std::size_t LineMatcher::findInLines(std::string_view haystack, std::size_t from) const {
-    while (from < haystack.size()) {
-        const void* found = ::memmem(haystack.data() + from, haystack.size() - from,
-                                     query_.data(), query_.size());
-        if (found == nullptr) return std::string_view::npos;
-        const auto hit = static_cast<std::size_t>(static_cast<const char*>(found) - haystack.data());
+std::size_t LineMatcher::findInLines(std::string_view lines, std::size_t from) const {
+    while (from < lines.size()) {
+        const std::size_t hit = finder_.find(lines, from);
+        if (hit == std::string_view::npos) return hit;
         // An LF right after a CR belongs to that line end, not to the next line's text.
-        if (query_[0] == '\n' && hit > 0 && haystack[hit - 1] == '\r') {
+        if (query_[0] == '\n' && hit > 0 && lines[hit - 1] == '\r') {
             from = hit + 1;
             continue;
         }

@@ -5,6 +5,7 @@
 
 #include "folding.h"
 #include "search.h"
+#include "substring_finder.h"
 
 namespace wb {
 
@@ -39,7 +40,7 @@ private:
     bool wholeFields_;
     ByteMap lineMap_;
     bool mapsBytes_;
-    Text lineScratch_;
+    SubstringFinder finder_;
     Text leftScratch_;
     Text rightScratch_;
 };
@@ -47,11 +48,9 @@ private:
 template <class OnMatch>
 void LineMatcher::searchLines(std::string_view lines, OnMatch&& onMatch) {
     if (query_.empty() || query_.find('\r') != Text::npos) return;  // a CR always ends a line
-    // Mapping never moves a byte, so offsets in the mapped copy are offsets in the lines.
-    const std::string_view haystack = mapped(lines, lineScratch_);
     std::size_t position = 0;  // always the start of a line
     while (position < lines.size()) {
-        const std::size_t hit = findInLines(haystack, position);
+        const std::size_t hit = findInLines(lines, position);
         if (hit == std::string_view::npos) return;
         std::size_t start = position;
         if (const void* cr = ::memrchr(lines.data() + position, '\r', hit - position)) {

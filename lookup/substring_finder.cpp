@@ -1,0 +1,110 @@
+#include "substring_finder.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace wb {
+
+namespace {
+// How often a byte turns up in a German-English word list, roughly, in parts per thousand.
+// Only the order matters: it picks the query bytes to look for first.
+int Frequency(unsigned char byte) {
+    static const std::array<int, 256> table = [] {
+        std::array<int, 256> f{};
+        f.fill(1);
+        const char* lower = "etaoinshrdlcumwfgypbvkjxqz";
+        const int lowerFrequency[] = {120, 70, 65, 55, 80, 85, 65, 45, 70, 45, 40, 30, 40,
+                                      25,  15, 15, 30, 8,  10, 15, 8,  10, 2,  1,  1,  10};
+        for (int i = 0; lower[i] != '\0'; ++i) {
+            f[static_cast<unsigned char>(lower[i])] = lowerFrequency[i];
+            f[static_cast<unsigned char>(lower[i] - 0x20)] = std::max(1, lowerFrequency[i] / 8);
+        }
+        f[' '] = 150;
+        for (const char c : {'{', '}', '[', ']', '(', ')', ';', '.', '|', '\r', '\n'}) f[c] = 20;
+        return f;
+    }();
+    return table[byte];
+}
+
+int Frequency(const std::vector<unsigned char>& bytes) {
+    int sum = 0;
+    for (const unsigned char b : bytes) sum += Frequency(b);
+    return sum;
+}
+}  // namespace
+
+SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap)
+    : query_(query), textMap_(textMap) {
+    if (query_.empty()) return;
+    std::vector<Probe> probes(query_.size());
+    for (std::size_t i = 0; i < query_.size(); ++i) {
+        probes[i].offset = i;
+        for (int b = 0; b < 256; ++b)
+            if (textMap_(static_cast<unsigned char>(b)) == static_cast<unsigned char>(query_[i]))
+                probes[i].textBytes.push_back(static_cast<unsigned char>(b));
+        if (probes[i].textBytes.empty()) impossible_ = true;
+    }
+    std::stable_sort(probes.begin(), probes.end(), [](const Probe& a, const Probe& b) {
+        return Frequency(a.textBytes) < Frequency(b.textBytes);
+    });
+    first_ = probes[0];
+    second_ = probes.size() > 1 ? probes[1] : probes[0];
+}
+
+bool SubstringFinder::matchesAt(const char* at) const {
+    for (std::size_t i = 0; i < query_.size(); ++i)
+        if (textMap_(static_cast<unsigned char>(at[i])) != static_cast<unsigned char>(query_[i]))
+            return false;
+    return true;
+}
+
+std::size_t SubstringFinder::findScalar(std::string_view text, std::size_t from) const {
+    for (std::size_t at = from; at + query_.size() <= text.size(); ++at)
+        if (matchesAt(text.data() + at)) return at;
+    return std::string_view::npos;
+}
+
+#if defined(__SSE2__)
+namespace {
+__m128i MatchesAny(__m128i bytes, const std::vector<unsigned char>& set) {
+    __m128i any = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(set[0])));
+    for (std::size_t k = 1; k < set.size(); ++k)
+        any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(set[k]))));
+    return any;
+}
+}  // namespace
+
+std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const {
+    if (query_.empty() || impossible_ || from >= text.size() || text.size() - from < query_.size())
+        return std::string_view::npos;
+    const char* data = text.data();
+    constexpr std::size_t kWidth = 16;
+    std::size_t at = from;
+    // Every candidate of a round must have room for the whole query.
+    while (at + kWidth - 1 + query_.size() <= text.size()) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_.offset));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(MatchesAny(a, first_.textBytes),
+                                            MatchesAny(b, second_.textBytes))));
+        while (mask != 0) {
+            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (matchesAt(data + at + bit)) return at + bit;
+            mask &= mask - 1;
+        }
+        at += kWidth;
+    }
+    return findScalar(text, at);
+}
+#else
+std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const {
+    if (query_.empty() || impossible_) return std::string_view::npos;
+    return findScalar(text, from);
+}
+#endif
+
+}  // namespace wb
