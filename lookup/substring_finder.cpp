@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace wb {
@@ -37,7 +37,8 @@ int Frequency(const std::vector<unsigned char>& bytes) {
 }
 }  // namespace
 
-SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap)
+SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap,
+                                 Instructions instructions)
     : query_(query), textMap_(textMap) {
     if (query_.empty()) return;
     std::vector<Probe> probes(query_.size());
@@ -53,6 +54,13 @@ SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap)
     });
     first_ = probes[0];
     second_ = probes.size() > 1 ? probes[1] : probes[0];
+    kernel_ = ChooseKernel(first_.textBytes.size(), second_.textBytes.size(), instructions);
+}
+
+std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const {
+    if (query_.empty() || impossible_ || from >= text.size() || text.size() - from < query_.size())
+        return std::string_view::npos;
+    return (this->*kernel_)(text, from);
 }
 
 bool SubstringFinder::matchesAt(const char* at) const {
@@ -68,7 +76,7 @@ std::size_t SubstringFinder::findScalar(std::string_view text, std::size_t from)
     return std::string_view::npos;
 }
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 namespace {
 __m128i MatchesAny(__m128i bytes, const std::vector<unsigned char>& set) {
     __m128i any = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(set[0])));
@@ -76,11 +84,39 @@ __m128i MatchesAny(__m128i bytes, const std::vector<unsigned char>& set) {
         any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(set[k]))));
     return any;
 }
+
+int PaddedCount(std::size_t count) {
+    if (count <= 1) return 1;
+    if (count <= 2) return 2;
+    if (count <= 4) return 4;
+    if (count <= 8) return 8;
+    return 0;
+}
+
+template <int Count>
+struct ByteSet256 {
+    __m256i bytes[Count];
+};
+
+template <int Count>
+__attribute__((target("avx2"))) ByteSet256<Count> Broadcast(const std::vector<unsigned char>& set) {
+    ByteSet256<Count> result;
+    for (int k = 0; k < Count; ++k) {
+        const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(k), set.size() - 1);
+        result.bytes[k] = _mm256_set1_epi8(static_cast<char>(set[index]));
+    }
+    return result;
+}
+
+template <int Count>
+__attribute__((target("avx2"))) inline __m256i MatchesAny(__m256i bytes, const ByteSet256<Count>& set) {
+    __m256i any = _mm256_cmpeq_epi8(bytes, set.bytes[0]);
+    for (int k = 1; k < Count; ++k) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(bytes, set.bytes[k]));
+    return any;
+}
 }  // namespace
 
-std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const {
-    if (query_.empty() || impossible_ || from >= text.size() || text.size() - from < query_.size())
-        return std::string_view::npos;
+std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) const {
     const char* data = text.data();
     constexpr std::size_t kWidth = 16;
     std::size_t at = from;
@@ -100,10 +136,61 @@ std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const
     }
     return findScalar(text, at);
 }
+
+template <int FirstCount, int SecondCount>
+__attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::string_view text,
+                                                                      std::size_t from) const {
+    const ByteSet256<FirstCount> firstSet = Broadcast<FirstCount>(first_.textBytes);
+    const ByteSet256<SecondCount> secondSet = Broadcast<SecondCount>(second_.textBytes);
+    const char* data = text.data();
+    constexpr std::size_t kWidth = 32;
+    std::size_t at = from;
+    while (at + kWidth - 1 + query_.size() <= text.size()) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + first_.offset));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + second_.offset));
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(MatchesAny(a, firstSet), MatchesAny(b, secondSet))));
+        while (mask != 0) {
+            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
+            if (matchesAt(data + at + bit)) return at + bit;
+            mask &= mask - 1;
+        }
+        at += kWidth;
+    }
+    return findScalar(text, at);
+}
+
+SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
+                                                      std::size_t secondCount,
+                                                      Instructions instructions) {
+    if (instructions == Instructions::None) return &SubstringFinder::findScalar;
+    const int first = PaddedCount(firstCount);
+    const int second = PaddedCount(secondCount);
+    if (instructions == Instructions::Sse2 || first == 0 || second == 0 ||
+        !__builtin_cpu_supports("avx2"))
+        return &SubstringFinder::findSse2;
+    const auto pick = [second](auto one, auto two, auto four, auto eight) {
+        switch (second) {
+            case 1: return one;
+            case 2: return two;
+            case 4: return four;
+            default: return eight;
+        }
+    };
+    switch (first) {
+        case 1: return pick(&SubstringFinder::findAvx2<1, 1>, &SubstringFinder::findAvx2<1, 2>,
+                            &SubstringFinder::findAvx2<1, 4>, &SubstringFinder::findAvx2<1, 8>);
+        case 2: return pick(&SubstringFinder::findAvx2<2, 1>, &SubstringFinder::findAvx2<2, 2>,
+                            &SubstringFinder::findAvx2<2, 4>, &SubstringFinder::findAvx2<2, 8>);
+        case 4: return pick(&SubstringFinder::findAvx2<4, 1>, &SubstringFinder::findAvx2<4, 2>,
+                            &SubstringFinder::findAvx2<4, 4>, &SubstringFinder::findAvx2<4, 8>);
+        default: return pick(&SubstringFinder::findAvx2<8, 1>, &SubstringFinder::findAvx2<8, 2>,
+                             &SubstringFinder::findAvx2<8, 4>, &SubstringFinder::findAvx2<8, 8>);
+    }
+}
 #else
-std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const {
-    if (query_.empty() || impossible_) return std::string_view::npos;
-    return findScalar(text, from);
+SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t, std::size_t, Instructions) {
+    return &SubstringFinder::findScalar;
 }
 #endif
 

@@ -17,7 +17,11 @@ namespace wb {
 // every text byte that maps to them; only candidates are compared in full.
 class SubstringFinder {
 public:
-    SubstringFinder(const Text& query, const ByteMap& textMap);
+    // Which vector instructions to use: the best this processor has, or fewer (for tests).
+    enum class Instructions { Best, Sse2, None };
+
+    SubstringFinder(const Text& query, const ByteMap& textMap,
+                    Instructions instructions = Instructions::Best);
 
     // The first place at or after `from` where the query starts, or npos.
     std::size_t find(std::string_view text, std::size_t from) const;
@@ -28,14 +32,23 @@ private:
         std::vector<unsigned char> textBytes;  // every byte that maps to the query's byte there
     };
 
+    using Kernel = std::size_t (SubstringFinder::*)(std::string_view, std::size_t) const;
+
     bool matchesAt(const char* at) const;
     std::size_t findScalar(std::string_view text, std::size_t from) const;
+    std::size_t findSse2(std::string_view text, std::size_t from) const;
+    // Sets of text bytes padded to 1, 2, 4 or 8 so that the loop over them unrolls.
+    template <int FirstCount, int SecondCount>
+    std::size_t findAvx2(std::string_view text, std::size_t from) const;
+    static Kernel ChooseKernel(std::size_t firstCount, std::size_t secondCount,
+                               Instructions instructions);
 
     Text query_;
     ByteMap textMap_;
     bool impossible_ = false;  // some query byte is no mapped byte at all
     Probe first_;
     Probe second_;
+    Kernel kernel_ = &SubstringFinder::findScalar;
 };
 
 }  // namespace wb
