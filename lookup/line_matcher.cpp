@@ -1,7 +1,5 @@
 #include "line_matcher.h"
 
-#include <cstring>
-
 namespace wb {
 
 namespace {
@@ -24,17 +22,14 @@ bool Equal(std::string_view field, const Text& query) {
     return field.size() == query.size() &&
            (query.empty() || std::memcmp(field.data(), query.data(), query.size()) == 0);
 }
-
-void AppendResult(std::string_view left, std::string_view right, ResultLine& result) {
-    result.clear();
-    result.reserve(right.size() + 3 + left.size());
-    result.append(right).append(" : ").append(left);
-}
 }  // namespace
 
 LineMatcher::LineMatcher(const Text& query, const SearchOptions& options)
     : query_(PrepareQuery(query, options)),
       wholeFields_(options.WholeWordsOnly),
+      // A CR always ends a line, so no line and no field ever holds one; and the empty query
+      // occurs nowhere.
+      neverMatches_(query_.find('\r') != Text::npos || (query_.empty() && !wholeFields_)),
       lineMap_(DictionarySideMap(options)),
       mapsBytes_(!lineMap_.isIdentity()),
       finder_(query_, lineMap_) {}
@@ -46,16 +41,17 @@ std::string_view LineMatcher::mapped(std::string_view text, Text& scratch) const
     return std::string_view(scratch.data(), text.size());
 }
 
-bool LineMatcher::match(std::string_view line, ResultLine& result) {
-    if (wholeFields_) return matchWholeField(line, result);
-    if (!matchAnywhere(line)) return false;
-    const DictionaryEntry entry = splitEntry(line);
-    AppendResult(entry.LeftPart, entry.RightPart, result);
-    return true;
+void LineMatcher::buildResult(std::string_view left, std::string_view right) {
+    result_.clear();
+    result_.append(right).append(" : ").append(left);
 }
 
-bool LineMatcher::matchAnywhere(std::string_view line) {
-    return finder_.find(line, 0) != std::string_view::npos;
+bool LineMatcher::matchLine(std::string_view line) {
+    if (wholeFields_) return matchWholeField(line);
+    // Found inside this line already: it is shown with its fields as they stand in the file.
+    const DictionaryEntry entry = splitEntry(line);
+    buildResult(entry.LeftPart, entry.RightPart);
+    return true;
 }
 
 std::size_t LineMatcher::findInLines(std::string_view lines, std::size_t from) const {
@@ -72,7 +68,7 @@ std::size_t LineMatcher::findInLines(std::string_view lines, std::size_t from) c
     return std::string_view::npos;
 }
 
-bool LineMatcher::matchWholeField(std::string_view line, ResultLine& result) {
+bool LineMatcher::matchWholeField(std::string_view line) {
     const DictionaryEntry entry = splitEntry(line);
     // Mapping keeps lengths, so a field of another length can never match.
     if (entry.LeftPart.size() != query_.size() && entry.RightPart.size() != query_.size())
@@ -80,7 +76,7 @@ bool LineMatcher::matchWholeField(std::string_view line, ResultLine& result) {
     const std::string_view left = mapped(entry.LeftPart, leftScratch_);
     const std::string_view right = mapped(entry.RightPart, rightScratch_);
     if (!Equal(left, query_) && !Equal(right, query_)) return false;
-    AppendResult(left, right, result);
+    buildResult(left, right);
     return true;
 }
 

@@ -14,21 +14,7 @@ void SearchDictionary(const Text& query, const SearchOptions& options,
     LineMatcher matcher(query, options);
     DictionaryFile file(*source.files, source.blockSize);
     file.open(source.path);
-    ResultLine result;
-    if (matcher.searchesAnywhere()) {
-        while (!file.atEnd()) {
-            matcher.searchLines(file.readLines(), [&](std::string_view line) {
-                const DictionaryEntry entry = splitEntry(line);
-                result.clear();
-                result.append(entry.RightPart).append(" : ").append(entry.LeftPart);
-                receiver(result);
-            });
-        }
-    } else {
-        while (!file.atEnd()) {
-            if (matcher.match(file.readLine(), result)) receiver(result);
-        }
-    }
+    while (!file.atEnd()) matcher.searchLines(file.readLines(), receiver);
     file.close();
 }
 
