@@ -93,27 +93,6 @@ int PaddedCount(std::size_t count) {
     return 0;
 }
 
-template <int Count>
-struct ByteSet256 {
-    __m256i bytes[Count];
-};
-
-template <int Count>
-__attribute__((target("avx2"))) ByteSet256<Count> Broadcast(const std::vector<unsigned char>& set) {
-    ByteSet256<Count> result;
-    for (int k = 0; k < Count; ++k) {
-        const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(k), set.size() - 1);
-        result.bytes[k] = _mm256_set1_epi8(static_cast<char>(set[index]));
-    }
-    return result;
-}
-
-template <int Count>
-__attribute__((target("avx2"))) inline __m256i MatchesAny(__m256i bytes, const ByteSet256<Count>& set) {
-    __m256i any = _mm256_cmpeq_epi8(bytes, set.bytes[0]);
-    for (int k = 1; k < Count; ++k) any = _mm256_or_si256(any, _mm256_cmpeq_epi8(bytes, set.bytes[k]));
-    return any;
-}
 }  // namespace
 
 std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) const {
@@ -137,19 +116,35 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
     return findScalar(text, at);
 }
 
+// Everything with 256-bit vectors stays inside this one function: handing them to or from a
+// function compiled without AVX2 would change how they are passed.
 template <int FirstCount, int SecondCount>
 __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::string_view text,
                                                                       std::size_t from) const {
-    const ByteSet256<FirstCount> firstSet = Broadcast<FirstCount>(first_.textBytes);
-    const ByteSet256<SecondCount> secondSet = Broadcast<SecondCount>(second_.textBytes);
+    __m256i firstSet[FirstCount];
+    __m256i secondSet[SecondCount];
+    for (int k = 0; k < FirstCount; ++k)
+        firstSet[k] = _mm256_set1_epi8(static_cast<char>(
+            first_.textBytes[std::min<std::size_t>(k, first_.textBytes.size() - 1)]));
+    for (int k = 0; k < SecondCount; ++k)
+        secondSet[k] = _mm256_set1_epi8(static_cast<char>(
+            second_.textBytes[std::min<std::size_t>(k, second_.textBytes.size() - 1)]));
     const char* data = text.data();
     constexpr std::size_t kWidth = 32;
     std::size_t at = from;
     while (at + kWidth - 1 + query_.size() <= text.size()) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + first_.offset));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + second_.offset));
-        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(
-            _mm256_and_si256(MatchesAny(a, firstSet), MatchesAny(b, secondSet))));
+        const __m256i a =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + first_.offset));
+        const __m256i b =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + second_.offset));
+        __m256i inFirst = _mm256_cmpeq_epi8(a, firstSet[0]);
+        for (int k = 1; k < FirstCount; ++k)
+            inFirst = _mm256_or_si256(inFirst, _mm256_cmpeq_epi8(a, firstSet[k]));
+        __m256i inSecond = _mm256_cmpeq_epi8(b, secondSet[0]);
+        for (int k = 1; k < SecondCount; ++k)
+            inSecond = _mm256_or_si256(inSecond, _mm256_cmpeq_epi8(b, secondSet[k]));
+        auto mask =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(inFirst, inSecond)));
         while (mask != 0) {
             const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
             if (matchesAt(data + at + bit)) return at + bit;
