@@ -46,4 +46,12 @@ std::vector<ResultLine> ReferenceSearch(const std::string& content, const Text& 
     return results;
 }
 
+std::string DecidedBeforeFailure(const std::string& content, std::size_t bytesRead) {
+    const std::string read = content.substr(0, bytesRead);
+    if (const auto stop = read.find('\x1A'); stop != std::string::npos) return read.substr(0, stop);
+    if (read.size() < 2) return "";
+    const auto cr = read.rfind('\r', read.size() - 2);
+    return cr == std::string::npos ? "" : read.substr(0, cr + 1);
+}
+
 }  // namespace wb::test

@@ -56,15 +56,6 @@ TEST(SearchModel, AgreesWithTheReferenceOnRandomWordLists) {
     }
 }
 
-// The part of `read` in which every line is decided: up to a Ctrl-Z, or up to the last CR
-// whose next byte has been read too.
-std::string DecidedPart(const std::string& read) {
-    if (const auto stop = read.find('\x1A'); stop != std::string::npos) return read.substr(0, stop);
-    if (read.size() < 2) return "";
-    const auto cr = read.rfind('\r', read.size() - 2);
-    return cr == std::string::npos ? "" : read.substr(0, cr + 1);
-}
-
 TEST(SearchModel, AReadFailingAtAnyBlockDeliversExactlyTheLinesDecidedBeforeIt) {
     test::TempDir dir;
     const std::string content = "ab|1\r\nab|2\rab\n|3\r\r\nxab|4\r\n\r\nab|5";
@@ -83,7 +74,8 @@ TEST(SearchModel, AReadFailingAtAnyBlockDeliversExactlyTheLinesDecidedBeforeIt) 
                                      {.files = &files, .blockSize = blockSize});
                 } catch (const DictionaryIoError& error) {
                     EXPECT_EQ(error.number(), 1005);
-                    const std::string decided = DecidedPart(content.substr(0, files.bytesRead));
+                    const std::string decided =
+                        test::DecidedBeforeFailure(content, files.bytesRead);
                     EXPECT_EQ(results, test::ReferenceSearch(decided, query, options))
                         << "block " << blockSize << ", failing read " << failing;
                     EXPECT_TRUE(files.allReleased());

@@ -1,0 +1,53 @@
+#include "memory_file_system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace wb::test {
+
+int MemoryFileSystem::open(const char*, int) {
+    if (isOpen) {
+        errno = EMFILE;
+        return -1;
+    }
+    isOpen = true;
+    reads = 0;
+    bytesRead = 0;
+    return kDescriptor;
+}
+
+ssize_t MemoryFileSystem::read(int fd, void* buffer, std::size_t size) {
+    if (fd != kDescriptor || !isOpen) {
+        errno = EBADF;
+        return -1;
+    }
+    if (++reads == failReadNumber) {
+        errno = EIO;
+        return -1;
+    }
+    const std::size_t count = std::min({size, blockSize, content.size() - bytesRead});
+    if (count > 0) std::memcpy(buffer, content.data() + bytesRead, count);
+    bytesRead += count;
+    return static_cast<ssize_t>(count);
+}
+
+int MemoryFileSystem::close(int fd) {
+    if (fd != kDescriptor || !isOpen) {
+        errno = EBADF;
+        return -1;
+    }
+    isOpen = false;
+    return 0;
+}
+
+int MemoryFileSystem::fstat(int, struct stat* status) {
+    *status = {};
+    status->st_mode = S_IFREG | 0644;
+    status->st_size = static_cast<off_t>(content.size());
+    return 0;
+}
+
+int MemoryFileSystem::flock(int, int) { return 0; }
+
+}  // namespace wb::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "file_system.h"
+
+namespace wb::test {
+
+// One word list held in memory and served in reads of at most `blockSize` bytes; the n-th read
+// (counted from 1) fails when asked to. Fast enough to feed a fuzzer millions of word lists.
+class MemoryFileSystem final : public FileSystem {
+public:
+    std::string content;
+    std::size_t blockSize = 4096;
+    int failReadNumber = 0;  // 0: no read fails
+    int reads = 0;
+    std::size_t bytesRead = 0;
+    bool isOpen = false;
+
+    int open(const char* path, int flags) override;
+    ssize_t read(int fd, void* buffer, std::size_t size) override;
+    int close(int fd) override;
+    int fstat(int fd, struct stat* status) override;
+    int flock(int fd, int operation) override;
+
+private:
+    static constexpr int kDescriptor = 1000;
+};
+
+}  // namespace wb::test
