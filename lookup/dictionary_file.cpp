@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "dictionary_io_error.h"
 
@@ -30,6 +32,8 @@ DictionaryEntry splitEntry(std::string_view line) {
     if (bar == std::string_view::npos) return {std::string_view(), line};
     return {line.substr(0, bar), line.substr(bar + 1)};
 }
+
+void DictionaryFile::FreeBuffer::operator()(char* buffer) const noexcept { std::free(buffer); }
 
 DictionaryFile::DictionaryFile(FileSystem& files, std::size_t blockSize)
     : files_(files), blockSize_(std::max<std::size_t>(blockSize, 1)) {}
@@ -77,8 +81,12 @@ void DictionaryFile::open(const char* path) {
         ThrowHostError(error);
     }
 
+    buffer_.reset(static_cast<char*>(std::malloc(blockSize_)));
+    if (!buffer_) {
+        release();
+        throw std::bad_alloc();
+    }
     capacity_ = blockSize_;
-    buffer_ = std::make_unique<char[]>(capacity_);
 }
 
 void DictionaryFile::makeRoom() {
@@ -94,9 +102,10 @@ void DictionaryFile::makeRoom() {
     std::size_t grown = capacity_ + std::max(capacity_ / 2, blockSize_);
     const std::size_t needed = end_ + std::max<std::size_t>(bytesLeftHint_, 1);
     if (needed > end_ && needed < grown) grown = needed;
-    auto larger = std::make_unique<char[]>(grown);
-    std::memcpy(larger.get(), buffer_.get(), end_);
-    buffer_ = std::move(larger);
+    char* larger = static_cast<char*>(std::realloc(buffer_.get(), grown));
+    if (larger == nullptr) throw std::bad_alloc();
+    (void)buffer_.release();
+    buffer_.reset(larger);
     capacity_ = grown;
 }
 
@@ -149,7 +158,7 @@ std::string_view DictionaryFile::readLine() {
     // Whether an LF follows the CR may only show in the next block.
     if (begin_ + lineLength + 1 == end_) fill();
     std::size_t next = begin_ + lineLength + 1;
-    if (next < end_ && buffer_[next] == kLineFeed) ++next;
+    if (next < end_ && buffer_.get()[next] == kLineFeed) ++next;
     const std::string_view line(buffer_.get() + begin_, lineLength);
     begin_ = next;
     return line;

@@ -61,7 +61,11 @@ private:
     FileSystem& files_;
     std::size_t blockSize_;
     int fd_ = -1;
-    std::unique_ptr<char[]> buffer_;
+    struct FreeBuffer {
+        void operator()(char* buffer) const noexcept;
+    };
+    // Grown with realloc, which can move a large buffer by remapping its pages, not copying.
+    std::unique_ptr<char, FreeBuffer> buffer_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // first unconsumed byte
     std::size_t end_ = 0;    // end of the bytes read and not cut off by a Ctrl-Z

@@ -43,6 +43,7 @@ std::string_view LineMatcher::mapped(std::string_view text, Text& scratch) const
 
 void LineMatcher::buildResult(std::string_view left, std::string_view right) {
     result_.clear();
+    result_.reserve(right.size() + 3 + left.size());
     result_.append(right).append(" : ").append(left);
 }
 

@@ -53,7 +53,11 @@ SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap,
         return Frequency(a.textBytes) < Frequency(b.textBytes);
     });
     first_ = probes[0];
-    second_ = probes.size() > 1 ? probes[1] : probes[0];
+    // A second probe for the same bytes would filter nothing the first does not.
+    const auto other = std::find_if(probes.begin() + 1, probes.end(), [&](const Probe& probe) {
+        return probe.textBytes != first_.textBytes;
+    });
+    second_ = other != probes.end() ? *other : probes.back();
     kernel_ = ChooseKernel(first_.textBytes.size(), second_.textBytes.size(), instructions);
 }
 
