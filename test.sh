@@ -14,3 +14,9 @@ ctest --preset release -j "$jobs"
 cmake --preset asan -DWB_WITH_UI=OFF >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The search against its plain reference model on random word lists, for a bounded time
+# (WB_FUZZ_SECONDS, one minute unless set).
+cmake --preset fuzz -DWB_FUZZ_SECONDS="${WB_FUZZ_SECONDS:-60}" >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz
