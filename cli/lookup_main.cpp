@@ -134,15 +134,18 @@ int main(int argc, char** argv) {
                 else output.append(wb::Cp1252ToUtf8(line));
                 output.append("\n");
             });
-        } catch (const wb::DictionaryIoError& error) {
+        } catch (...) {
+            // The lines found before the error stay written.
             output.flush();
-            const std::string message = wb::Cp1252ToUtf8(error.message());
-            std::fprintf(stderr, "woerterbuch-lookup: %s\n", message.c_str());
-            return 2;
+            throw;
         }
         output.flush();
     } catch (const BrokenPipe&) {
         return found ? 0 : 1;
+    } catch (const wb::DictionaryIoError& error) {
+        const std::string message = wb::Cp1252ToUtf8(error.message());
+        std::fprintf(stderr, "woerterbuch-lookup: %s\n", message.c_str());
+        return 2;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "woerterbuch-lookup: %s\n", error.what());
         return 2;

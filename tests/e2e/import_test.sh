@@ -1,0 +1,317 @@
+#!/usr/bin/env bash
+# End-to-end tests of woerterbuch-import.
+# Usage: import_test.sh PATH-TO-woerterbuch-import PATH-TO-woerterbuch-lookup FIXTURE-FOLDER
+#
+# Sources are UTF-8; expected word lists are printf formats of Windows-1252 bytes with CR LF.
+# shellcheck disable=SC2059  # word lists and expected output are printf formats on purpose
+# shellcheck source-path=SCRIPTDIR source=lib.sh
+source "$(dirname "$0")/lib.sh"
+IMPORT=$(program "${1:?usage: import_test.sh IMPORT LOOKUP FIXTURES}") || exit 1
+LOOKUP=$(program "${2:?usage: import_test.sh IMPORT LOOKUP FIXTURES}") || exit 1
+FIXTURE=$(realpath -- "${3:?usage: import_test.sh IMPORT LOOKUP FIXTURES}/de-en-sample.txt") || exit 1
+
+# What de-en-sample.txt turns into: comments skipped, the i-th German alternative with the
+# i-th English one, blanks around alternatives dropped, a pair of two empty alternatives
+# skipped, "Ł", "ź" and "→" replaced by "?" (5 characters).
+sample='Haus {n}|house\r\n'
+sample+='H\xE4user {pl}|houses\r\n'
+sample+='Apfel {m}|apple\r\n'
+sample+='\xC4pfel {pl}|apples\r\n'
+sample+='Stra\xDFe {f}|street\r\n'
+sample+='Stra\xDFen {pl}|streets\r\n'
+sample+='\xC9cole {f}|French school\r\n'
+sample+='?\xF3d? (Stadt in Polen) [geogr.]|?\xF3d? (city in Poland)\r\n'
+sample+='Pfeil {m} (?)|arrow\r\n'
+sample+='Pfeile {pl}|arrows\r\n'
+sample+='Preis {m} (in \x80)|price (in \x80); cost\r\n'
+sample+='L\xE4cherliche {n}|\r\n'
+sample+='etw. ins L\xE4cherliche ziehen|to make a joke of sth.\r\n'
+sample+='antiparalleles Faltblatt {n}|antiparallel sheet\r\n'
+sample+='paralleles Faltblatt {n}|parallel sheet\r\n'
+sample+='Abbauweg {m}|degradative pathway\r\n'
+sample+='Abbauwege {pl}|degradative pathways\r\n'
+sample_summary='17 lines written, 5 characters replaced\n'
+
+# expect_mode FILE MODE: FILE is a regular file (no link) with permissions MODE (octal).
+expect_mode() {
+    checks=$((checks + 1))
+    if [ -L "$1" ] || [ ! -f "$1" ]; then
+        fail "$1 is no regular file"
+    elif [ "$(stat -c %a -- "$1")" != "$2" ]; then
+        fail "$1 has mode $(stat -c %a -- "$1"), expected $2"
+    fi
+}
+
+# --- the fixture ----------------------------------------------------------------------------
+begin "the sample into the default target"
+(umask 027 && "$IMPORT" "$FIXTURE" </dev/null >"$OUT" 2>"$ERR")
+STATUS=$?
+expect_status 0
+expect_stdout "$sample_summary"
+expect_no_stderr
+expect_bytes woerter.txt "$sample"
+expect_files woerter.txt
+expect_mode woerter.txt 640
+
+begin "the sample into a TARGET in another folder"
+mkdir sub
+run "$IMPORT" "$FIXTURE" sub/list.txt
+expect_status 0
+expect_stdout "$sample_summary"
+expect_bytes sub/list.txt "$sample"
+expect_files sub
+expect_folder sub list.txt
+
+begin "an absolute TARGET"
+run "$IMPORT" -- "$FIXTURE" "$CASE/list.txt"
+expect_status 0
+expect_bytes list.txt "$sample"
+expect_files list.txt
+
+begin "what lookup finds in the imported sample"
+run "$IMPORT" "$FIXTURE"
+expect_status 0
+run "$LOOKUP" -w 'Äpfel {pl}'
+expect_status 0
+expect_stdout 'apples : Äpfel {pl}\n'
+run "$LOOKUP" -w 'to make a joke of sth.'
+expect_stdout 'to make a joke of sth. : etw. ins Lächerliche ziehen\n'
+run "$LOOKUP" -w 'Lächerliche {n}'
+expect_stdout ' : Lächerliche {n}\n'
+run "$LOOKUP" -ai 'haeuser'
+expect_status 1
+run "$LOOKUP" -ai 'hauser'
+expect_stdout 'houses : Häuser {pl}\n'
+# The query's "Ł" and "ź" become "?" just as the import made them.
+run "$LOOKUP" 'Łódź'
+expect_stdout '?ód? (city in Poland) : ?ód? (Stadt in Polen) [geogr.]\n'
+
+# --- overwriting ----------------------------------------------------------------------------
+begin "an existing TARGET is refused without --force"
+printf 'old\r\n' >woerter.txt
+run "$IMPORT" "$FIXTURE"
+expect_status 2
+expect_no_stdout
+expect_stderr 'woerterbuch-import: ./woerter.txt exists; use --force to replace it\n'
+expect_bytes woerter.txt 'old\r\n'
+expect_files woerter.txt
+run "$IMPORT" "$FIXTURE" woerter.txt
+expect_status 2
+expect_stderr 'woerterbuch-import: woerter.txt exists; use --force to replace it\n'
+expect_bytes woerter.txt 'old\r\n'
+
+begin "--force replaces an existing TARGET"
+printf 'old\r\n' >woerter.txt
+chmod 600 woerter.txt
+(umask 022 && "$IMPORT" --force "$FIXTURE" </dev/null >"$OUT" 2>"$ERR")
+STATUS=$?
+expect_status 0
+expect_stdout "$sample_summary"
+expect_no_stderr
+expect_bytes woerter.txt "$sample"
+expect_files woerter.txt
+expect_mode woerter.txt 644
+
+begin "--force after the operands"
+printf 'old\r\n' >list.txt
+run "$IMPORT" "$FIXTURE" list.txt --force
+expect_status 0
+expect_bytes list.txt "$sample"
+expect_files list.txt
+
+begin "a dangling symbolic link at TARGET counts as existing"
+ln -s nowhere woerter.txt
+run "$IMPORT" "$FIXTURE"
+expect_status 2
+expect_files woerter.txt
+checks=$((checks + 1))
+[ -L woerter.txt ] || fail "the link is gone"
+run "$IMPORT" --force "$FIXTURE"
+expect_status 0
+expect_bytes woerter.txt "$sample"
+expect_mode woerter.txt 644
+expect_files woerter.txt
+
+begin "SOURCE and TARGET the same file"
+cp "$FIXTURE" woerter.txt
+run "$IMPORT" --force woerter.txt woerter.txt
+expect_status 0
+expect_bytes woerter.txt "$sample"
+expect_files woerter.txt
+
+# --- the rules, one case each ---------------------------------------------------------------
+begin "the rules for odd lines"
+edge='\xEF\xBB\xBFHaus :: house\r\n'         # 1: byte order mark and CR LF dropped
+edge+='# comment :: not a pair\n'             # 2: comment
+edge+='\n'                                    # 3: empty
+edge+=' \t \n'                                # 4: blanks only
+edge+='kein Trenner hier\n'                   # 5: no " :: ": skipped with a warning
+edge+='a | b | c :: x | y\n'                  # 6: 3 against 2: c skipped with a warning
+edge+='Rohr|R\xC3\xB6hre :: pipe|tube\n'      # 7: "|" replaced on the German side only
+edge+='x\ry :: z\rw\n'                        # 8: CR replaced on both sides
+edge+='Ende\x1A :: end\x1A\n'                 # 9: Ctrl-Z replaced on both sides
+edge+='kaputt \xFF :: broken \xC3\n'          # 10: malformed UTF-8
+edge+='  Haus  |  H\xC3\xBCtte ::  house |  hut  \n'  # 11: blanks around alternatives
+edge+=' | leer ::  | empty\n'                 # 12: a pair of empty alternatives skipped
+edge+='links :: rechts :: mehr\n'             # 13: cut at the first " :: "
+edge+='\xE2\x82\xAC 5 :: 5 euros\n'           # 14: the euro sign is in Windows-1252
+edge+='nur :: \n'                             # 15: an empty English side
+edge+=' :: \n'                                # 16: nothing on either side
+edge+='letzte :: last'                        # 17: no LF at the end
+printf -- "$edge" >"$IO/edge.txt"
+run "$IMPORT" "$IO/edge.txt"
+expect_status 0
+expect_stdout '14 lines written, 7 characters replaced\n'
+expect_stderr "woerterbuch-import: $IO/edge.txt: skipped 1 line without \" :: \" (the first is line 5)\nwoerterbuch-import: $IO/edge.txt: 1 line with different numbers of German and English alternatives, the surplus ones skipped (the first is line 6)\n"
+expected='Haus|house\r\n'
+expected+='a|x\r\nb|y\r\n'
+expected+='Rohr?R\xF6hre|pipe|tube\r\n'
+expected+='x?y|z?w\r\n'
+expected+='Ende?|end?\r\n'
+expected+='kaputt ?|broken ?\r\n'
+expected+='Haus|house\r\nH\xFCtte|hut\r\n'
+expected+='leer|empty\r\n'
+expected+='links|rechts :: mehr\r\n'
+expected+='\x80 5|5 euros\r\n'
+expected+='nur|\r\n'
+expected+='letzte|last\r\n'
+expect_bytes woerter.txt "$expected"
+expect_files woerter.txt
+
+begin "warnings count every line and name the first"
+printf 'eins\nHaus :: house\nzwei\na | b :: c\nd :: e | f\n' >"$IO/warn.txt"
+run "$IMPORT" "$IO/warn.txt"
+expect_status 0
+expect_stdout '3 lines written, 0 characters replaced\n'
+expect_stderr "woerterbuch-import: $IO/warn.txt: skipped 2 lines without \" :: \" (the first is line 1)\nwoerterbuch-import: $IO/warn.txt: 2 lines with different numbers of German and English alternatives, the surplus ones skipped (the first is line 4)\n"
+expect_bytes woerter.txt 'Haus|house\r\na|c\r\nd|e\r\n'
+
+begin "an empty SOURCE makes an empty word list"
+: >"$IO/empty.txt"
+run "$IMPORT" "$IO/empty.txt"
+expect_status 0
+expect_stdout '0 lines written, 0 characters replaced\n'
+expect_no_stderr
+expect_bytes woerter.txt ''
+
+begin "one line, one character"
+printf 'Zug :: train\xE2\x86\x92\n' >"$IO/one.txt"
+run "$IMPORT" "$IO/one.txt"
+expect_stdout '1 line written, 1 character replaced\n'
+expect_bytes woerter.txt 'Zug|train?\r\n'
+
+begin "a SOURCE read from a pipe, lines cut across reads"
+{ printf 'Ha'; sleep 0.2; printf 'us :: house\nBaum :: t'; sleep 0.2; printf 'ree\nEnde :: end'; } |
+    "$IMPORT" /dev/stdin woerter.txt >"$OUT" 2>"$ERR"
+STATUS=$?
+expect_status 0
+expect_stdout '3 lines written, 0 characters replaced\n'
+expect_no_stderr
+expect_bytes woerter.txt 'Haus|house\r\nBaum|tree\r\nEnde|end\r\n'
+
+begin "a SOURCE of several read buffers"
+awk 'BEGIN { for (i = 0; i < 60000; i++)
+    printf "Wort%d {n} | W\303\266rter%d {pl} :: word%d | words%d\n", i, i, i, i }' >"$IO/big.txt"
+awk 'BEGIN { for (i = 0; i < 60000; i++)
+    printf "Wort%d {n}|word%d\r\nW\366rter%d {pl}|words%d\r\n", i, i, i, i }' >"$IO/big.expected"
+run "$IMPORT" "$IO/big.txt"
+expect_status 0
+expect_stdout '120000 lines written, 0 characters replaced\n'
+checks=$((checks + 1))
+cmp -s woerter.txt "$IO/big.expected" || fail "the word list differs: $(cmp woerter.txt "$IO/big.expected")"
+expect_files woerter.txt
+
+# --- failures leave nothing behind ----------------------------------------------------------
+begin "a missing SOURCE"
+run "$IMPORT" "$CASE/missing.txt"
+expect_status 1
+expect_no_stdout
+expect_stderr "woerterbuch-import: cannot open $CASE/missing.txt: No such file or directory\n"
+expect_files
+
+begin "a TARGET folder that does not exist"
+run "$IMPORT" "$FIXTURE" nowhere/woerter.txt
+expect_status 1
+expect_no_stdout
+expect_stderr_has 'woerterbuch-import: cannot create a temporary file in nowhere: '
+expect_files
+
+begin "a SOURCE that cannot be read after the temporary file was made"
+mkdir source
+run "$IMPORT" source woerter.txt
+expect_status 1
+expect_no_stdout
+expect_stderr 'woerterbuch-import: cannot read source: Is a directory\n'
+expect_files source
+
+begin "a TARGET that cannot be replaced after the word list was written"
+mkdir woerter.txt
+run "$IMPORT" --force "$FIXTURE"
+expect_status 1
+expect_no_stdout
+expect_stderr_has 'woerterbuch-import: cannot rename ./.woerterbuch-import.'
+expect_files woerter.txt
+expect_folder woerter.txt
+
+if [ "$(id -u)" -ne 0 ]; then
+    begin "a TARGET folder that is not writable"
+    mkdir locked
+    chmod 555 locked
+    run "$IMPORT" "$FIXTURE" locked/woerter.txt
+    expect_status 1
+    expect_stderr_has 'cannot create a temporary file in locked: Permission denied'
+    expect_folder locked
+    chmod 755 locked
+fi
+
+begin "an import cut short by SIGTERM"
+mkfifo "$IO/fifo"
+exec 3<>"$IO/fifo"  # read and write: opening does not block, and the import can open it
+printf 'Haus :: house\nHal' >&3
+"$IMPORT" "$IO/fifo" woerter.txt </dev/null >"$OUT" 2>"$ERR" &
+pid=$!
+made=no
+for _ in $(seq 200); do
+    if compgen -G "$CASE/.woerterbuch-import.*" >/dev/null; then made=yes; break; fi
+    sleep 0.05
+done
+kill -TERM "$pid"
+wait "$pid"
+STATUS=$?
+exec 3>&-
+checks=$((checks + 1))
+[ "$made" = yes ] || fail "the temporary file never showed"
+expect_status 143
+expect_no_stdout
+expect_files
+
+# --- usage ----------------------------------------------------------------------------------
+begin "--help"
+run "$IMPORT" --help
+expect_status 0
+expect_no_stderr
+cp "$OUT" "$IO/usage"
+checks=$((checks + 1))
+grep -q '^Usage: woerterbuch-import \[--force\] \[SOURCE\] \[TARGET\]$' "$IO/usage" ||
+    fail "no usage in: $(cat "$IO/usage")"
+expect_files
+
+for args in "--bogus" "-f" "-force" "a b c" "--force a b c"; do
+    begin "usage error: woerterbuch-import $args"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    run "$IMPORT" $args
+    expect_status 2
+    expect_no_stdout
+    checks=$((checks + 1))
+    cmp -s "$ERR" "$IO/usage" || fail "stderr is not the usage: $(cat "$ERR")"
+    expect_files
+done
+
+begin "usage error: an empty operand"
+run "$IMPORT" "$FIXTURE" ''
+expect_status 2
+checks=$((checks + 1))
+cmp -s "$ERR" "$IO/usage" || fail "stderr is not the usage: $(cat "$ERR")"
+expect_files
+
+finish

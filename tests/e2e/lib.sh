@@ -1,0 +1,110 @@
+# Sourced by the end-to-end test scripts: a scratch folder, a fresh folder per check, and
+# assertions that compare bytes exactly. Every failed assertion is reported; `finish` ends the
+# script with status 1 when any failed.
+# shellcheck disable=SC2059  # expected bytes are given as printf formats on purpose
+set -u
+export LC_ALL=C  # the tools below work on bytes
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-e2e.XXXXXX") || exit 1
+trap 'cd / && rm -rf "$WORK"' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+IO="$WORK/io"  # the captured output lives here, outside the folders under test
+mkdir "$IO" || exit 1
+OUT="$IO/stdout"
+ERR="$IO/stderr"
+WANT="$IO/expected"
+STATUS=0
+
+# program PATH: PATH made absolute, as the checks run in folders of their own; ends the script
+# when it is no executable.
+program() {
+    [ -x "$1" ] || { echo "not an executable: $1" >&2; exit 1; }
+    realpath -- "$1"
+}
+
+failures=0
+checks=0
+current=""
+case_count=0
+
+# begin NAME: starts a check in a fresh, empty folder of its own, which becomes the current
+# directory (CASE holds its path).
+begin() {
+    current=$1
+    case_count=$((case_count + 1))
+    CASE="$WORK/case$case_count"
+    mkdir "$CASE" && cd "$CASE" || exit 1
+}
+
+fail() {
+    printf 'FAIL [%s]: %s\n' "$current" "$*" >&2
+    failures=$((failures + 1))
+}
+
+# run COMMAND...: runs it with stdin from /dev/null; stdout to $OUT, stderr to $ERR, exit status
+# to $STATUS.
+run() {
+    "$@" </dev/null >"$OUT" 2>"$ERR"
+    STATUS=$?
+}
+
+show_bytes() {
+    od -An -c "$1" | head -n 12 | sed 's/^/      /' >&2
+}
+
+expect_status() {
+    checks=$((checks + 1))
+    [ "$STATUS" -eq "$1" ] || fail "exit status $STATUS, expected $1"
+}
+
+# expect_bytes FILE FORMAT [WHAT]: FILE holds exactly the bytes `printf FORMAT` makes.
+expect_bytes() {
+    checks=$((checks + 1))
+    printf -- "$2" >"$WANT"
+    if ! cmp -s -- "$1" "$WANT"; then
+        fail "${3:-$1} differs; got:"
+        show_bytes "$1"
+        printf '    expected:\n' >&2
+        show_bytes "$WANT"
+    fi
+}
+
+expect_stdout() { expect_bytes "$OUT" "$1" stdout; }
+expect_stderr() { expect_bytes "$ERR" "$1" stderr; }
+expect_no_stdout() { expect_bytes "$OUT" '' stdout; }
+expect_no_stderr() { expect_bytes "$ERR" '' stderr; }
+
+# expect_stderr_has TEXT: stderr contains TEXT (a fixed string).
+expect_stderr_has() {
+    checks=$((checks + 1))
+    if ! grep -qF -- "$1" "$ERR"; then
+        fail "stderr lacks \"$1\"; got:"
+        sed 's/^/      /' "$ERR" >&2
+    fi
+}
+
+# expect_folder FOLDER NAME...: FOLDER holds exactly these entries (dot files included).
+expect_folder() {
+    checks=$((checks + 1))
+    local folder=$1 got wanted
+    shift
+    # shellcheck disable=SC2012  # the names here are plain
+    got=$(ls -A -- "$folder" | sort | tr '\n' ' ')
+    wanted=$(printf '%s\n' "$@" | sed '/^$/d' | sort | tr '\n' ' ')
+    [ "$got" = "$wanted" ] || fail "$folder holds [ $got], expected [ $wanted]"
+}
+
+# expect_files NAME...: the current folder holds exactly these entries.
+expect_files() { expect_folder . "$@"; }
+
+finish() {
+    cd / || exit 1
+    if [ "$failures" -gt 0 ]; then
+        echo "$failures of $checks checks failed" >&2
+        exit 1
+    fi
+    echo "all $checks checks passed"
+    exit 0
+}
