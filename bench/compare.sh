@@ -27,6 +27,8 @@
 #                            base.txt and woerter.txt there are reused between runs
 #   WB_BENCH_BUILD=1         0 skips building and uses the programs already in build/bin
 #   WB_BENCH_MODES="none -w -i -iw -a -aw -ai -aiw"
+#   WB_BENCH_LOOKUP=PATH     time this woerterbuch-lookup instead of build/bin's (to compare
+#                            versions); the importer is still built from this tree
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -81,13 +83,19 @@ build_targets() {
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-build_targets woerterbuch-lookup
-[ -x "$bin/woerterbuch-lookup" ] || die "$bin/woerterbuch-lookup is missing"
+timed="${WB_BENCH_LOOKUP:-}"
+if [ -z "$timed" ]; then
+    build_targets woerterbuch-lookup
+    timed="$bin/woerterbuch-lookup"
+    version=$(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)
+else
+    version="given by WB_BENCH_LOOKUP"
+fi
+[ -x "$timed" ] || die "$timed is missing"
 # A copy, so that a rebuild while the run goes on cannot mix two versions in one table.
 lookup="$scratch/woerterbuch-lookup"
-cp "$bin/woerterbuch-lookup" "$lookup"
-version=$(git -C "$root" describe --always --dirty 2>/dev/null || echo unknown)
-built=$(date -r "$bin/woerterbuch-lookup" '+%Y-%m-%d %H:%M:%S')
+cp "$timed" "$lookup"
+built=$(date -r "$timed" '+%Y-%m-%d %H:%M:%S')
 
 # --- The word list ------------------------------------------------------------------------
 
@@ -241,7 +249,7 @@ end_all=${EPOCHREALTIME//[!0-9]/}
 
 cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo "woerterbuch-lookup beside grep -F and rg -F"
-echo "  lookup:     build/bin/woerterbuch-lookup of $built, tree $version"
+echo "  lookup:     $timed of $built, tree $version"
 mebibytes=$(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1048576 }')
 echo "  word list:  $work/woerter.txt, $size bytes ($mebibytes MiB," \
     "$copies x base.txt of $base_size bytes, $(wc -l <woerter.txt) lines)"
