@@ -1,0 +1,138 @@
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <string>
+#include <vector>
+
+#include "cp1252.h"
+#include "result_list_appender.h"
+#include "ui_tests.h"
+
+namespace wb::test {
+
+namespace {
+
+using Lines = std::vector<ResultLine>;
+
+Lines SampleLines() {
+    return {"house : Haus",
+            "cheese : K\xE4se",           // Windows-1252 umlaut
+            "b\nc|d : a",                 // a lone LF belongs to the line
+            "euro : \x80",
+            " : ",
+            std::string("nul\0byte : x", 12),
+            "apples : \xC4pfel",
+            "school : \xC9" "cole",
+            "last but one : y",
+            "last : z"};
+}
+
+Lines Numbered(const char* prefix, int count, int length = 0) {
+    Lines lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(prefix + std::to_string(i) + " : " + std::string(length, 'w'));
+    return lines;
+}
+
+// The list as one appendPlainText a line leaves it.
+void AppendOneByOne(QPlainTextEdit& list, const Lines& lines) {
+    for (const ResultLine& line : lines)
+        list.appendPlainText(QString::fromStdString(Cp1252ToUtf8(line)));
+}
+
+void AppendBatched(QPlainTextEdit& list, const Lines& lines, std::size_t batch) {
+    ResultListAppender appender(list, batch);
+    for (const ResultLine& line : lines) appender.Add(line);
+    appender.Finish();
+}
+
+// Block number of the line at the top of the view.
+int TopBlock(const QPlainTextEdit& list) {
+    return list.cursorForPosition(QPoint(6, 6)).blockNumber();
+}
+
+}  // namespace
+
+class ResultListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void batchesLookLikeSingleAppends_data() {
+        QTest::addColumn<int>("batch");
+        QTest::addColumn<bool>("earlierLines");
+        for (int batch : {1, 2, 3, 4096})
+            for (bool earlier : {false, true})
+                QTest::addRow("batch %d%s", batch, earlier ? ", after earlier lines" : "")
+                    << batch << earlier;
+    }
+    void batchesLookLikeSingleAppends() {
+        QFETCH(int, batch);
+        QFETCH(bool, earlierLines);
+        QPlainTextEdit single;
+        QPlainTextEdit batched;
+        if (earlierLines) {
+            AppendOneByOne(single, Numbered("earlier ", 2));
+            AppendOneByOne(batched, Numbered("earlier ", 2));
+        }
+        AppendOneByOne(single, SampleLines());
+        AppendBatched(batched, SampleLines(), static_cast<std::size_t>(batch));
+        QCOMPARE(batched.toPlainText(), single.toPlainText());
+        QCOMPARE(batched.blockCount(), single.blockCount());
+        QCOMPARE(batched.blockCount(), (earlierLines ? 2 : 0) + 11);  // the LF makes two
+        QCOMPARE(batched.document()->findBlockByNumber(earlierLines ? 3 : 1).text(),
+                 QString::fromUtf8("cheese : K\u00e4se"));
+    }
+
+    void nothingToAppendLeavesTheList() {
+        QPlainTextEdit list;
+        AppendOneByOne(list, Numbered("earlier ", 3));
+        const QString before = list.toPlainText();
+        AppendBatched(list, {}, 4);
+        QCOMPARE(list.toPlainText(), before);
+    }
+
+    void firstLineOfTheSearchIsShown_data() {
+        QTest::addColumn<int>("lineLength");
+        QTest::newRow("short lines") << 0;
+        QTest::newRow("lines that wrap") << 120;
+    }
+    void firstLineOfTheSearchIsShown() {
+        QFETCH(int, lineLength);
+        QPlainTextEdit list;
+        list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        list.resize(329, 141);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        AppendBatched(list, Numbered("first ", 50, lineLength), 7);
+        QCoreApplication::processEvents();
+        QCOMPARE(TopBlock(list), 0);
+
+        AppendBatched(list, Numbered("second ", 50, lineLength), 7);
+        QCoreApplication::processEvents();
+        QCOMPARE(TopBlock(list), 50);
+
+        // A search that finds nothing leaves the view where it was.
+        const int scrolled = list.verticalScrollBar()->value();
+        AppendBatched(list, {}, 7);
+        QCOMPARE(list.verticalScrollBar()->value(), scrolled);
+
+        // Near the end the view cannot scroll that far; the first new line is in view all
+        // the same.
+        AppendBatched(list, Numbered("third ", 2, lineLength), 7);
+        QCoreApplication::processEvents();
+        const QTextBlock first = list.document()->findBlockByNumber(100);
+        QCOMPARE(first.text().left(7), QStringLiteral("third 0"));
+        QVERIFY(list.viewport()->rect().intersects(list.cursorRect(QTextCursor(first))));
+    }
+};
+
+int RunResultListTests(int argc, char** argv) {
+    ResultListTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace wb::test
+
+#include "result_list_test.moc"

@@ -1,0 +1,13 @@
+#pragma once
+
+// Each test file runs its test class here; the result is QTest::qExec's.
+namespace wb::test {
+
+int RunShellTests(int argc, char** argv);
+int RunClickableTests(int argc, char** argv);
+int RunPlacementTests(int argc, char** argv);
+int RunResultListTests(int argc, char** argv);
+int RunFormTests(int argc, char** argv);
+int RunCaptionTests(int argc, char** argv);
+
+}  // namespace wb::test

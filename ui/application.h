@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <exception>
+
+#include "text.h"
+
+namespace wb {
+
+// The application title for a program file: the folder removed, everything from the first "."
+// on cut off, every character after the first lower-cased ("ABC.DEF.EXE" gives "Abc").
+QString TitleFromProgramPath(const QString& path);
+
+// The text of the error dialog for a Windows-1252 message: a full stop is added when the
+// message is not empty and its last byte sorts after "." (so "!" and ")" get none).
+Text ErrorDialogText(const Text& message);
+
+// The application object: owns the event loop, knows the title and turns an error escaping an
+// event handler into the error dialog.
+class TApplication : public QApplication {
+public:
+    // argc must outlive the application, as QApplication asks.
+    TApplication(int& argc, char** argv);
+
+    // Heads the error dialogs. It is not the main window's caption, and Qt is never told it as
+    // a display name, since Qt would append that to every window caption.
+    const QString& Title() const { return title_; }
+
+    // Runs one event handler. An exception it throws stops here and is shown in the error
+    // dialog, so that none ever unwinds through Qt's own frames; the program then carries on.
+    template <class Handler>
+    void Dispatch(Handler&& handler) noexcept {
+        try {
+            handler();
+        } catch (...) {
+            ShowError(std::current_exception());
+        }
+    }
+
+    // The modal error dialog: message (see ErrorDialogText), title, error icon, one OK button.
+    void ShowError(std::exception_ptr error) noexcept;
+
+private:
+    QString title_;
+};
+
+}  // namespace wb

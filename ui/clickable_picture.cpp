@@ -1,0 +1,9 @@
+#include "clickable_picture.h"
+
+namespace wb {
+
+ClickablePicture::ClickablePicture(QWidget* parent) : ClickableLabel(parent) {
+    setScaledContents(true);
+}
+
+}  // namespace wb

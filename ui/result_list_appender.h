@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <cstddef>
+#include <string>
+
+#include "search.h"
+
+namespace wb {
+
+// Adds the lines of one search to the end of the result list. QPlainTextEdit spends about as
+// much on each append as on the text itself, so the lines are collected and appended many at a
+// time; the list ends up exactly as if each had been appended on its own.
+class ResultListAppender {
+public:
+    static constexpr std::size_t kDefaultBatchLines = 4096;
+
+    explicit ResultListAppender(QPlainTextEdit& list,
+                                std::size_t batchLines = kDefaultBatchLines);
+    ResultListAppender(const ResultListAppender&) = delete;
+    ResultListAppender& operator=(const ResultListAppender&) = delete;
+
+    // A line as the search delivers it, in Windows-1252.
+    void Add(const ResultLine& line);
+    // Appends what is still held back and scrolls the first line of this search to the top of
+    // the view. To be called before the search's handler is left, an error included.
+    void Finish();
+
+private:
+    void Flush();
+
+    QPlainTextEdit& list_;
+    std::size_t batchLines_;
+    std::string pending_;  // UTF-8, lines joined by "\n"
+    std::size_t pendingLines_ = 0;
+    int firstBlock_;  // where this search's first line lands
+    bool added_ = false;
+};
+
+}  // namespace wb

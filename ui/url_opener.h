@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QUrl>
+
+namespace wb {
+
+// Hands an address to the desktop. The window's links go through this one seam, so that the
+// program opens the browser or the mail program while the tests record the addresses.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+    // The result is not examined: a desktop that cannot open the address says so itself.
+    virtual void Open(const QUrl& address) = 0;
+};
+
+// QDesktopServices: the browser for http, the mail program for mailto.
+class DesktopUrlOpener final : public UrlOpener {
+public:
+    void Open(const QUrl& address) override;
+};
+
+// The three addresses, built from the settings.
+QUrl HomePageUrl();
+QUrl DownloadPageUrl();
+// "mailto:" + contact + "?subject=...", the blank of the subject sent as %20.
+QUrl MailUrl();
+
+}  // namespace wb

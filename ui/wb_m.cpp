@@ -1,0 +1,144 @@
+#include "wb_m.h"
+
+#include <QFile>
+#include <QFont>
+#include <QPixmap>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include "captions.h"
+#include "cp1252.h"
+#include "jpeg_image.h"
+#include "placement.h"
+#include "result_list_appender.h"
+#include "search.h"
+#include "settings.h"
+
+namespace wb {
+
+namespace {
+
+QByteArray ReadResource(const QString& name) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PictureError("missing picture resource " + name.toStdString());
+    return file.readAll();
+}
+
+QPixmap LoadBitmap(const QString& name) {
+    QPixmap picture;
+    if (!picture.loadFromData(ReadResource(name), "BMP"))
+        throw PictureError("damaged picture resource " + name.toStdString());
+    return picture;
+}
+
+}  // namespace
+
+TForm1::TForm1(TApplication& application, UrlOpener& links, QWidget* parent)
+    : QWidget(parent), application_(application), links_(links) {
+    setupUi(this);
+    // A caption bar without buttons or window menu; the window closes through Quit or a close
+    // request from the desktop. The form's fixed minimum and maximum keep it from resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    SetUpFonts();
+    LoadPictures();
+    SetUpCreditLine();
+    for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label3, Label4, Label5,
+                                                        Label6, Label7, Label8, Label9})
+        label->adjustSize();
+
+    Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    Route(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    Route(Label2, &ClickableLabel::clicked, &TForm1::Label2Click);
+    Route(Label3, &ClickableLabel::clicked, &TForm1::Label3Click);
+    Route(Label4, &ClickableLabel::clicked, &TForm1::Label4Click);
+    Route(Label5, &ClickableLabel::clicked, &TForm1::Label5Click);
+    Route(Label8, &ClickableLabel::clicked, &TForm1::Label8Click);
+    Route(Image2, &ClickablePicture::clicked, &TForm1::Image2Click);
+    Route(Image3, &ClickablePicture::clicked, &TForm1::Image3Click);
+
+    // The first control in tab order has the focus once the window is active.
+    ed_query->setFocus();
+}
+
+template <class Sender, class Signal>
+void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+    connect(sender, signal, this,
+            [this, handler] { application_.Dispatch([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::SetUpFonts() {
+    // Where Verdana is not installed, DejaVu Sans is closest in build and width.
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    // The layout was drawn for an 11-pixel character height; a form file can only give point
+    // sizes, which would scale with the screen's dots per inch instead.
+    QFont windowFont = font();
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+}
+
+void TForm1::LoadPictures() {
+    Image1->setPixmap(
+        QPixmap::fromImage(DecodeJpeg(ReadResource(QStringLiteral(":/background.jpg")))));
+    Image2->setPixmap(LoadBitmap(QStringLiteral(":/flag_de.bmp")));
+    Image3->setPixmap(LoadBitmap(QStringLiteral(":/flag_uk.bmp")));
+}
+
+void TForm1::SetUpCreditLine() {
+    Label5->setText(QString::fromUtf8(settings::HomePageAddress));
+    Label7->setText(QString::fromUtf8(settings::CreditPrefix));
+    Label8->setText(QString::fromUtf8(settings::CreditName));
+    Label9->setText(QString::fromUtf8(settings::CreditYears));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    if (!placed_ && !event->spontaneous()) {
+        placed_ = true;
+        // The frame is taken as far as the platform knows it before the window is mapped.
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QSize frameSize = size().grownBy(frame);
+        move(CentredFramePosition(screen()->geometry(), frameSize));
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::Button1Click() {
+    const Text query = Utf8ToCp1252(ed_query->text().toStdString());
+    SearchOptions options;
+    options.RespectAccents = cb_accents->isChecked();
+    options.RespectCase = cb_case->isChecked();
+    options.WholeWordsOnly = cb_whole->isChecked();
+
+    ResultListAppender results(*Memo1);
+    try {
+        SearchDictionary(
+            query, options, [&results](const ResultLine& line) { results.Add(line); }, source_);
+    } catch (...) {
+        // The lines found before the failure are shown before the error is.
+        results.Finish();
+        throw;
+    }
+    results.Finish();
+}
+
+void TForm1::Button2Click() { close(); }
+
+void TForm1::Button3Click() { links_.Open(DownloadPageUrl()); }
+
+void TForm1::Label2Click() { cb_accents->toggle(); }
+
+void TForm1::Label3Click() { cb_case->toggle(); }
+
+void TForm1::Label4Click() { cb_whole->toggle(); }
+
+void TForm1::Label5Click() { links_.Open(HomePageUrl()); }
+
+void TForm1::Label8Click() { links_.Open(MailUrl()); }
+
+void TForm1::Image2Click() { ShowGermanCaptions(*this); }
+
+void TForm1::Image3Click() { ShowEnglishCaptions(*this); }
+
+}  // namespace wb
