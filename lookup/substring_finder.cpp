@@ -30,10 +30,13 @@ int Frequency(unsigned char byte) {
     return table[byte];
 }
 
-int Frequency(const std::vector<unsigned char>& bytes) {
+// What probing for a set of bytes costs: the candidates it lets through, and a compare for
+// every byte beyond the first in each round.
+int Cost(const std::vector<unsigned char>& bytes) {
+    constexpr int kCompareCost = 8;
     int sum = 0;
     for (const unsigned char b : bytes) sum += Frequency(b);
-    return sum;
+    return sum + kCompareCost * static_cast<int>(bytes.size() - 1);
 }
 }  // namespace
 
@@ -50,7 +53,7 @@ SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap,
         if (probes[i].textBytes.empty()) impossible_ = true;
     }
     std::stable_sort(probes.begin(), probes.end(), [](const Probe& a, const Probe& b) {
-        return Frequency(a.textBytes) < Frequency(b.textBytes);
+        return Cost(a.textBytes) < Cost(b.textBytes);
     });
     first_ = probes[0];
     // A second probe for the same bytes would filter nothing the first does not.

@@ -12,9 +12,10 @@
 namespace wb {
 
 // Finds a query in text seen through a byte map, without mapping the text: the text matches
-// at a place where every byte, once mapped, equals the query's byte. Candidates are found 16
-// places at a time by testing two of the query's bytes, those least likely to occur, against
-// every text byte that maps to them; only candidates are compared in full.
+// at a place where every byte, once mapped, equals the query's byte. Candidates are found 32
+// (or 16) places at a time by testing two of the query's bytes, those cheapest to test (least
+// likely to occur, with the fewest text bytes mapping to them), against every text byte that
+// maps to them; only candidates are compared in full.
 class SubstringFinder {
 public:
     // Which vector instructions to use: the best this processor has, or fewer (for tests).
