@@ -140,6 +140,20 @@ TEST(Search, LinesBeforeAReadErrorStayDeliveredAndTheFileIsReleased) {
     EXPECT_EQ(test::OpenDescriptorCount(), before);
 }
 
+TEST(Search, AnInterruptedReadIsRetriedNotReported) {
+    test::TempDir dir;
+    dir.write("woerter.txt", "ab|1\r\nab|2\r\nab|3\r\n");
+    for (int interrupted = 1; interrupted <= 4; ++interrupted) {
+        test::FaultFileSystem files;
+        files.failReadNumber = interrupted;
+        files.readErrno = EINTR;
+        EXPECT_EQ(Search("ab", kDefault, {.files = &files, .blockSize = 7}),
+                  (Results{"1 : ab", "2 : ab", "3 : ab"}))
+            << "read " << interrupted;
+        EXPECT_TRUE(files.allReleased());
+    }
+}
+
 TEST(Search, AFailingCloseComesAfterEveryMatch) {
     test::TempDir dir;
     dir.write("woerter.txt", "ab|1\r\nab|2\r\n");
