@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "cp1252.h"
+#include "settings.h"
 #include "wb_m.h"
 
 namespace wb {
@@ -46,6 +47,22 @@ constexpr CaptionSet kEnglish = {
     "Offline dictionary",
 };
 
+// What assistive technology is told besides the captions, in the same language; Windows-1252.
+struct AccessibleTextSet {
+    const char* HomePageLink;  // description of Label5, whose text is the address itself
+    const char* MailTo;        // put before the maker's short name that Label8 shows
+};
+
+constexpr AccessibleTextSet kGermanAccessible = {
+    "Homepage des Offline-W\xF6rterbuchs",
+    "E-Mail an ",
+};
+
+constexpr AccessibleTextSet kEnglishAccessible = {
+    "Home page of the offline dictionary",
+    "Mail to ",
+};
+
 QString Caption(const char* cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 void SetLabel(QLabel& label, const char* caption) {
@@ -65,10 +82,36 @@ void Apply(TForm1& form, const CaptionSet& set) {
     form.setWindowTitle(Caption(set.Window));
 }
 
+// A field that has no caption of its own is named after the label beside it. Qt would find
+// that text through the buddy by itself, but only a name set outright is announced to a
+// screen reader when it changes.
+void NameAfterLabel(QWidget& field, const QLabel& label) {
+    field.setAccessibleName(QString(label.text()).remove(u'&'));
+}
+
+void Apply(TForm1& form, const AccessibleTextSet& set) {
+    NameAfterLabel(*form.ed_query, *form.Label1);
+    NameAfterLabel(*form.cb_accents, *form.Label2);
+    NameAfterLabel(*form.cb_case, *form.Label3);
+    NameAfterLabel(*form.cb_whole, *form.Label4);
+    form.Label5->setAccessibleDescription(Caption(set.HomePageLink));
+    // The name holds the text on screen, so that speech control finds the link by what it
+    // reads there.
+    form.Label8->setAccessibleName(Caption(set.MailTo) + QString::fromUtf8(settings::CreditName));
+}
+
 }  // namespace
 
-void ShowGermanCaptions(TForm1& form) { Apply(form, kGerman); }
+void ShowGermanCaptions(TForm1& form) {
+    Apply(form, kGerman);
+    Apply(form, kGermanAccessible);
+}
 
-void ShowEnglishCaptions(TForm1& form) { Apply(form, kEnglish); }
+void ShowEnglishCaptions(TForm1& form) {
+    Apply(form, kEnglish);
+    Apply(form, kEnglishAccessible);
+}
+
+void ShowGermanAccessibleTexts(TForm1& form) { Apply(form, kGermanAccessible); }
 
 }  // namespace wb

@@ -4,6 +4,7 @@ namespace wb {
 
 ClickablePicture::ClickablePicture(QWidget* parent) : ClickableLabel(parent) {
     setScaledContents(true);
+    SetAccessibleRole(QAccessible::Graphic);
 }
 
 }  // namespace wb

@@ -47,6 +47,7 @@ TForm1::TForm1(TApplication& application, UrlOpener& links, QWidget* parent)
     for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label3, Label4, Label5,
                                                         Label6, Label7, Label8, Label9})
         label->adjustSize();
+    SetUpAccessibility();
 
     Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
@@ -91,6 +92,33 @@ void TForm1::SetUpCreditLine() {
     Label7->setText(QString::fromUtf8(settings::CreditPrefix));
     Label8->setText(QString::fromUtf8(settings::CreditName));
     Label9->setText(QString::fromUtf8(settings::CreditYears));
+}
+
+void TForm1::SetUpAccessibility() {
+    // A screen reader reads each field with the label beside it. None of these labels holds an
+    // "&", so being a buddy gives none of them a keyboard shortcut.
+    Label1->setBuddy(ed_query);
+    Label2->setBuddy(cb_accents);
+    Label3->setBuddy(cb_case);
+    Label4->setBuddy(cb_whole);
+
+    Label5->SetAccessibleRole(QAccessible::Link);
+    Label8->SetAccessibleRole(QAccessible::Link);
+    Label8->setAccessibleDescription(QString::fromUtf8(settings::ContactAddress));
+    Button3->setAccessibleDescription(QString::fromUtf8(settings::DownloadPageAddress));
+
+    // Each flag is named in the language it switches to, whatever language is shown, as it is
+    // the one a reader of that language looks for.
+    Image2->SetAccessibleRole(QAccessible::Button);
+    Image2->setAccessibleName(QStringLiteral("Deutsch"));
+    Image2->setAccessibleDescription(QStringLiteral("Beschriftungen auf Deutsch"));
+    Image3->SetAccessibleRole(QAccessible::Button);
+    Image3->setAccessibleName(QStringLiteral("English"));
+    Image3->setAccessibleDescription(QStringLiteral("Captions in English"));
+
+    // The buttons need nothing: Qt names them by their captions, "&" taken out and the
+    // shortcut told on its own. The rest follows the captions, which the form gives in German.
+    ShowGermanAccessibleTexts(*this);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

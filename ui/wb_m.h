@@ -43,6 +43,7 @@ private:
     void SetUpFonts();
     void LoadPictures();
     void SetUpCreditLine();
+    void SetUpAccessibility();
 
     TApplication& application_;
     UrlOpener& links_;

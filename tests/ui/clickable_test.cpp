@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -56,6 +57,37 @@ private slots:
 
         QCOMPARE(target->focusPolicy(), Qt::NoFocus);
         QCOMPARE(target->hasScaledContents(), picture);
+    }
+
+    void accessibleRoleAndPressAction_data() { clicks_data(); }
+    void accessibleRoleAndPressAction() {
+        QFETCH(bool, picture);
+        QWidget window;
+        ClickableLabel* target =
+            picture ? new ClickablePicture(&window) : new ClickableLabel(&window);
+        target->setText(QStringLiteral("Text"));
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+        QVERIFY(accessible != nullptr);
+        QCOMPARE(accessible->role(), picture ? QAccessible::Graphic : QAccessible::StaticText);
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Text"));
+        target->setAccessibleName(QStringLiteral("Name"));
+        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Name"));
+
+        // The interface already exists; it still reports the role set now.
+        target->SetAccessibleRole(QAccessible::Link);
+        QCOMPARE(QAccessible::queryAccessibleInterface(target), accessible);
+        QCOMPARE(accessible->role(), QAccessible::Link);
+
+        QSignalSpy clicked(target, &ClickableLabel::clicked);
+        QAccessibleActionInterface* actions = accessible->actionInterface();
+        QVERIFY(actions != nullptr);
+        QCOMPARE(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+        // Not focusable, so no focus action either.
+        QVERIFY(!actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 1);
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(clicked.count(), 1);
     }
 };
 

@@ -1,19 +1,33 @@
 // The window's tests. They run on whatever Qt platform QT_QPA_PLATFORM names; CTest runs them
-// once offscreen and once on a virtual X server.
+// once offscreen and once on a virtual X server. Given "--scaled" first, the program runs the
+// scaling tests instead, which expect QT_SCALE_FACTOR=2.
+
+#include <cstring>
+#include <vector>
 
 #include "application.h"
 #include "ui_tests.h"
 
 int main(int argc, char** argv) {
-    wb::TApplication application(argc, argv);
+    // QTest would take an option of its own for a test function's name.
+    const bool scaled = argc > 1 && std::strcmp(argv[1], "--scaled") == 0;
+    std::vector<char*> arguments(argv, argv + argc);
+    if (scaled) arguments.erase(arguments.begin() + 1);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+
+    wb::TApplication application(count, arguments.data());
     // Each test closes its own window; that must not end the test program.
     application.setQuitOnLastWindowClosed(false);
 
     using Run = int (*)(int, char**);
+    const std::vector<Run> runs =
+        scaled ? std::vector<Run>{wb::test::RunScalingTests}
+               : std::vector<Run>{wb::test::RunShellTests,     wb::test::RunClickableTests,
+                                  wb::test::RunPlacementTests, wb::test::RunResultListTests,
+                                  wb::test::RunFormTests,      wb::test::RunCaptionTests,
+                                  wb::test::RunAccessibilityTests};
     int failures = 0;
-    for (Run run : {wb::test::RunShellTests, wb::test::RunClickableTests,
-                    wb::test::RunPlacementTests, wb::test::RunResultListTests,
-                    wb::test::RunFormTests, wb::test::RunCaptionTests})
-        failures += run(argc, argv);
+    for (Run run : runs) failures += run(count, arguments.data());
     return failures == 0 ? 0 : 1;
 }

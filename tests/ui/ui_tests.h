@@ -9,5 +9,8 @@ int RunPlacementTests(int argc, char** argv);
 int RunResultListTests(int argc, char** argv);
 int RunFormTests(int argc, char** argv);
 int RunCaptionTests(int argc, char** argv);
+int RunAccessibilityTests(int argc, char** argv);
+// Only in a run at a device pixel ratio of 2; see main.cpp.
+int RunScalingTests(int argc, char** argv);
 
 }  // namespace wb::test
