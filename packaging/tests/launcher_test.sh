@@ -1,0 +1,309 @@
+#!/usr/bin/env bash
+# Tests of woerterbuch-start, the launcher the desktop entry runs: it makes the word list in the
+# user's folder when there is none, never touches one that is there, and starts the window in
+# that folder.
+# Usage: launcher_test.sh LAUNCHER WOERTERBUCH-IMPORT FIXTURE-FOLDER
+#
+# Each check installs the launcher into a bin folder of its own, beside the real
+# woerterbuch-import and a stand-in for the window that writes down its current directory and
+# arguments and exits with status 7.
+# shellcheck disable=SC2059,SC2016  # printf formats and literal dollars on purpose
+# shellcheck source=../../tests/e2e/lib.sh
+source "$(dirname "$0")/../../tests/e2e/lib.sh"
+# shellcheck source=tree_checks.sh
+source "$(dirname "$0")/tree_checks.sh"
+LAUNCHER=$(realpath -- "${1:?usage: launcher_test.sh LAUNCHER IMPORT FIXTURES}") || exit 1
+IMPORT=$(program "${2:?usage: launcher_test.sh LAUNCHER IMPORT FIXTURES}") || exit 1
+# A copy, so that no launcher gone wrong can damage the fixture itself.
+mkdir "$WORK/fixtures" && cp -- "${3:?usage: launcher_test.sh LAUNCHER IMPORT FIXTURES}/de-en-sample.txt" \
+    "$WORK/fixtures/" || exit 1
+SAMPLE="$WORK/fixtures/de-en-sample.txt"
+
+WINDOW_RECORD="$IO/window"  # what the stand-in for the window saw
+NOTIFIED="$IO/notified"     # what the stand-in for notify-send was given
+
+# install_launcher FOLDER: the launcher, the import and the stand-in window in FOLDER.
+install_launcher() {
+    mkdir -p -- "$1"
+    cp -- "$LAUNCHER" "$1/woerterbuch-start"
+    ln -s -- "$IMPORT" "$1/woerterbuch-import"
+    cat >"$1/woerterbuch" <<'STAND_IN'
+#!/bin/sh
+{ pwd -P; for argument in "$@"; do printf '[%s]\n' "$argument"; done; } >"$WINDOW_RECORD"
+exit 7
+STAND_IN
+    chmod +x -- "$1/woerterbuch"
+}
+
+# The notifiers the launcher may use, standing in for the real ones so that nothing pops up.
+mkdir "$WORK/notifiers"
+cat >"$WORK/notifiers/notify-send" <<'STAND_IN'
+#!/bin/sh
+printf '[%s]\n' "$@" >>"$NOTIFIED"
+STAND_IN
+cat >"$WORK/notifiers/zenity" <<'STAND_IN'
+#!/bin/sh
+printf 'zenity [%s]\n' "$@" >>"$NOTIFIED"
+STAND_IN
+chmod +x "$WORK/notifiers/notify-send" "$WORK/notifiers/zenity"
+
+# start [NAME=VALUE...] LAUNCHER ARGS...: runs the launcher with HOME=$CASE/home, no
+# XDG_DATA_HOME and the sample as the list to import, unless NAME=VALUE says otherwise.
+start() {
+    rm -f -- "$WINDOW_RECORD" "$NOTIFIED"
+    run env -u XDG_DATA_HOME HOME="$CASE/home" WOERTERBUCH_IMPORT_SOURCE="$SAMPLE" \
+        WINDOW_RECORD="$WINDOW_RECORD" NOTIFIED="$NOTIFIED" PATH="$WORK/notifiers:$PATH" "$@"
+}
+
+# expect_window_in FOLDER ARG...: the window was started once, in FOLDER, with these arguments.
+expect_window_in() {
+    local folder=$1 want
+    shift
+    checks=$((checks + 1))
+    if [ ! -f "$WINDOW_RECORD" ]; then
+        fail "the window was not started"
+        return
+    fi
+    want=$(realpath -- "$folder")
+    for argument in "$@"; do want+=$(printf '\n[%s]' "$argument"); done
+    [ "$(cat "$WINDOW_RECORD")" = "$want" ] ||
+        fail "the window started as [$(cat "$WINDOW_RECORD")], expected [$want]"
+}
+
+expect_no_window() {
+    checks=$((checks + 1))
+    [ ! -e "$WINDOW_RECORD" ] || fail "the window was started: $(cat "$WINDOW_RECORD")"
+}
+
+# expect_mode PATH MODE: PATH is there with permissions MODE (octal).
+expect_mode() {
+    checks=$((checks + 1))
+    [ "$(stat -c %a -- "$1" 2>/dev/null)" = "$2" ] ||
+        fail "$1 has mode $(stat -c %a -- "$1" 2>/dev/null), expected $2"
+}
+
+user_list='Mein Wort|my word\r\n'  # a word list the user put there, not in the sample
+
+# --- the word list is missing ---------------------------------------------------------------
+begin "no word list: imported into ~/.local/share/woerterbuch, the window started there"
+install_launcher bin
+mkdir home
+start bin/woerterbuch-start
+folder="$CASE/home/.local/share/woerterbuch"
+expect_status 7
+expect_no_stdout
+expect_stderr_has "importing $SAMPLE into $folder/woerter.txt"
+expect_stderr_has '17 lines written, 5 characters replaced'
+expect_bytes "$folder/woerter.txt" "$SAMPLE_LIST"
+expect_folder "$folder" woerter.txt
+expect_window_in "$folder"
+# The folders made for the user's own data are the user's alone.
+expect_mode "$CASE/home/.local" 700
+expect_mode "$CASE/home/.local/share" 700
+expect_mode "$folder" 700
+
+begin "started again, the imported list is used as it is"
+install_launcher bin
+mkdir -p home/.local/share/woerterbuch
+start bin/woerterbuch-start
+start bin/woerterbuch-start
+expect_status 7
+expect_no_stderr
+expect_bytes home/.local/share/woerterbuch/woerter.txt "$SAMPLE_LIST"
+expect_window_in home/.local/share/woerterbuch
+
+begin "the arguments reach the window unchanged"
+install_launcher bin
+mkdir home
+start bin/woerterbuch-start -platform 'a b' '' '$HOME' '*' '-- x'
+expect_status 7
+expect_window_in home/.local/share/woerterbuch -platform 'a b' '' '$HOME' '*' '-- x'
+
+begin "XDG_DATA_HOME is where the word-list folder goes"
+install_launcher bin
+mkdir home data
+start XDG_DATA_HOME="$CASE/data" bin/woerterbuch-start
+expect_status 7
+expect_bytes data/woerterbuch/woerter.txt "$SAMPLE_LIST"
+expect_window_in data/woerterbuch
+expect_folder home
+
+begin "an XDG_DATA_HOME that is no absolute path is ignored"
+install_launcher bin
+mkdir home
+start XDG_DATA_HOME=relative/data bin/woerterbuch-start
+expect_status 7
+expect_bytes home/.local/share/woerterbuch/woerter.txt "$SAMPLE_LIST"
+expect_window_in home/.local/share/woerterbuch
+expect_files bin home
+
+begin "blanks, quotes, dollars, globs and a leading dash in HOME and in the source"
+install_launcher bin
+weird_home="$CASE/my home \$(touch pwned) \`touch pwned\` ' \" * ;x"
+mkdir -- "$weird_home"
+cp -- "$SAMPLE" "-source *list*"
+start HOME="$weird_home" WOERTERBUCH_IMPORT_SOURCE="-source *list*" bin/woerterbuch-start
+expect_status 7
+expect_bytes "$weird_home/.local/share/woerterbuch/woerter.txt" "$SAMPLE_LIST"
+expect_window_in "$weird_home/.local/share/woerterbuch"
+expect_files bin "my home \$(touch pwned) \`touch pwned\` ' \" * ;x" "-source *list*"
+
+begin "started through a symbolic link, it runs the programs beside the real launcher"
+install_launcher real
+mkdir home elsewhere
+ln -s ../real/woerterbuch-start elsewhere/woerterbuch-start
+start elsewhere/woerterbuch-start
+expect_status 7
+expect_bytes home/.local/share/woerterbuch/woerter.txt "$SAMPLE_LIST"
+expect_window_in home/.local/share/woerterbuch
+
+# --- a word list the user put there ---------------------------------------------------------
+begin "an existing woerter.txt is left byte for byte, even without Debian's list"
+install_launcher bin
+mkdir -p home/.local/share/woerterbuch
+printf "$user_list" >home/.local/share/woerterbuch/woerter.txt
+touch -d '2001-02-03 04:05:06' home/.local/share/woerterbuch/woerter.txt
+start WOERTERBUCH_IMPORT_SOURCE="$CASE/no such list" bin/woerterbuch-start
+expect_status 7
+expect_no_stderr
+expect_bytes home/.local/share/woerterbuch/woerter.txt "$user_list"
+checks=$((checks + 1))
+[ "$(stat -c %Y home/.local/share/woerterbuch/woerter.txt)" = "$(date -d '2001-02-03 04:05:06' +%s)" ] ||
+    fail "woerter.txt was written to"
+expect_folder home/.local/share/woerterbuch woerter.txt
+expect_window_in home/.local/share/woerterbuch
+
+begin "an existing empty woerter.txt is a word list too"
+install_launcher bin
+mkdir -p home/.local/share/woerterbuch
+: >home/.local/share/woerterbuch/woerter.txt
+start bin/woerterbuch-start
+expect_status 7
+expect_bytes home/.local/share/woerterbuch/woerter.txt ''
+expect_window_in home/.local/share/woerterbuch
+
+begin "woerter.txt linked to a list elsewhere: neither is written"
+install_launcher bin
+mkdir -p home/.local/share/woerterbuch lists
+printf "$user_list" >lists/mine.txt
+ln -s "$CASE/lists/mine.txt" home/.local/share/woerterbuch/woerter.txt
+start bin/woerterbuch-start
+expect_status 7
+expect_bytes lists/mine.txt "$user_list"
+checks=$((checks + 1))
+[ "$(readlink home/.local/share/woerterbuch/woerter.txt)" = "$CASE/lists/mine.txt" ] ||
+    fail "the link was changed"
+expect_window_in home/.local/share/woerterbuch
+
+begin "woerter.txt a dangling link: nothing is written through it"
+install_launcher bin
+mkdir -p home/.local/share/woerterbuch elsewhere
+ln -s "$CASE/elsewhere/victim" home/.local/share/woerterbuch/woerter.txt
+start bin/woerterbuch-start
+expect_status 7
+expect_folder elsewhere
+expect_folder home/.local/share/woerterbuch woerter.txt
+checks=$((checks + 1))
+[ "$(readlink home/.local/share/woerterbuch/woerter.txt)" = "$CASE/elsewhere/victim" ] ||
+    fail "the link was changed"
+expect_window_in home/.local/share/woerterbuch
+
+# --- what stops it ------------------------------------------------------------------------
+begin "Debian's list missing: a clear message, no window, nothing made"
+install_launcher bin
+mkdir home
+start WOERTERBUCH_IMPORT_SOURCE="$CASE/trans/de-en" bin/woerterbuch-start
+expect_status 1
+expect_no_stdout
+expect_stderr_has "woerterbuch-start: there is no word list $CASE/home/.local/share/woerterbuch/woerter.txt yet"
+expect_stderr_has "$CASE/trans/de-en"
+expect_stderr_has "install the package trans-de-en"
+expect_no_window
+expect_folder home
+# Not started from a terminal, so the desktop is told too, and only once.
+checks=$((checks + 1))
+if [ ! -f "$NOTIFIED" ]; then
+    fail "no notification"
+elif ! grep -qF "$CASE/trans/de-en" "$NOTIFIED" || grep -q '^zenity' "$NOTIFIED" ||
+    [ "$(grep -c '^\[Offline-Wörterbuch\]$' "$NOTIFIED")" -ne 1 ]; then
+    fail "the notification is not the message: $(cat "$NOTIFIED")"
+fi
+
+begin "the source a folder rather than a list: the same message"
+install_launcher bin
+mkdir home trans
+start WOERTERBUCH_IMPORT_SOURCE="$CASE/trans" bin/woerterbuch-start
+expect_status 1
+expect_stderr_has "install the package trans-de-en"
+expect_no_window
+expect_folder home
+
+begin "a notification body that looks like markup is sent as text"
+install_launcher bin
+mkdir home
+start WOERTERBUCH_IMPORT_SOURCE="$CASE/<b>&list" bin/woerterbuch-start
+expect_status 1
+expect_stderr_has "$CASE/<b>&list"
+checks=$((checks + 1))
+grep -qF "$CASE/&lt;b&gt;&amp;list" "$NOTIFIED" || fail "the body was not escaped: $(cat "$NOTIFIED")"
+
+begin "the window program missing: a message, nothing made"
+install_launcher bin
+rm bin/woerterbuch
+mkdir home
+start bin/woerterbuch-start
+expect_status 1
+expect_stderr_has "woerterbuch-start: the window program $(realpath bin)/woerterbuch is missing"
+expect_folder home
+
+begin "the word-list folder cannot be made: a message, no window"
+install_launcher bin
+mkdir -p home/.local/share
+printf 'not a folder' >home/.local/share/woerterbuch
+start bin/woerterbuch-start
+expect_status 1
+expect_stderr_has "woerterbuch-start: cannot create the folder $CASE/home/.local/share/woerterbuch"
+expect_no_window
+expect_bytes home/.local/share/woerterbuch 'not a folder'
+
+# The real import fails only on a full or broken disk; a stand-in fails in its place.
+begin "an import that fails: a message, no window"
+install_launcher bin
+rm bin/woerterbuch-import
+printf '#!/bin/sh\necho "woerterbuch-import: cannot write" >&2\nexit 1\n' >bin/woerterbuch-import
+chmod +x bin/woerterbuch-import
+mkdir home
+start bin/woerterbuch-start
+expect_status 1
+expect_stderr_has "woerterbuch-import: cannot write"
+expect_stderr_has "woerterbuch-start: the import of $SAMPLE into $CASE/home/.local/share/woerterbuch/woerter.txt failed"
+expect_no_window
+
+# Two starts at the same moment: the other one's list lands in place just before this one's
+# import finishes; the import refuses to replace it, and that list is used.
+begin "an import that finds a list put there meanwhile: that list is kept and used"
+install_launcher bin
+rm bin/woerterbuch-import
+{
+    printf '#!/bin/sh\nfor target; do :; done\n'
+    printf 'printf "Haus|house\\r\\n" >"$target"\n'
+    printf 'exec %q "$@"\n' "$IMPORT"
+} >bin/woerterbuch-import
+chmod +x bin/woerterbuch-import
+mkdir home
+start bin/woerterbuch-start
+expect_status 7
+expect_stderr_has "woerterbuch-import: $CASE/home/.local/share/woerterbuch/woerter.txt exists"
+expect_bytes home/.local/share/woerterbuch/woerter.txt 'Haus|house\r\n'
+expect_folder home/.local/share/woerterbuch woerter.txt
+expect_window_in home/.local/share/woerterbuch
+
+begin "HOME unset and no XDG_DATA_HOME: a message, no window"
+install_launcher bin
+rm -f -- "$WINDOW_RECORD"
+run env -u HOME -u XDG_DATA_HOME WINDOW_RECORD="$WINDOW_RECORD" bin/woerterbuch-start
+expect_status 1
+expect_stderr_has "woerterbuch-start: HOME is not set to an absolute path"
+expect_no_window
+
+finish
