@@ -77,6 +77,15 @@ bool SubstringFinder::matchesAt(const char* at) const {
     return true;
 }
 
+std::size_t SubstringFinder::firstCandidateMatching(const char* data, std::size_t at,
+                                                    unsigned candidates) const {
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const auto place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
+        if (matchesAt(data + place)) return place;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t SubstringFinder::findScalar(std::string_view text, std::size_t from) const {
     for (std::size_t at = from; at + query_.size() <= text.size(); ++at)
         if (matchesAt(text.data() + at)) return at;
@@ -110,13 +119,12 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
     while (at + kWidth - 1 + query_.size() <= text.size()) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_.offset));
-        auto mask = static_cast<unsigned>(
+        const auto mask = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_and_si128(MatchesAny(a, first_.textBytes),
                                             MatchesAny(b, second_.textBytes))));
-        while (mask != 0) {
-            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (matchesAt(data + at + bit)) return at + bit;
-            mask &= mask - 1;
+        if (mask != 0) {
+            const std::size_t hit = firstCandidateMatching(data, at, mask);
+            if (hit != std::string_view::npos) return hit;
         }
         at += kWidth;
     }
@@ -150,12 +158,11 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
         __m256i inSecond = _mm256_cmpeq_epi8(b, secondSet[0]);
         for (int k = 1; k < SecondCount; ++k)
             inSecond = _mm256_or_si256(inSecond, _mm256_cmpeq_epi8(b, secondSet[k]));
-        auto mask =
+        const auto mask =
             static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(inFirst, inSecond)));
-        while (mask != 0) {
-            const auto bit = static_cast<std::size_t>(__builtin_ctz(mask));
-            if (matchesAt(data + at + bit)) return at + bit;
-            mask &= mask - 1;
+        if (mask != 0) {
+            const std::size_t hit = firstCandidateMatching(data, at, mask);
+            if (hit != std::string_view::npos) return hit;
         }
         at += kWidth;
     }

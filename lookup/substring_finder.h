@@ -36,6 +36,10 @@ private:
     using Kernel = std::size_t (SubstringFinder::*)(std::string_view, std::size_t) const;
 
     bool matchesAt(const char* at) const;
+    // The first place `at` + i, for each bit i set in `candidates`, where the query matches;
+    // npos when none does.
+    std::size_t firstCandidateMatching(const char* data, std::size_t at,
+                                       unsigned candidates) const;
     std::size_t findScalar(std::string_view text, std::size_t from) const;
     std::size_t findSse2(std::string_view text, std::size_t from) const;
     // Sets of text bytes padded to 1, 2, 4 or 8 so that the loop over them unrolls.
