@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace wb {
+
+// The word list that the menu entry's launcher makes and the window reads:
+// $XDG_DATA_HOME/woerterbuch/woerter.txt, or ~/.local/share/woerterbuch/woerter.txt when
+// XDG_DATA_HOME is unset, empty or relative (a relative one is to be ignored). Empty when
+// neither gives an absolute folder. Paths are file-system bytes, not Windows-1252 text.
+std::string UserWordListPath();
+
+// The same rule on given values (null for an unset variable).
+std::string UserWordListPath(const char* xdgDataHome, const char* home);
+
+}  // namespace wb
