@@ -135,14 +135,14 @@ void CompareAppending(const std::vector<wb::ResultLine>& lines) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    wb::TApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() < 2 || args.size() > 3) {
+    if (argc < 2 || argc > 3) {
         std::fprintf(stderr, "usage: woerterbuch-ui-bench WORD_LIST [RUNS]\n");
         return 2;
     }
-    const QString list = QFileInfo(args[1]).absoluteFilePath();
-    const int runs = args.size() == 3 ? std::max(1, args[2].toInt()) : 5;
+    // The application, like the program's, is handed no command line.
+    wb::TApplication application(argv[0]);
+    const QString list = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    const int runs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
     if (!QFileInfo(list).isFile()) {
         std::fprintf(stderr, "no word list at %s\n", qPrintable(list));
         return 2;

@@ -45,8 +45,14 @@ Text ErrorDialogText(const Text& message) {
     return message;
 }
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv), title_(TitleFromProgramPath(applicationFilePath())) {
+ProgramNameOnly::ProgramNameOnly(const char* programName)
+    : name_(programName != nullptr && *programName != '\0' ? programName : "woerterbuch"),
+      argv_{name_.data(), nullptr} {}
+
+TApplication::TApplication(const char* programName)
+    : ProgramNameOnly(programName),
+      QApplication(argc_, argv_),
+      title_(TitleFromProgramPath(applicationFilePath())) {
     InitPictureResources();
     setWindowIcon(QIcon(QStringLiteral(":/woerterbuch.png")));
 }

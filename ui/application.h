@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
+#include <string>
 
 #include "text.h"
 
@@ -16,12 +17,26 @@ QString TitleFromProgramPath(const QString& path);
 // message is not empty and its last byte sorts after "." (so "!" and ")" get none).
 Text ErrorDialogText(const Text& message);
 
+// The command line Qt is handed: the program's name alone. Qt reads options of its own from
+// the command line (caption, geometry, layout direction, platform, ...); the program takes
+// none, so none may reach it. Qt keeps these until the application ends.
+class ProgramNameOnly {
+protected:
+    // No name, as after an exec with an empty argument list, gives the program's usual one.
+    explicit ProgramNameOnly(const char* programName);
+
+    std::string name_;
+    int argc_ = 1;
+    char* argv_[2];
+};
+
 // The application object: owns the event loop, knows the title and turns an error escaping an
 // event handler into the error dialog.
-class TApplication : public QApplication {
+class TApplication : private ProgramNameOnly, public QApplication {
 public:
-    // argc must outlive the application, as QApplication asks.
-    TApplication(int& argc, char** argv);
+    // `programName` is what the program was started as (argv[0]); nothing else of the command
+    // line is used.
+    explicit TApplication(const char* programName);
 
     // Heads the error dialogs. It is not the main window's caption, and Qt is never told it as
     // a display name, since Qt would append that to every window caption.

@@ -7,7 +7,8 @@
 #include "wb_m.h"
 
 int main(int argc, char** argv) {
-    wb::TApplication application(argc, argv);
+    // The program takes no command line; whatever it is given is left unread.
+    wb::TApplication application(argc > 0 ? argv[0] : nullptr);
     wb::DesktopUrlOpener links;
     std::unique_ptr<wb::TForm1> Form1;
     try {

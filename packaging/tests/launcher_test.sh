@@ -112,12 +112,12 @@ expect_no_stderr
 expect_bytes home/.local/share/woerterbuch/woerter.txt "$SAMPLE_LIST"
 expect_window_in home/.local/share/woerterbuch
 
-begin "the arguments reach the window unchanged"
+begin "no argument reaches the window, which takes none"
 install_launcher bin
 mkdir home
 start bin/woerterbuch-start -platform 'a b' '' '$HOME' '*' '-- x'
 expect_status 7
-expect_window_in home/.local/share/woerterbuch -platform 'a b' '' '$HOME' '*' '-- x'
+expect_window_in home/.local/share/woerterbuch
 
 begin "XDG_DATA_HOME is where the word-list folder goes"
 install_launcher bin

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the real window program on a small word list under an X server of its own, types a
-# query, presses Search twice, copies the result list to the clipboard and checks its text,
-# saves a screenshot, and ends the program with Alt+B.
+# Starts the real window program on a small word list under an X server of its own, with Qt's
+# own options on its command line, which must change nothing; types a query, presses Search
+# twice, copies the result list to the clipboard and checks its text, saves a screenshot, and
+# ends the program with Alt+B.
 # Usage: window_test.sh WOERTERBUCH SCREENSHOT.png
 # Runs itself under xvfb-run when there is no display.
 set -u
@@ -30,7 +31,10 @@ cd "$work" || exit 1
 # Windows-1252, CR LF: "Äpfel|apples", "Apfel|apple", "Haus|house".
 printf '\xC4pfel|apples\r\nApfel|apple\r\nHaus|house\r\n' >woerter.txt
 
-"$program" 2>"$work/stderr" &
+# Caption, place and layout direction, and an X display that does not exist: were Qt to read
+# them, the window would look different or not come up at all.
+"$program" -qwindowtitle X -qwindowgeometry 300x100+10+10 -reverse -display :999 \
+    2>"$work/stderr" &
 pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Offline' | head -n 1)
 if [ -z "$window" ]; then
@@ -40,8 +44,9 @@ if [ -z "$window" ]; then
 fi
 title=$(xdotool getwindowname "$window")
 [ "$title" = "Offline-Wörterbuch" ] || fail "window title is '$title'"
-geometry=$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=' | tr '\n' ' ')
-[ "$geometry" = "WIDTH=590 HEIGHT=179 " ] || fail "window size is $geometry"
+# Centred on the 1024 x 768 screen; without a window manager there is no frame.
+geometry=$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
+[ "$geometry" = "X=217 Y=294 WIDTH=590 HEIGHT=179 " ] || fail "window geometry is $geometry"
 
 xdotool windowfocus --sync "$window"
 sleep 0.3

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
 
-    wb::TApplication application(count, arguments.data());
+    // QTest reads its own options from the arguments handed to qExec.
+    wb::TApplication application(arguments[0]);
     // Each test closes its own window; that must not end the test program.
     application.setQuitOnLastWindowClosed(false);
 
