@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "application.h"
-#include "cp1252.h"
 #include "result_list_appender.h"
 #include "search.h"
 #include "url_opener.h"
@@ -108,8 +107,11 @@ void CompareAppending(const std::vector<wb::ResultLine>& lines) {
 
     auto single = makeList();
     Clock::time_point start = Clock::now();
-    for (const wb::ResultLine& line : lines)
-        single->appendPlainText(QString::fromStdString(wb::Cp1252ToUtf8(line)));
+    for (const wb::ResultLine& line : lines) {
+        std::string shown;
+        wb::AppendAsShown(line, shown);
+        single->appendPlainText(QString::fromStdString(shown));
+    }
     const double singleMs = MillisecondsSince(start);
 
     auto batched = makeList();

@@ -8,6 +8,26 @@
 
 namespace wb {
 
+namespace {
+
+bool IsPictured(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
+
+}  // namespace
+
+void AppendAsShown(std::string_view line, std::string& utf8) {
+    std::size_t plainFrom = 0;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if (!IsPictured(byte)) continue;
+        utf8 += Cp1252ToUtf8(line.substr(plainFrom, at - plainFrom));
+        // The pictures U+2400 to U+2421 are E2 90 80 to E2 90 A1 in UTF-8.
+        utf8 += "\xE2\x90";
+        utf8 += static_cast<char>(byte == 0x7F ? 0xA1 : 0x80 + byte);
+        plainFrom = at + 1;
+    }
+    utf8 += Cp1252ToUtf8(line.substr(plainFrom));
+}
+
 ResultListAppender::ResultListAppender(QPlainTextEdit& list, std::size_t batchLines)
     : list_(list),
       batchLines_(batchLines == 0 ? 1 : batchLines),
@@ -16,7 +36,7 @@ ResultListAppender::ResultListAppender(QPlainTextEdit& list, std::size_t batchLi
 
 void ResultListAppender::Add(const ResultLine& line) {
     if (pendingLines_ > 0) pending_ += '\n';
-    pending_ += Cp1252ToUtf8(line);
+    AppendAsShown(line, pending_);
     if (++pendingLines_ == batchLines_) Flush();
 }
 

@@ -3,10 +3,18 @@
 #include <QPlainTextEdit>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "search.h"
 
 namespace wb {
+
+// Appends a Windows-1252 result line to `utf8` as the list shows it, one result one list line.
+// An LF (a CR too, though none reaches the list) would break the result into several list
+// lines, and every other control byte shows as an empty box or not at all, so each becomes
+// its visible Unicode control picture: U+2400 to U+241F for the bytes 0x00 to 0x1F, U+2421
+// for DEL. A tab stays a tab, which the list shows as a gap; copying gives what is shown.
+void AppendAsShown(std::string_view line, std::string& utf8);
 
 // Adds the lines of one search to the end of the result list. QPlainTextEdit spends about as
 // much on each append as on the text itself, so the lines are collected and appended many at a

@@ -311,6 +311,19 @@ private slots:
         QVERIFY(shown.links.opened.empty());
     }
 
+    // Only CR ends a line of the word list, so one whose lines end in LF alone is one long
+    // line, and its one result is one line of the list, its LFs shown as pictures.
+    void lineWithLineFeedsIsOneListLine() {
+        TempDir folder;
+        folder.write("woerter.txt", std::string("Haus|house\nMaus|mouse\0\n", 23));
+        ShownForm shown;
+        TForm1& form = *shown.form;
+        Search(form, QStringLiteral("aus"));
+        QCOMPARE(form.Memo1->blockCount(), 1);
+        QCOMPARE(ListLines(form),
+                 QStringList{Utf8("house\u240AMaus|mouse\u2400\u240A : Haus")});
+    }
+
     void searchTakesTheOptionsAndTheQuery_data() {
         QTest::addColumn<bool>("accents");
         QTest::addColumn<bool>("caseSensitive");

@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "cp1252.h"
 #include "result_list_appender.h"
 #include "ui_tests.h"
 
@@ -35,10 +36,15 @@ Lines Numbered(const char* prefix, int count, int length = 0) {
     return lines;
 }
 
+QString Shown(const ResultLine& line) {
+    std::string utf8;
+    AppendAsShown(line, utf8);
+    return QString::fromStdString(utf8);
+}
+
 // The list as one appendPlainText a line leaves it.
 void AppendOneByOne(QPlainTextEdit& list, const Lines& lines) {
-    for (const ResultLine& line : lines)
-        list.appendPlainText(QString::fromStdString(Cp1252ToUtf8(line)));
+    for (const ResultLine& line : lines) list.appendPlainText(Shown(line));
 }
 
 void AppendBatched(QPlainTextEdit& list, const Lines& lines, std::size_t batch) {
@@ -79,9 +85,53 @@ private slots:
         AppendBatched(batched, SampleLines(), static_cast<std::size_t>(batch));
         QCOMPARE(batched.toPlainText(), single.toPlainText());
         QCOMPARE(batched.blockCount(), single.blockCount());
-        QCOMPARE(batched.blockCount(), (earlierLines ? 2 : 0) + 11);  // the LF makes two
+        QCOMPARE(batched.blockCount(), (earlierLines ? 2 : 0) + 10);
         QCOMPARE(batched.document()->findBlockByNumber(earlierLines ? 3 : 1).text(),
                  QString::fromUtf8("cheese : K\u00e4se"));
+    }
+
+    // Each result is one list line, whatever bytes it holds; what is shown is what is copied.
+    void controlBytesShowAsPictures_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("shown");
+        auto row = [](const char* name, QByteArray line, const char* shownUtf8) {
+            QTest::newRow(name) << line << QString::fromUtf8(shownUtf8);
+        };
+        row("LF", "b\nc|d : a", "b\u240Ac|d : a");
+        row("LF at both ends", "\nx : y\n", "\u240Ax : y\u240A");
+        row("two LFs", "a\n\nb : c", "a\u240A\u240Ab : c");
+        row("NUL", QByteArray("nul\0byte : x", 12), "nul\u2400byte : x");
+        row("CR", "a\rb : c", "a\u240Db : c");
+        row("SOH, BEL, BS", "\x01\x07\x08 : z", "\u2401\u2407\u2408 : z");
+        row("VT, FF", "a\x0B\x0C : z", "a\u240B\u240C : z");
+        row("ESC and unit separator", "\x1B\x1F : z", "\u241B\u241F : z");
+        row("DEL", "a\x7F : z", "a\u2421 : z");
+        row("tab stays a tab", "a\tb : c", "a\tb : c");
+        row("blank and printable ASCII", " ~!0Az : ", " ~!0Az : ");
+        row("Windows-1252 letters and signs", "K\xE4se \x80 \x85 \x9F : \xFF",
+            "K\u00e4se \u20ac \u2026 \u0178 : \u00ff");
+        row("the byte 0xE2 is a letter", "\xE2 : x", "\u00e2 : x");
+        row("empty", "", "");
+    }
+    void controlBytesShowAsPictures() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, shown);
+        QCOMPARE(Shown(line.toStdString()), shown);
+
+        QPlainTextEdit list;
+        list.setReadOnly(true);
+        AppendOneByOne(list, Numbered("earlier ", 1));
+        AppendBatched(list, {line.toStdString(), "after : it"}, 4096);
+        QCOMPARE(list.blockCount(), 3);
+        QCOMPARE(list.document()->findBlockByNumber(1).text(), shown);
+        QCOMPARE(list.document()->findBlockByNumber(2).text(), QStringLiteral("after : it"));
+
+        QTextCursor cursor(list.document()->findBlockByNumber(1));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        list.setTextCursor(cursor);
+        QGuiApplication::clipboard()->clear();
+        list.copy();
+        QCOMPARE(QGuiApplication::clipboard()->text(), shown);
     }
 
     void nothingToAppendLeavesTheList() {
