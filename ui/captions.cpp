@@ -51,16 +51,19 @@ constexpr CaptionSet kEnglish = {
 struct AccessibleTextSet {
     const char* HomePageLink;  // description of Label5, whose text is the address itself
     const char* MailTo;        // put before the maker's short name that Label8 shows
+    const char* ResultList;    // name of Memo1, which has no label on screen
 };
 
 constexpr AccessibleTextSet kGermanAccessible = {
     "Homepage des Offline-W\xF6rterbuchs",
     "E-Mail an ",
+    "Ergebnisse",
 };
 
 constexpr AccessibleTextSet kEnglishAccessible = {
     "Home page of the offline dictionary",
     "Mail to ",
+    "Results",
 };
 
 QString Caption(const char* cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
@@ -98,6 +101,8 @@ void Apply(TForm1& form, const AccessibleTextSet& set) {
     // The name holds the text on screen, so that speech control finds the link by what it
     // reads there.
     form.Label8->setAccessibleName(Caption(set.MailTo) + QString::fromUtf8(settings::CreditName));
+    // Without a name of its own, a screen reader announces the list by its kind alone.
+    form.Memo1->setAccessibleName(Caption(set.ResultList));
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ private slots:
             {"Label9", QAccessible::StaticText, Utf8(settings::CreditYears),
              Utf8(settings::CreditYears), "", ""},
             {"Image1", QAccessible::Graphic, "", "", "", ""},
+            {"Memo1", QAccessible::EditableText, "Ergebnisse", "Results", "", ""},
         };
         for (const Row& row : rows) {
             QTest::addRow("%s, German", row.control)
