@@ -3,14 +3,10 @@
 #include <QFile>
 #include <QFont>
 #include <QPixmap>
-#include <QScreen>
-#include <QShowEvent>
-#include <QWindow>
 
 #include "captions.h"
 #include "cp1252.h"
 #include "jpeg_image.h"
-#include "placement.h"
 #include "result_list_appender.h"
 #include "search.h"
 #include "settings.h"
@@ -119,17 +115,6 @@ void TForm1::SetUpAccessibility() {
     // The buttons need nothing: Qt names them by their captions, "&" taken out and the
     // shortcut told on its own. The rest follows the captions, which the form gives in German.
     ShowGermanAccessibleTexts(*this);
-}
-
-void TForm1::showEvent(QShowEvent* event) {
-    if (!placed_ && !event->spontaneous()) {
-        placed_ = true;
-        // The frame is taken as far as the platform knows it before the window is mapped.
-        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        const QSize frameSize = size().grownBy(frame);
-        move(CentredFramePosition(screen()->geometry(), frameSize));
-    }
-    QWidget::showEvent(event);
 }
 
 void TForm1::Button1Click() {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "application.h"
+#include "placement.h"
 #include "search.h"
 #include "ui_wb_m.h"
 #include "url_opener.h"
@@ -34,9 +35,6 @@ public:
     // it a file system that fails on purpose.
     void SetDictionarySource(const DictionarySource& source) { source_ = source; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     template <class Sender, class Signal>
     void Route(Sender* sender, Signal signal, void (TForm1::*handler)());
@@ -48,7 +46,7 @@ private:
     TApplication& application_;
     UrlOpener& links_;
     DictionarySource source_;
-    bool placed_ = false;
+    CentredPlacement placement_{*this};  // centred, frame included, when first shown
 };
 
 }  // namespace wb

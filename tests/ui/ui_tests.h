@@ -12,5 +12,7 @@ int RunCaptionTests(int argc, char** argv);
 int RunAccessibilityTests(int argc, char** argv);
 // Only in a run at a device pixel ratio of 2; see main.cpp.
 int RunScalingTests(int argc, char** argv);
+// Only in a run under a window manager; see main.cpp.
+int RunWindowManagerTests(int argc, char** argv);
 
 }  // namespace wb::test
