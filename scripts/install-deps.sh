@@ -2,8 +2,49 @@
 # Usage: install_deps GROUP...   (groups: build, test, run)
 
 _wb_packages_build="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev"
-_wb_packages_test="libgtest-dev libgmock-dev clang libclang-rt-14-dev trans-de-en xvfb xauth xdotool xclip imagemagick fonts-dejavu-core libxcb1-dev desktop-file-utils appstream dpkg-dev man-db dbus at-spi2-core python3-pyatspi openbox"
+_wb_packages_test="libgtest-dev libgmock-dev clang trans-de-en xvfb xauth xdotool xclip imagemagick fonts-dejavu-core libxcb1-dev desktop-file-utils appstream dpkg-dev man-db dbus at-spi2-core python3-pyatspi openbox"
 _wb_packages_run="trans-de-en fonts-dejavu-core"
+
+_wb_installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# Root's apt-get, through sudo when needed. The package lists are brought up to date once,
+# before the first install.
+_wb_sudo() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+_wb_apt_updated=""
+_wb_apt_update() {
+    [ -z "$_wb_apt_updated" ] || return 0
+    _wb_sudo apt-get update -qq || return
+    _wb_apt_updated=yes
+}
+_wb_apt_install() {
+    _wb_apt_update || return
+    _wb_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@"
+}
+
+# clang's libFuzzer and sanitizer run-time libraries come in a package named after clang's
+# major version: libclang-rt-14-dev with Debian 12's clang 14, libclang-rt-19-dev with Debian
+# 13's clang 19; releases before clang 14 have them inside libclang-common-N-dev, which clang
+# needs anyway. So no version is written down here: once clang is installed, the package that
+# goes with the clang++ the fuzz preset runs is derived from its version, and installed when
+# the release's archive has it.
+_wb_clang_runtime() {
+    local major package
+    major=$(clang++ -dumpversion 2>/dev/null) || return 0
+    major=${major%%.*}
+    [ -n "$major" ] || return 0
+    package="libclang-rt-$major-dev"
+    _wb_installed "$package" && return 0
+    # The archive is asked once its lists are up to date, or a fresh machine would know nothing.
+    _wb_apt_update || return
+    if apt-cache show --no-all-versions "$package" >/dev/null 2>&1; then
+        echo "Installing: $package (the run-time libraries of clang $major)"
+        _wb_apt_install "$package"
+    fi
+}
 
 install_deps() {
     local wanted="" missing="" group var pkg
@@ -12,13 +53,15 @@ install_deps() {
         wanted+=" ${!var}"
     done
     for pkg in $wanted; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
-            missing+=" $pkg"
+        _wb_installed "$pkg" || missing+=" $pkg"
     done
-    [ -z "$missing" ] && return 0
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    echo "Installing:$missing"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq $missing
+    if [ -n "$missing" ]; then
+        echo "Installing:$missing"
+        # One word a package.
+        # shellcheck disable=SC2086
+        _wb_apt_install $missing || return
+    fi
+    case " $wanted " in
+        *" clang "*) _wb_clang_runtime ;;
+    esac
 }
