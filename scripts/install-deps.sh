@@ -1,4 +1,5 @@
 # Sourced by test.sh and run.sh: installs the Debian packages a task needs when they are missing.
+# shellcheck shell=bash
 # Usage: install_deps GROUP...   (groups: build, test, run)
 
 _wb_packages_build="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev"

@@ -111,7 +111,7 @@ ROWS
 
 begin "all there already: apt is not asked at all"
 machine 14.0.6 libclang-rt-14-dev
-# shellcheck disable=SC1090,SC2046,SC2154  # the lists come from the script under test
+# shellcheck disable=SC1090,SC1091,SC2046,SC2086,SC2154  # the lists come from the script under test
 printf '%s\n' $(. "$SCRIPT"; echo $_wb_packages_build $_wb_packages_test) libclang-rt-14-dev \
     >"$MACHINE/installed"
 install build test
