@@ -102,5 +102,40 @@ expect_status 0
 checks=$((checks + 1))
 ! awk '$2 != "root/root"' "$OUT" | grep -q . || fail "not root's: $(awk '$2 != "root/root"' "$OUT")"
 
+begin "the copyright file and the changelog, for this version"
+doc="$WORK/root/usr/share/doc/woerterbuch"
+checks=$((checks + 1))
+grep -q '^Copyright: ' "$doc/copyright" && grep -q '^License: ' "$doc/copyright" ||
+    fail "the copyright file names no copyright or licence: $(cat "$doc/copyright")"
+# Compressed without a name or time stamp, so that the same changelog gives the same bytes.
+# The gzip header's flags (no file name) and time stamp are all zero.
+checks=$((checks + 1))
+[ "$(od -An -j3 -N5 -tx1 "$doc/changelog.gz" | tr -d ' \n')" = 0000000000 ] ||
+    fail "changelog.gz carries a file name or a time stamp"
+zcat "$doc/changelog.gz" >"$IO/changelog"
+run dpkg-parsechangelog -l "$IO/changelog" -S Version
+expect_status 0
+expect_stdout "$version\n"
+
+begin "lintian finds nothing, beyond the overrides the package gives with their reasons"
+if ! command -v lintian >/dev/null 2>&1; then
+    checks=$((checks + 1))
+    fail "lintian is missing: install the Debian package lintian"
+else
+    # Informational and pedantic findings count too; an override that matches nothing is
+    # reported as well.
+    run lintian --display-info --pedantic --fail-on error,warning,info,pedantic "$DEB"
+    expect_status 0
+    [ "$STATUS" -eq 0 ] || sed 's/^/      /' "$OUT" >&2
+    checks=$((checks + 1))
+    ! grep -qE '^[EWIPX]: ' "$OUT" || fail "lintian reports: $(grep -E '^[EWIPX]: ' "$OUT")"
+    # Every override has its reason in a comment just above it, or above the ones it
+    # follows directly.
+    checks=$((checks + 1))
+    awk '/^#/ { reason = 1; next } /^$/ { reason = 0; next } !reason { print }' \
+        "$WORK/root/usr/share/lintian/overrides/woerterbuch" >"$IO/unexplained"
+    [ ! -s "$IO/unexplained" ] || fail "overrides without a reason: $(cat "$IO/unexplained")"
+fi
+
 check_tree "$WORK/root" /usr yes "$FIXTURES"
 finish

@@ -30,7 +30,9 @@ expected_files() {
     local prefix=$1 with_window=$2
     printf '%s\n' "$prefix/bin/woerterbuch-lookup" "$prefix/bin/woerterbuch-import" \
         "$prefix/share/man/man1/woerterbuch-lookup.1.gz" \
-        "$prefix/share/man/man1/woerterbuch-import.1.gz"
+        "$prefix/share/man/man1/woerterbuch-import.1.gz" \
+        "$prefix/share/doc/woerterbuch/copyright" "$prefix/share/doc/woerterbuch/changelog.gz" \
+        "$prefix/share/lintian/overrides/woerterbuch"
     [ "$with_window" = yes ] || return 0
     printf '%s\n' "$prefix/bin/woerterbuch" "$prefix/bin/woerterbuch-start" \
         "$prefix/share/applications/woerterbuch.desktop" \
