@@ -1,8 +1,8 @@
 # Sourced by test.sh and run.sh: installs the Debian packages a task needs when they are missing.
 # Usage: install_deps GROUP...   (groups: build, test, run)
 
-_wb_packages_build="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev"
-_wb_packages_test="libgtest-dev libgmock-dev clang libclang-rt-14-dev trans-de-en xvfb xauth xdotool xclip imagemagick fonts-dejavu-core libxcb1-dev desktop-file-utils appstream dpkg-dev man-db"
+_wb_packages_build="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev zlib1g-dev"
+_wb_packages_test="libgtest-dev libgmock-dev strace dict-freedict-deu-eng dict-freedict-deu-ita clang libclang-rt-14-dev trans-de-en xvfb xauth xdotool xclip imagemagick fonts-dejavu-core libxcb1-dev desktop-file-utils appstream dpkg-dev man-db"
 _wb_packages_run="trans-de-en fonts-dejavu-core"
 
 install_deps() {
