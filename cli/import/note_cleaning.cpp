@@ -44,10 +44,12 @@ std::size_t SlashNoteEnd(std::string_view text, std::size_t at) {
     if (at > 0 && !IsBlank(text[at - 1])) return std::string_view::npos;
     if (at + 1 >= text.size() || IsBlank(text[at + 1]) || text[at + 1] == '/')
         return std::string_view::npos;
-    const std::size_t close = text.find('/', at + 1);
-    if (close == std::string_view::npos || !EndsSlashNote(text, close))
-        return std::string_view::npos;
-    return close + 1;
+    // "/a/c/" (account) is one note: it closes at the first "/" that ends a word.
+    for (std::size_t close = text.find('/', at + 1); close != std::string_view::npos;
+         close = text.find('/', close + 1)) {
+        if (EndsSlashNote(text, close)) return close + 1;
+    }
+    return std::string_view::npos;
 }
 }  // namespace
 

@@ -25,6 +25,7 @@ TEST(WithoutNotes, TakesOffEveryKindOfNoteAndTheBlanksAroundIt) {
         {"Wir nehmen es als selbstverständlich [ugs.], dass", "Wir nehmen es als selbstverständlich, dass"},
         {"Herrschaftszeiten (noch einmal)!", "Herrschaftszeiten!"},
         {"Grinsemännchen {n} /:-)/", "Grinsemännchen"},
+        {"account /a/c/; bank account", "account; bank account"},
         // an unclosed bracket note runs to the end of the field
         {"offen (ohne Ende", "offen"},
         {"nur {Notiz}", "nur"},
