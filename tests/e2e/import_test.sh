@@ -334,12 +334,18 @@ expect_no_stdout
 expect_stderr 'woerterbuch-import: cannot write ./woerter.txt: File too large\n'
 expect_files
 
+# traced STRACE-ARGUMENT...: strace with them. LeakSanitizer cannot look at a process that
+# strace traces already, so a sanitizer build checks for leaks in the other cases only.
+traced() {
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"
+}
+
 # strace stops the import at the moment the word list is complete but has no name yet.
 if strace -o /dev/null true 2>/dev/null; then
     for force in "" --force; do
         begin "kill -9 before the word list gets its name ${force:-(no --force)}"
         [ -z "$force" ] || printf 'old\r\n' >woerter.txt
-        run strace -o /dev/null -e trace=linkat -e inject=linkat:signal=KILL \
+        run traced -o /dev/null -e trace=linkat -e inject=linkat:signal=KILL \
             "$IMPORT" $force "$FIXTURE"
         expect_status 137
         if [ -z "$force" ]; then
@@ -352,10 +358,35 @@ if strace -o /dev/null true 2>/dev/null; then
 
     begin "SIGTERM while --force puts the word list in place: no temporary name stays"
     printf 'old\r\n' >woerter.txt
-    run strace -o /dev/null -e trace=linkat -e inject=linkat:signal=TERM \
+    run traced -o /dev/null -e trace=linkat -e inject=linkat:signal=TERM \
         "$IMPORT" --force "$FIXTURE"
     expect_status 143
     expect_files woerter.txt
+
+    # Where the file system has no unnamed files, a hidden temporary file takes their place.
+    # strace makes the open of the unnamed file fail as such a file system would: the how-manyth
+    # openat it is comes from a trace of an ordinary run.
+    begin "a file system without unnamed files: a hidden temporary file, renamed into place"
+    traced -o "$IO/trace" -e trace=openat "$IMPORT" "$FIXTURE" probe.txt </dev/null >/dev/null 2>&1
+    rm -f probe.txt
+    nth=$(grep -n O_TMPFILE "$IO/trace" | cut -d: -f1)
+    without_unnamed=(-e "inject=openat:error=EOPNOTSUPP:when=${nth:-1}")
+    run traced -o "$IO/trace" -e trace=openat,renameat2 "${without_unnamed[@]}" "$IMPORT" "$FIXTURE"
+    expect_status 0
+    expect_stdout "$sample_summary"
+    expect_bytes woerter.txt "$sample"
+    expect_files woerter.txt
+    checks=$((checks + 1))
+    grep -q 'renameat2(.*\.woerterbuch-import\.' "$IO/trace" || fail "no temporary file was renamed"
+
+    begin "a file system without unnamed files: SIGTERM removes the temporary file"
+    run traced -o "$IO/trace" -e trace=openat,write,unlink "${without_unnamed[@]}" \
+        -e inject=write:signal=TERM:when=1 "$IMPORT" "$FIXTURE"
+    expect_status 143
+    expect_no_stdout
+    expect_files
+    checks=$((checks + 1))
+    grep -q 'unlink(.*\.woerterbuch-import\.' "$IO/trace" || fail "no temporary file was made and removed"
 else
     echo "skipped: strace cannot trace here, so the import is not stopped before the rename"
 fi
