@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release preset and starts the dictionary window: in the current directory when it
 # holds a woerter.txt, otherwise in build/run/, where Debian's German-English list is imported
-# first.
+# first (again whenever the importer is newer than the list there).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/scripts/install-deps.sh"
@@ -19,7 +19,10 @@ fi
 if [ ! -f woerter.txt ]; then
     mkdir -p "$here/build/run"
     cd "$here/build/run"
-    [ -f woerter.txt ] || "$here/build/bin/woerterbuch-import"
+    # The list here is the importer's work: made again when the importer is newer.
+    if [ ! -f woerter.txt ] || [ "$here/build/bin/woerterbuch-import" -nt woerter.txt ]; then
+        "$here/build/bin/woerterbuch-import" --force
+    fi
 fi
 echo "Word list: $(pwd)/woerter.txt"
 exec "$here/build/bin/woerterbuch"

@@ -1,271 +1,212 @@
-// woerterbuch-import: turns Debian's German-English list into the word list woerter.txt.
-#include <fcntl.h>
+// woerterbuch-import: makes the word list woerter.txt from Debian's German-English list or a
+// FreeDict dictionary.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "atomic_file.h"
+#include "cleaned_word_list.h"
+#include "freedict_reader.h"
+#include "import_failure.h"
+#include "import_sources.h"
+#include "source_bytes.h"
 #include "word_list_import.h"
 
 namespace {
 
+using wb::ImportFailure;
+
 constexpr const char* kUsage =
-    "Usage: woerterbuch-import [--force] [SOURCE] [TARGET]\n"
-    "Turns Debian's German-English list (package trans-de-en: UTF-8 lines\n"
-    "\"German :: English\", alternatives separated by \" | \") into a word list for\n"
-    "woerterbuch-lookup: a line \"German|English\" for each pair of alternatives,\n"
-    "the i-th German one with the i-th English one, in Windows-1252, each line\n"
-    "ended by CR LF, in the order of SOURCE.\n"
-    "  SOURCE   the list to read (default: /usr/share/trans/de-en)\n"
+    "Usage: woerterbuch-import [--force] [--full] [SOURCE] [TARGET]\n"
+    "       woerterbuch-import --list\n"
+    "Makes a word list for woerterbuch-lookup from Debian's German-English list\n"
+    "(package trans-de-en: UTF-8 lines \"German :: English\", sub-entries separated by\n"
+    "\" | \") or from a FreeDict dictionary (packages dict-freedict-*: dictd's .index\n"
+    "and .dict.dz). Each line is \"German|English\" in Windows-1252, ended by CR LF.\n"
+    "By default every German synonym of a sub-entry is paired with every English one\n"
+    "(synonyms are separated by \"; \", in FreeDict by \", \"), without the notes\n"
+    "{...}, [...], (...), <...> and /.../; every pair once; the shortest lines first,\n"
+    "so that a search shows a word before its compounds and phrases. German stands\n"
+    "on the left where it is one of the two languages. A pair with a character\n"
+    "Windows-1252 cannot hold is left out and counted.\n"
+    "  SOURCE   the list to read: a path, or an installed list's short name such as\n"
+    "           de-en or deu-ita (default: /usr/share/trans/de-en)\n"
     "  TARGET   the word list to write (default: ./woerter.txt)\n"
+    "  --full   trans-de-en only: one line per sub-entry pair with all its grammar\n"
+    "           notes, in the order of SOURCE; characters Windows-1252 cannot hold,\n"
+    "           malformed UTF-8, \"|\" in the German side, CR and Ctrl-Z become \"?\"\n"
     "  --force  replace TARGET when it exists; without it, TARGET is not touched\n"
+    "  --list   print the installed lists: short name and path\n"
     "  --help   print this help\n"
-    "Skipped: comments (\"#\" first), blank lines, and with a warning lines\n"
-    "without \" :: \" and the surplus alternatives of a side that has more than\n"
-    "the other. Alternatives lose surrounding blanks; a pair of two empty ones is\n"
-    "skipped, a pair with one empty side is kept. Turned into \"?\" and counted as\n"
-    "replaced: characters Windows-1252 cannot hold, malformed UTF-8, \"|\" in a\n"
-    "German alternative (in an English one it stays), CR and Ctrl-Z.\n"
-    "TARGET is written to a temporary file in its folder, flushed to the disk and\n"
-    "renamed into place: a failed import leaves neither a partial word list nor\n"
-    "the temporary file behind.\n"
+    "Skipped with a warning: trans-de-en lines without \" :: \" and the surplus\n"
+    "sub-entries of a side that has more than the other. TARGET appears whole or not\n"
+    "at all: it is written to an unnamed file in its folder, flushed to the disk and\n"
+    "only then given its name, so a failed or killed import leaves no partial word\n"
+    "list behind, and no temporary file where the file system has unnamed files.\n"
     "Exit status: 0 on success, 1 when the import failed, 2 on a usage error or\n"
     "when TARGET exists and --force is not given.\n";
 
 constexpr const char* kDefaultSource = "/usr/share/trans/de-en";
 constexpr const char* kDefaultTarget = "./woerter.txt";
-constexpr std::size_t kBufferSize = 1 << 20;
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
 
 struct Arguments {
     bool force = false;
+    bool full = false;
+    bool list = false;
     bool help = false;
+    int operands = 0;
     std::string source = kDefaultSource;
     std::string target = kDefaultTarget;
 };
 
 bool ParseArguments(int argc, char** argv, Arguments& arguments) {
-    int operands = 0;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             if (argument == "--") optionsEnded = true;
             else if (argument == "--force") arguments.force = true;
+            else if (argument == "--full") arguments.full = true;
+            else if (argument == "--list") arguments.list = true;
             else if (argument == "--help") arguments.help = true;
             else return false;
             continue;
         }
         if (argument.empty()) return false;
-        if (operands == 0) arguments.source = argument;
-        else if (operands == 1) arguments.target = argument;
+        if (arguments.operands == 0) arguments.source = argument;
+        else if (arguments.operands == 1) arguments.target = argument;
         else return false;
-        ++operands;
+        ++arguments.operands;
     }
-    return true;
+    return !arguments.list || (arguments.operands == 0 && !arguments.force && !arguments.full);
 }
-
-// The temporary file, for the signal handler to remove when the import is cut short.
-char gTempPath[4096];
-volatile std::sig_atomic_t gTempPathSet = 0;
-constexpr int kCleanupSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
-
-extern "C" void RemoveTempAndDie(int signal) {
-    if (gTempPathSet) ::unlink(gTempPath);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-// Blocks the cleanup signals while alive, so that creating, renaming and forgetting the
-// temporary file cannot be torn apart by them.
-class SignalsBlocked {
-public:
-    SignalsBlocked() {
-        sigset_t set;
-        sigemptyset(&set);
-        for (const int signal : kCleanupSignals) sigaddset(&set, signal);
-        sigprocmask(SIG_BLOCK, &set, &previous_);
-    }
-    ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-    SignalsBlocked(const SignalsBlocked&) = delete;
-    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
-private:
-    sigset_t previous_;
-};
-
-struct Failure {
-    int status;
-    std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& what, int error) {
-    throw Failure{kFailed, what + ": " + std::strerror(error)};
-}
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-void WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            Fail("cannot write " + path, errno);
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
-// The temporary file in the target's folder; removed on destruction unless committed.
-class TempFile {
-public:
-    explicit TempFile(const std::string& target) : folder_(FolderOf(target)) {
-        std::string path = folder_ + "/.woerterbuch-import.XXXXXX";
-        if (path.size() >= sizeof(gTempPath))
-            throw Failure{kFailed, "the path of " + target + " is too long"};
-        SignalsBlocked blocked;
-        std::memcpy(gTempPath, path.c_str(), path.size() + 1);
-        fd_ = ::mkstemp(gTempPath);
-        if (fd_ < 0) Fail("cannot create a temporary file in " + folder_, errno);
-        path_ = gTempPath;
-        gTempPathSet = 1;
-    }
-    ~TempFile() {
-        if (fd_ >= 0) ::close(fd_);
-        if (!path_.empty()) {
-            SignalsBlocked blocked;
-            ::unlink(path_.c_str());
-            gTempPathSet = 0;
-        }
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    int fd() const { return fd_; }
-    const std::string& path() const { return path_; }
-
-    // Gives the file the permissions a new file would get, flushes it to the disk, and
-    // renames it into place; without `replace`, an existing target is left alone.
-    void commit(const std::string& target, bool replace) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        if (::fchmod(fd_, 0666 & ~mask) != 0) Fail("cannot set the permissions of " + path_, errno);
-        if (::fsync(fd_) != 0) Fail("cannot write " + path_, errno);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) Fail("cannot write " + path_, errno);
-
-        SignalsBlocked blocked;
-        if (replace) {
-            if (::rename(path_.c_str(), target.c_str()) != 0)
-                Fail("cannot rename " + path_ + " to " + target, errno);
-        } else {
-            renameNoReplace(target);
-        }
-        path_.clear();
-        gTempPathSet = 0;
-        syncFolder();
-    }
-
-private:
-    void renameNoReplace(const std::string& target) {
-        if (::renameat2(AT_FDCWD, path_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-            return;
-        if (errno != EINVAL && errno != ENOSYS) throwRenameFailure(target, errno);
-        // The file system cannot rename without replacing: a hard link refuses just as well.
-        if (::link(path_.c_str(), target.c_str()) != 0) throwRenameFailure(target, errno);
-        ::unlink(path_.c_str());
-    }
-
-    [[noreturn]] void throwRenameFailure(const std::string& target, int error) {
-        if (error == EEXIST)
-            throw Failure{kUsageError, target + " exists; use --force to replace it"};
-        Fail("cannot rename " + path_ + " to " + target, error);
-    }
-
-    // Makes the rename itself durable; the word list is in place already, so this is best effort.
-    void syncFolder() const {
-        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        ::fsync(fd);
-        ::close(fd);
-    }
-
-    std::string folder_;
-    std::string path_;
-    int fd_ = -1;
-};
-
-class SourceFile {
-public:
-    explicit SourceFile(const std::string& path) : path_(path) {
-        do {
-            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0) Fail("cannot open " + path, errno);
-    }
-    ~SourceFile() { ::close(fd_); }
-    SourceFile(const SourceFile&) = delete;
-    SourceFile& operator=(const SourceFile&) = delete;
-
-    // The number of bytes read, 0 at the end.
-    std::size_t read(char* buffer, std::size_t size) {
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer, size);
-            if (got >= 0) return static_cast<std::size_t>(got);
-            if (errno != EINTR) Fail("cannot read " + path_, errno);
-        }
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
 
 const char* Plural(std::size_t count, const char* one, const char* many) {
     return count == 1 ? one : many;
 }
 
-wb::ImportCounts Import(const Arguments& arguments) {
+// What an import has to say when it is done: the summary for stdout, warnings for stderr.
+struct Report {
+    std::string summary;
+    std::string warnings;
+};
+
+void Warn(Report& report, const std::string& source, const std::string& message) {
+    report.warnings += "woerterbuch-import: " + source + ": " + message + "\n";
+}
+
+void WarnAboutTransList(Report& report, const std::string& source, const wb::TransListCounts& counts) {
+    if (counts.linesWithoutSeparator > 0)
+        Warn(report, source,
+             "skipped " + std::to_string(counts.linesWithoutSeparator) + " " +
+                 Plural(counts.linesWithoutSeparator, "line", "lines") +
+                 " without \" :: \" (the first is line " +
+                 std::to_string(counts.firstLineWithoutSeparator) + ")");
+    if (counts.linesWithUnequalCounts > 0)
+        Warn(report, source,
+             std::to_string(counts.linesWithUnequalCounts) + " " +
+                 Plural(counts.linesWithUnequalCounts, "line", "lines") +
+                 " with different numbers of German and English alternatives, the surplus ones "
+                 "skipped (the first is line " +
+                 std::to_string(counts.firstLineWithUnequalCounts) + ")");
+}
+
+void WarnAboutLeftOut(Report& report, const std::string& source, const wb::LeftOutPairs& leftOut) {
+    if (leftOut.count == 0) return;
+    std::string named;
+    for (const std::string& where : leftOut.firstSources)
+        named += (named.empty() ? "" : ", ") + where;
+    Warn(report, source,
+         "left out " + std::to_string(leftOut.count) + " " + Plural(leftOut.count, "pair", "pairs") +
+             " with characters Windows-1252 cannot hold (the first from " + named + ")");
+}
+
+void WarnAboutFreeDict(Report& report, const std::string& index, const wb::FreeDictCounts& counts) {
+    if (counts.brokenIndexLines > 0)
+        Warn(report, index,
+             "skipped " + std::to_string(counts.brokenIndexLines) + " broken index " +
+                 Plural(counts.brokenIndexLines, "line", "lines") + " (the first is line " +
+                 std::to_string(counts.firstBrokenIndexLine) + ")");
+}
+
+wb::Text ConvertFull(const std::string& bytes, const std::string& source, Report& report) {
+    wb::WordListConverter converter;
+    wb::Text list;
+    list.reserve(bytes.size() + bytes.size() / 8);
+    converter.feed(bytes, list);
+    converter.finish(list);
+    WarnAboutTransList(report, source, converter.readerCounts());
+    report.summary = std::to_string(converter.linesWritten()) + " " +
+                     Plural(converter.linesWritten(), "line", "lines") + " written, " +
+                     std::to_string(converter.charactersReplaced()) + " " +
+                     Plural(converter.charactersReplaced(), "character", "characters") +
+                     " replaced\n";
+    return list;
+}
+
+wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
+    wb::CleanedWordList words;
+    if (source.format == wb::ImportSource::Format::kFreeDict) {
+        const std::string index = wb::ReadWholeFile(source.path);
+        std::string data = wb::ReadWholeFile(source.dataPath);
+        if (std::string_view(source.dataPath).ends_with(".dz"))
+            data = wb::InflateGzip(data, source.dataPath);
+        wb::FreeDictReader reader(index, data);
+        reader.read([&](const wb::FreeDictArticle& article) {
+            words.add(article, source.germanTranslations);
+        });
+        WarnAboutFreeDict(report, source.path, reader.counts());
+    } else {
+        const std::string bytes = wb::ReadWholeFile(source.path);
+        wb::TransListReader reader([&](const wb::SubEntryPair& pair) { words.add(pair); });
+        reader.feed(bytes);
+        reader.finish();
+        WarnAboutTransList(report, source.path, reader.counts());
+    }
+    WarnAboutLeftOut(report, source.path, words.leftOut());
+    report.summary = std::to_string(words.lines()) + " " + Plural(words.lines(), "line", "lines") +
+                     " written, " + std::to_string(words.leftOut().count) + " left out\n";
+    wb::Text list;
+    words.write(list);
+    return list;
+}
+
+Report Import(const Arguments& arguments) {
     if (!arguments.force) {
         struct stat status {};
         if (::lstat(arguments.target.c_str(), &status) == 0)
-            throw Failure{kUsageError,
-                          arguments.target + " exists; use --force to replace it"};
+            throw ImportFailure(ImportFailure::kUsageError,
+                                arguments.target + " exists; use --force to replace it");
     }
-    SourceFile source(arguments.source);
-    TempFile temp(arguments.target);
+    const wb::ImportSource source = wb::ResolveSource(arguments.source);
+    if (arguments.full && source.format != wb::ImportSource::Format::kTransList)
+        throw ImportFailure(ImportFailure::kUsageError,
+                            "--full reads only lists in trans-de-en's format, not " + source.path);
+    // Read everything first: the word list may be the source itself.
+    Report report;
+    const wb::Text list = arguments.full
+                              ? ConvertFull(wb::ReadWholeFile(source.path), source.path, report)
+                              : ConvertCleaned(source, report);
+    wb::AtomicFile file(arguments.target);
+    file.write(list);
+    file.commit(arguments.force);
+    return report;
+}
 
-    wb::WordListConverter converter;
-    const auto input = std::make_unique<char[]>(kBufferSize);
-    wb::Text output;
-    output.reserve(kBufferSize + kBufferSize / 2);
-    for (;;) {
-        const std::size_t got = source.read(input.get(), kBufferSize);
-        if (got == 0) break;
-        converter.feed(std::string_view(input.get(), got), output);
-        if (output.size() >= kBufferSize) {
-            WriteAll(temp.fd(), output.data(), output.size(), temp.path());
-            output.clear();
-        }
+int ListSources() {
+    const auto sources = wb::InstalledSources();
+    if (sources.empty()) {
+        std::fputs("woerterbuch-import: no list is installed; install trans-de-en or a "
+                   "dict-freedict-* package\n",
+                   stderr);
+        return ImportFailure::kFailed;
     }
-    converter.finish(output);
-    WriteAll(temp.fd(), output.data(), output.size(), temp.path());
-    temp.commit(arguments.target, arguments.force);
-    return converter.counts();
+    for (const auto& source : sources) std::printf("%-10s %s\n", source.name.c_str(), source.path.c_str());
+    return std::fflush(stdout) == 0 ? 0 : ImportFailure::kFailed;
 }
 
 }  // namespace
@@ -274,49 +215,31 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments)) {
         std::fputs(kUsage, stderr);
-        return kUsageError;
+        return ImportFailure::kUsageError;
     }
     if (arguments.help) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return std::fflush(stdout) == 0 ? 0 : ImportFailure::kFailed;
     }
-    for (const int signal : kCleanupSignals) {
-        struct sigaction action {};
-        action.sa_handler = RemoveTempAndDie;
-        sigemptyset(&action.sa_mask);
-        // Keep a signal the caller chose to ignore ignored (nohup, background jobs).
-        struct sigaction previous {};
-        sigaction(signal, nullptr, &previous);
-        if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
-    }
+    if (arguments.list) return ListSources();
+    wb::InstallCleanupHandlers();
 
-    wb::ImportCounts counts;
+    Report report;
     try {
-        counts = Import(arguments);
-    } catch (const Failure& failure) {
-        std::fprintf(stderr, "woerterbuch-import: %s\n", failure.message.c_str());
+        report = Import(arguments);
+    } catch (const ImportFailure& failure) {
+        std::fprintf(stderr, "woerterbuch-import: %s\n", failure.what());
         return failure.status;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "woerterbuch-import: %s\n", error.what());
-        return kFailed;
+        return ImportFailure::kFailed;
     }
-
-    if (counts.linesWithoutSeparator > 0)
-        std::fprintf(stderr,
-                     "woerterbuch-import: %s: skipped %zu %s without \" :: \" (the first is "
-                     "line %zu)\n",
-                     arguments.source.c_str(), counts.linesWithoutSeparator,
-                     Plural(counts.linesWithoutSeparator, "line", "lines"),
-                     counts.firstLineWithoutSeparator);
-    if (counts.linesWithUnequalCounts > 0)
-        std::fprintf(stderr,
-                     "woerterbuch-import: %s: %zu %s with different numbers of German and "
-                     "English alternatives, the surplus ones skipped (the first is line %zu)\n",
-                     arguments.source.c_str(), counts.linesWithUnequalCounts,
-                     Plural(counts.linesWithUnequalCounts, "line", "lines"),
-                     counts.firstLineWithUnequalCounts);
-    std::printf("%zu %s written, %zu %s replaced\n", counts.linesWritten,
-                Plural(counts.linesWritten, "line", "lines"), counts.charactersReplaced,
-                Plural(counts.charactersReplaced, "character", "characters"));
-    return std::fflush(stdout) == 0 ? 0 : kFailed;
+    std::fputs(report.warnings.c_str(), stderr);
+    if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "woerterbuch-import: the word list %s was written, but the summary "
+                             "could not be printed: %s\n",
+                     arguments.target.c_str(), std::strerror(errno));
+        return ImportFailure::kFailed;
+    }
+    return 0;
 }

@@ -46,11 +46,11 @@ begin "the installed woerterbuch-lookup and woerterbuch-import work"
 printf 'Haus {n} :: house\n\xc3\x84pfel {pl} :: apples\n' >de-en
 run /usr/bin/woerterbuch-import de-en
 expect_status 0
-expect_stdout '2 lines written, 0 characters replaced\n'
-expect_bytes woerter.txt 'Haus {n}|house\r\n\xC4pfel {pl}|apples\r\n'
+expect_stdout '2 lines written, 0 left out\n'
+expect_bytes woerter.txt 'Haus|house\r\n\xC4pfel|apples\r\n'
 run /usr/bin/woerterbuch-lookup -w apples
 expect_status 0
-expect_stdout 'apples : Äpfel {pl}\n'
+expect_stdout 'apples : Äpfel\n'
 
 begin "man finds the installed pages, and the desktop entry is valid where it lies"
 for page in woerterbuch woerterbuch-start woerterbuch-lookup woerterbuch-import; do

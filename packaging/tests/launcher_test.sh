@@ -93,7 +93,7 @@ folder="$CASE/home/.local/share/woerterbuch"
 expect_status 7
 expect_no_stdout
 expect_stderr_has "importing $SAMPLE into $folder/woerter.txt"
-expect_stderr_has '17 lines written, 5 characters replaced'
+expect_stderr_has "$SAMPLE_SUMMARY"
 expect_bytes "$folder/woerter.txt" "$SAMPLE_LIST"
 expect_folder "$folder" woerter.txt
 expect_window_in "$folder"

@@ -11,13 +11,12 @@ APP_ID=example.offline_woerterbuch.woerterbuch
 APPSTREAM_OVERRIDES=--override=cid-maybe-not-rdns=pedantic,url-not-secure=pedantic
 
 # The word list de-en-sample.txt turns into (tests/e2e/import_test.sh explains each line).
-SAMPLE_LIST='Haus {n}|house\r\nH\xE4user {pl}|houses\r\nApfel {m}|apple\r\n\xC4pfel {pl}|apples\r\n'
-SAMPLE_LIST+='Stra\xDFe {f}|street\r\nStra\xDFen {pl}|streets\r\n\xC9cole {f}|French school\r\n'
-SAMPLE_LIST+='?\xF3d? (Stadt in Polen) [geogr.]|?\xF3d? (city in Poland)\r\n'
-SAMPLE_LIST+='Pfeil {m} (?)|arrow\r\nPfeile {pl}|arrows\r\nPreis {m} (in \x80)|price (in \x80); cost\r\n'
-SAMPLE_LIST+='L\xE4cherliche {n}|\r\netw. ins L\xE4cherliche ziehen|to make a joke of sth.\r\n'
-SAMPLE_LIST+='antiparalleles Faltblatt {n}|antiparallel sheet\r\nparalleles Faltblatt {n}|parallel sheet\r\n'
-SAMPLE_LIST+='Abbauweg {m}|degradative pathway\r\nAbbauwege {pl}|degradative pathways\r\n'
+SAMPLE_LIST='Haus|house\r\nPreis|cost\r\nApfel|apple\r\nPfeil|arrow\r\nPreis|price\r\n\xC4pfel|apples\r\n'
+SAMPLE_LIST+='H\xE4user|houses\r\nStra\xDFe|street\r\nPfeile|arrows\r\nStra\xDFen|streets\r\n'
+SAMPLE_LIST+='\xC9cole|French school\r\nAbbauweg|degradative pathway\r\nAbbauwege|degradative pathways\r\n'
+SAMPLE_LIST+='paralleles Faltblatt|parallel sheet\r\nantiparalleles Faltblatt|antiparallel sheet\r\n'
+SAMPLE_LIST+='etw. ins L\xE4cherliche ziehen|to make a joke of sth.\r\n'
+SAMPLE_SUMMARY='16 lines written, 1 left out'
 
 # check STATUS MESSAGE: counts a check, which failed with MESSAGE unless STATUS is 0.
 check() {
@@ -95,7 +94,7 @@ check_tree() {
     begin "the installed woerterbuch-import makes the word list from a list in Debian's format"
     run "$bin/woerterbuch-import" "$fixtures/de-en-sample.txt"
     expect_status 0
-    expect_stdout '17 lines written, 5 characters replaced\n'
+    expect_stdout "$SAMPLE_SUMMARY\n"
     expect_bytes woerter.txt "$SAMPLE_LIST"
     begin "the installed woerterbuch-lookup searches the word list of its current directory"
     printf 'Haus {n}|house\r\n\xC4pfel {pl}|apples\r\nStra\xDFe {f}|street\r\n' >woerter.txt

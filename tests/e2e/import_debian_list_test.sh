@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Imports Debian's real German-English list and checks the word list against a count made
+# Imports Debian's real German-English list: by default, and checks that the three options of
+# the search answer well on it; with --full, and checks the word list against a count made
 # independently with awk. Exits 77 (skipped) when the list is not installed.
 # Usage: import_debian_list_test.sh PATH-TO-woerterbuch-import PATH-TO-woerterbuch-lookup LIST
 # shellcheck source-path=SCRIPTDIR source=lib.sh
@@ -31,16 +32,58 @@ pairs=$(awk '
     }
     END { print pairs + 0 }' "$LIST")
 
-begin "import $LIST"
 if [ "$LIST" = /usr/share/trans/de-en ]; then
-    set --  # the defaults: this list into ./woerter.txt
+    defaults=()  # the defaults: this list into ./woerter.txt
 else
-    set -- "$LIST" woerter.txt
+    defaults=("$LIST" woerter.txt)
 fi
-started=$(date +%s%N)
-run "$IMPORT" "$@"
-elapsed_ms=$((($(date +%s%N) - started) / 1000000))
-echo "imported $LIST in $elapsed_ms ms: $(cat "$OUT")"
+
+# timed_import ARG...: runs the import and says how long it took.
+timed_import() {
+    local started elapsed_ms
+    started=$(date +%s%N)
+    run "$IMPORT" "$@"
+    elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+    echo "imported $LIST ($*) in $elapsed_ms ms: $(cat "$OUT")"
+}
+
+# expect_lines_found QUERY-ARGS... -- LINE...: woerterbuch-lookup QUERY-ARGS prints every LINE.
+expect_lines_found() {
+    local args=() line
+    while [ "$1" != -- ]; do args+=("$1"); shift; done
+    shift
+    run "$LOOKUP" "${args[@]}"
+    for line in "$@"; do
+        checks=$((checks + 1))
+        grep -qxF -- "$line" "$OUT" ||
+            fail "${args[*]}: no line \"$line\"; the first are: $(head -n 5 "$OUT" | tr '\n' '/')"
+    done
+}
+
+begin "import $LIST by default: the three options answer well"
+timed_import "${defaults[@]}"
+expect_status 0
+checks=$((checks + 1))
+grep -qx '[1-9][0-9]* lines written, [0-9]* left out' "$OUT" || fail "summary: $(cat "$OUT")"
+expect_files woerter.txt
+expect_word_list woerter.txt
+
+expect_lines_found -w Haus -- 'house : Haus' 'home : Haus'
+expect_lines_found -w gehen -- 'to go : gehen'
+expect_lines_found -w Mädchen -- 'girl : Mädchen'
+expect_lines_found -w house -- 'house : Haus'
+run "$LOOKUP" Haus
+checks=$((checks + 1))
+head -n 5 "$OUT" | grep -qxF 'house : Haus' ||
+    fail "Haus: \"house : Haus\" is not among the first five lines: $(head -n 5 "$OUT" | tr '\n' '/')"
+run "$LOOKUP" e
+median=$(awk '{ print length($0) }' "$OUT" | sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] + 0 }')
+echo "the median result line for e: $median characters"
+checks=$((checks + 1))
+[ "$median" -le 40 ] || fail "the median result line for e is $median characters long"
+
+begin "import $LIST --full"
+timed_import --full "${defaults[@]}"
 expect_status 0
 checks=$((checks + 1))
 grep -qx "$pairs lines written, [0-9]* characters\\{0,1\\} replaced" "$OUT" ||

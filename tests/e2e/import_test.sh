@@ -10,27 +10,49 @@ IMPORT=$(program "${1:?usage: import_test.sh IMPORT LOOKUP FIXTURES}") || exit 1
 LOOKUP=$(program "${2:?usage: import_test.sh IMPORT LOOKUP FIXTURES}") || exit 1
 FIXTURE=$(realpath -- "${3:?usage: import_test.sh IMPORT LOOKUP FIXTURES}/de-en-sample.txt") || exit 1
 
-# What de-en-sample.txt turns into: comments skipped, the i-th German alternative with the
-# i-th English one, blanks around alternatives dropped, a pair of two empty alternatives
-# skipped, "Ł", "ź" and "→" replaced by "?" (5 characters).
-sample='Haus {n}|house\r\n'
-sample+='H\xE4user {pl}|houses\r\n'
-sample+='Apfel {m}|apple\r\n'
-sample+='\xC4pfel {pl}|apples\r\n'
-sample+='Stra\xDFe {f}|street\r\n'
-sample+='Stra\xDFen {pl}|streets\r\n'
-sample+='\xC9cole {f}|French school\r\n'
-sample+='?\xF3d? (Stadt in Polen) [geogr.]|?\xF3d? (city in Poland)\r\n'
-sample+='Pfeil {m} (?)|arrow\r\n'
-sample+='Pfeile {pl}|arrows\r\n'
-sample+='Preis {m} (in \x80)|price (in \x80); cost\r\n'
-sample+='L\xE4cherliche {n}|\r\n'
+# What de-en-sample.txt turns into by default: one line per German x English synonym without
+# the notes, comments skipped, blanks around sub-entries dropped, a side that is only notes left
+# out, the pair with "Ł" and "ź" left out, every pair once, the shortest lines first.
+sample='Haus|house\r\n'
+sample+='Preis|cost\r\n'
+sample+='Apfel|apple\r\n'
+sample+='Pfeil|arrow\r\n'
+sample+='Preis|price\r\n'
+sample+='\xC4pfel|apples\r\n'
+sample+='H\xE4user|houses\r\n'
+sample+='Stra\xDFe|street\r\n'
+sample+='Pfeile|arrows\r\n'
+sample+='Stra\xDFen|streets\r\n'
+sample+='\xC9cole|French school\r\n'
+sample+='Abbauweg|degradative pathway\r\n'
+sample+='Abbauwege|degradative pathways\r\n'
+sample+='paralleles Faltblatt|parallel sheet\r\n'
+sample+='antiparalleles Faltblatt|antiparallel sheet\r\n'
 sample+='etw. ins L\xE4cherliche ziehen|to make a joke of sth.\r\n'
-sample+='antiparalleles Faltblatt {n}|antiparallel sheet\r\n'
-sample+='paralleles Faltblatt {n}|parallel sheet\r\n'
-sample+='Abbauweg {m}|degradative pathway\r\n'
-sample+='Abbauwege {pl}|degradative pathways\r\n'
-sample_summary='17 lines written, 5 characters replaced\n'
+sample_summary='16 lines written, 1 left out\n'
+sample_warning="woerterbuch-import: $FIXTURE: left out 1 pair with characters Windows-1252 cannot hold (the first from line 7)\n"
+
+# What --full makes of it: comments skipped, the i-th German sub-entry with the i-th English
+# one, all notes kept, blanks around sub-entries dropped, a pair of two empty sub-entries
+# skipped, "Ł", "ź" and "→" replaced by "?" (5 characters).
+full='Haus {n}|house\r\n'
+full+='H\xE4user {pl}|houses\r\n'
+full+='Apfel {m}|apple\r\n'
+full+='\xC4pfel {pl}|apples\r\n'
+full+='Stra\xDFe {f}|street\r\n'
+full+='Stra\xDFen {pl}|streets\r\n'
+full+='\xC9cole {f}|French school\r\n'
+full+='?\xF3d? (Stadt in Polen) [geogr.]|?\xF3d? (city in Poland)\r\n'
+full+='Pfeil {m} (?)|arrow\r\n'
+full+='Pfeile {pl}|arrows\r\n'
+full+='Preis {m} (in \x80)|price (in \x80); cost\r\n'
+full+='L\xE4cherliche {n}|\r\n'
+full+='etw. ins L\xE4cherliche ziehen|to make a joke of sth.\r\n'
+full+='antiparalleles Faltblatt {n}|antiparallel sheet\r\n'
+full+='paralleles Faltblatt {n}|parallel sheet\r\n'
+full+='Abbauweg {m}|degradative pathway\r\n'
+full+='Abbauwege {pl}|degradative pathways\r\n'
+full_summary='17 lines written, 5 characters replaced\n'
 
 # expect_mode FILE MODE: FILE is a regular file (no link) with permissions MODE (octal).
 expect_mode() {
@@ -48,7 +70,7 @@ begin "the sample into the default target"
 STATUS=$?
 expect_status 0
 expect_stdout "$sample_summary"
-expect_no_stderr
+expect_stderr "$sample_warning"
 expect_bytes woerter.txt "$sample"
 expect_files woerter.txt
 expect_mode woerter.txt 640
@@ -71,17 +93,36 @@ expect_files list.txt
 begin "what lookup finds in the imported sample"
 run "$IMPORT" "$FIXTURE"
 expect_status 0
+run "$LOOKUP" -w 'Äpfel'
+expect_status 0
+expect_stdout 'apples : Äpfel\n'
+run "$LOOKUP" -w house
+expect_stdout 'house : Haus\n'
+run "$LOOKUP" -w Preis
+expect_stdout 'cost : Preis\nprice : Preis\n'
+run "$LOOKUP" -w 'to make a joke of sth.'
+expect_stdout 'to make a joke of sth. : etw. ins Lächerliche ziehen\n'
+run "$LOOKUP" -ai 'hauser'
+expect_stdout 'houses : Häuser\n'
+# The word before its compounds.
+run "$LOOKUP" Faltblatt
+expect_stdout 'parallel sheet : paralleles Faltblatt\nantiparallel sheet : antiparalleles Faltblatt\n'
+run "$LOOKUP" 'Łódź'
+expect_status 1
+
+begin "--full: one line per sub-entry with its notes, in source order"
+run "$IMPORT" --full "$FIXTURE"
+expect_status 0
+expect_stdout "$full_summary"
+expect_no_stderr
+expect_bytes woerter.txt "$full"
 run "$LOOKUP" -w 'Äpfel {pl}'
 expect_status 0
 expect_stdout 'apples : Äpfel {pl}\n'
-run "$LOOKUP" -w 'to make a joke of sth.'
-expect_stdout 'to make a joke of sth. : etw. ins Lächerliche ziehen\n'
 run "$LOOKUP" -w 'Lächerliche {n}'
 expect_stdout ' : Lächerliche {n}\n'
 run "$LOOKUP" -ai 'haeuser'
 expect_status 1
-run "$LOOKUP" -ai 'hauser'
-expect_stdout 'houses : Häuser {pl}\n'
 # The query's "Ł" and "ź" become "?" just as the import made them.
 run "$LOOKUP" 'Łódź'
 expect_stdout '?ód? (city in Poland) : ?ód? (Stadt in Polen) [geogr.]\n'
@@ -107,7 +148,7 @@ chmod 600 woerter.txt
 STATUS=$?
 expect_status 0
 expect_stdout "$sample_summary"
-expect_no_stderr
+expect_stderr "$sample_warning"
 expect_bytes woerter.txt "$sample"
 expect_files woerter.txt
 expect_mode woerter.txt 644
@@ -140,7 +181,7 @@ expect_bytes woerter.txt "$sample"
 expect_files woerter.txt
 
 # --- the rules, one case each ---------------------------------------------------------------
-begin "the rules for odd lines"
+begin "the rules for odd lines, --full"
 edge='\xEF\xBB\xBFHaus :: house\r\n'         # 1: byte order mark and CR LF dropped
 edge+='# comment :: not a pair\n'             # 2: comment
 edge+='\n'                                    # 3: empty
@@ -159,7 +200,7 @@ edge+='nur :: \n'                             # 15: an empty English side
 edge+=' :: \n'                                # 16: nothing on either side
 edge+='letzte :: last'                        # 17: no LF at the end
 printf -- "$edge" >"$IO/edge.txt"
-run "$IMPORT" "$IO/edge.txt"
+run "$IMPORT" --full "$IO/edge.txt"
 expect_status 0
 expect_stdout '14 lines written, 7 characters replaced\n'
 expect_stderr "woerterbuch-import: $IO/edge.txt: skipped 1 line without \" :: \" (the first is line 5)\nwoerterbuch-import: $IO/edge.txt: 1 line with different numbers of German and English alternatives, the surplus ones skipped (the first is line 6)\n"
@@ -182,21 +223,21 @@ begin "warnings count every line and name the first"
 printf 'eins\nHaus :: house\nzwei\na | b :: c\nd :: e | f\n' >"$IO/warn.txt"
 run "$IMPORT" "$IO/warn.txt"
 expect_status 0
-expect_stdout '3 lines written, 0 characters replaced\n'
+expect_stdout '3 lines written, 0 left out\n'
 expect_stderr "woerterbuch-import: $IO/warn.txt: skipped 2 lines without \" :: \" (the first is line 1)\nwoerterbuch-import: $IO/warn.txt: 2 lines with different numbers of German and English alternatives, the surplus ones skipped (the first is line 4)\n"
-expect_bytes woerter.txt 'Haus|house\r\na|c\r\nd|e\r\n'
+expect_bytes woerter.txt 'a|c\r\nd|e\r\nHaus|house\r\n'
 
 begin "an empty SOURCE makes an empty word list"
 : >"$IO/empty.txt"
 run "$IMPORT" "$IO/empty.txt"
 expect_status 0
-expect_stdout '0 lines written, 0 characters replaced\n'
+expect_stdout '0 lines written, 0 left out\n'
 expect_no_stderr
 expect_bytes woerter.txt ''
 
 begin "one line, one character"
 printf 'Zug :: train\xE2\x86\x92\n' >"$IO/one.txt"
-run "$IMPORT" "$IO/one.txt"
+run "$IMPORT" --full "$IO/one.txt"
 expect_stdout '1 line written, 1 character replaced\n'
 expect_bytes woerter.txt 'Zug|train?\r\n'
 
@@ -205,16 +246,16 @@ begin "a SOURCE read from a pipe, lines cut across reads"
     "$IMPORT" /dev/stdin woerter.txt >"$OUT" 2>"$ERR"
 STATUS=$?
 expect_status 0
-expect_stdout '3 lines written, 0 characters replaced\n'
+expect_stdout '3 lines written, 0 left out\n'
 expect_no_stderr
-expect_bytes woerter.txt 'Haus|house\r\nBaum|tree\r\nEnde|end\r\n'
+expect_bytes woerter.txt 'Ende|end\r\nBaum|tree\r\nHaus|house\r\n'
 
 begin "a SOURCE of several read buffers"
 awk 'BEGIN { for (i = 0; i < 60000; i++)
     printf "Wort%d {n} | W\303\266rter%d {pl} :: word%d | words%d\n", i, i, i, i }' >"$IO/big.txt"
 awk 'BEGIN { for (i = 0; i < 60000; i++)
     printf "Wort%d {n}|word%d\r\nW\366rter%d {pl}|words%d\r\n", i, i, i, i }' >"$IO/big.expected"
-run "$IMPORT" "$IO/big.txt"
+run "$IMPORT" --full "$IO/big.txt"
 expect_status 0
 expect_stdout '120000 lines written, 0 characters replaced\n'
 checks=$((checks + 1))
@@ -264,15 +305,15 @@ if [ "$(id -u)" -ne 0 ]; then
     chmod 755 locked
 fi
 
-begin "an import cut short by SIGTERM"
+begin "an import cut short by SIGTERM while it reads"
 mkfifo "$IO/fifo"
 exec 3<>"$IO/fifo"  # read and write: opening does not block, and the import can open it
 printf 'Haus :: house\nHal' >&3
 "$IMPORT" "$IO/fifo" woerter.txt </dev/null >"$OUT" 2>"$ERR" &
 pid=$!
-made=no
+reading=no
 for _ in $(seq 200); do
-    if compgen -G "$CASE/.woerterbuch-import.*" >/dev/null; then made=yes; break; fi
+    if [ "$(readlink "/proc/$pid/fd/3" 2>/dev/null)" = "$IO/fifo" ]; then reading=yes; break; fi
     sleep 0.05
 done
 kill -TERM "$pid"
@@ -280,10 +321,167 @@ wait "$pid"
 STATUS=$?
 exec 3>&-
 checks=$((checks + 1))
-[ "$made" = yes ] || fail "the temporary file never showed"
+[ "$reading" = yes ] || fail "the import never opened its source"
 expect_status 143
 expect_no_stdout
 expect_files
+
+begin "a file-size limit: reported, and nothing left behind"
+(ulimit -f 1 && "$IMPORT" --full "$IO/big.txt" </dev/null >"$OUT" 2>"$ERR")
+STATUS=$?
+expect_status 1
+expect_no_stdout
+expect_stderr 'woerterbuch-import: cannot write ./woerter.txt: File too large\n'
+expect_files
+
+# traced STRACE-ARGUMENT...: strace with them. LeakSanitizer cannot look at a process that
+# strace traces already, so a sanitizer build checks for leaks in the other cases only.
+traced() {
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace "$@"
+}
+
+# strace stops the import at the moment the word list is complete but has no name yet.
+if strace -o /dev/null true 2>/dev/null; then
+    for force in "" --force; do
+        begin "kill -9 before the word list gets its name ${force:-(no --force)}"
+        [ -z "$force" ] || printf 'old\r\n' >woerter.txt
+        run traced -o /dev/null -e trace=linkat -e inject=linkat:signal=KILL \
+            "$IMPORT" $force "$FIXTURE"
+        expect_status 137
+        if [ -z "$force" ]; then
+            expect_files
+        else
+            expect_bytes woerter.txt 'old\r\n'
+            expect_files woerter.txt
+        fi
+    done
+
+    begin "SIGTERM while --force puts the word list in place: no temporary name stays"
+    printf 'old\r\n' >woerter.txt
+    run traced -o /dev/null -e trace=linkat -e inject=linkat:signal=TERM \
+        "$IMPORT" --force "$FIXTURE"
+    expect_status 143
+    expect_files woerter.txt
+
+    # Where the file system has no unnamed files, a hidden temporary file takes their place.
+    # strace makes the open of the unnamed file fail as such a file system would: the how-manyth
+    # openat it is comes from a trace of an ordinary run.
+    begin "a file system without unnamed files: a hidden temporary file, renamed into place"
+    traced -o "$IO/trace" -e trace=openat "$IMPORT" "$FIXTURE" probe.txt </dev/null >/dev/null 2>&1
+    rm -f probe.txt
+    nth=$(grep -n O_TMPFILE "$IO/trace" | cut -d: -f1)
+    without_unnamed=(-e "inject=openat:error=EOPNOTSUPP:when=${nth:-1}")
+    run traced -o "$IO/trace" -e trace=openat,renameat2 "${without_unnamed[@]}" "$IMPORT" "$FIXTURE"
+    expect_status 0
+    expect_stdout "$sample_summary"
+    expect_bytes woerter.txt "$sample"
+    expect_files woerter.txt
+    checks=$((checks + 1))
+    grep -q 'renameat2(.*\.woerterbuch-import\.' "$IO/trace" || fail "no temporary file was renamed"
+
+    begin "a file system without unnamed files: SIGTERM removes the temporary file"
+    run traced -o "$IO/trace" -e trace=openat,write,unlink "${without_unnamed[@]}" \
+        -e inject=write:signal=TERM:when=1 "$IMPORT" "$FIXTURE"
+    expect_status 143
+    expect_no_stdout
+    expect_files
+    checks=$((checks + 1))
+    grep -q 'unlink(.*\.woerterbuch-import\.' "$IO/trace" || fail "no temporary file was made and removed"
+else
+    echo "skipped: strace cannot trace here, so the import is not stopped before the rename"
+fi
+
+# --- FreeDict dictionaries ---------------------------------------------------------------
+# make_freedict STEM ARTICLE...: a dictionary in dictd's format, STEM.index and STEM.dict.dz,
+# with one index line per article (its first word, lower-cased) and the description first.
+make_freedict() {
+    local stem=$1 offset article length
+    shift
+    printf '00-database-info\nA test dictionary\n' >"$stem.dict"
+    printf '00databaseinfo\tA\tj\n' >"$stem.index"  # 0, 35
+    for article in "$@"; do
+        offset=$(wc -c <"$stem.dict")
+        printf '%s' "$article" >>"$stem.dict"
+        length=$(printf '%s' "$article" | wc -c)
+        printf '%s\t%s\t%s\n' "$(printf '%s' "$article" | head -n 1 | cut -d' ' -f1 | tr 'A-Z' 'a-z')" \
+            "$(dictd_number "$offset")" "$(dictd_number "$length")" >>"$stem.index"
+    done
+    gzip -n -S .dz "$stem.dict"
+}
+
+# dictd_number N: N in dictd's base64 digits.
+dictd_number() {
+    local n=$1 digits="" alphabet=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/
+    while :; do
+        digits="${alphabet:$((n % 64)):1}$digits"
+        n=$((n / 64))
+        [ "$n" -gt 0 ] || break
+    done
+    printf '%s' "$digits"
+}
+
+begin "a FreeDict dictionary with German headwords"
+make_freedict "$IO/freedict-deu-ita" \
+    $'Abend /\xcb\x88\xc9\x91\xcb\x90b\xc9\x99nt/ <n>\nsera\n\n' \
+    $'Abakus /x/\n1. abaco, pallottoliere\n2. contatore\n\n' \
+    $'Aal /x/\nanguilla\n see: {Aale}\n\n' \
+    $'\xc5\x81\xc3\xb3d\xc5\xba /x/\nLodz\n\n'
+run "$IMPORT" "$IO/freedict-deu-ita.index"
+expect_status 0
+expect_stdout '5 lines written, 1 left out\n'
+expect_stderr "woerterbuch-import: $IO/freedict-deu-ita.index: left out 1 pair with characters Windows-1252 cannot hold (the first from Łódź)\n"
+expect_bytes woerter.txt 'Abend|sera\r\nAbakus|abaco\r\nAal|anguilla\r\nAbakus|contatore\r\nAbakus|pallottoliere\r\n'
+run "$LOOKUP" -w Abakus
+expect_stdout 'abaco : Abakus\ncontatore : Abakus\npallottoliere : Abakus\n'
+
+begin "a FreeDict dictionary with German translations, named by its data file"
+make_freedict "$IO/freedict-eng-deu" $'house /ha\xca\x8as/ <n>\n [archit.] Haus <neut>, Geb\xc3\xa4ude <neut>\n   Synonym: {home}\n\n'
+run "$IMPORT" "$IO/freedict-eng-deu.dict.dz" list.txt
+expect_status 0
+expect_stdout '2 lines written, 0 left out\n'
+expect_no_stderr
+expect_bytes list.txt 'Haus|house\r\nGeb\xE4ude|house\r\n'
+
+begin "--full reads only trans-de-en's format"
+run "$IMPORT" --full "$IO/freedict-eng-deu.index"
+expect_status 2
+expect_no_stdout
+expect_stderr "woerterbuch-import: --full reads only lists in trans-de-en's format, not $IO/freedict-eng-deu.index\n"
+expect_files
+
+begin "damaged dictzip data is reported"
+printf 'no gzip' >"$IO/broken.dict.dz"
+printf 'a\tA\tB\n' >"$IO/broken.index"
+run "$IMPORT" "$IO/broken.index"
+expect_status 1
+expect_no_stdout
+expect_stderr "woerterbuch-import: cannot read $IO/broken.dict.dz: no intact gzip data (damaged)\n"
+expect_files
+
+begin "--list shows the installed lists by short name"
+run "$IMPORT" --list
+if [ -z "$(ls /usr/share/trans/de-en /usr/share/dictd/freedict-*.index 2>/dev/null)" ]; then
+    expect_status 1
+else
+    expect_status 0
+    expect_no_stderr
+    for list in /usr/share/trans/* /usr/share/dictd/freedict-*.index; do
+        [ -f "$list" ] || continue
+        name=$(basename "$list" .index)
+        name=${name#freedict-}
+        checks=$((checks + 1))
+        grep -qE "^$name +$list\$" "$OUT" || fail "--list lacks $name $list: $(cat "$OUT")"
+    done
+fi
+expect_files
+
+# --- the summary ----------------------------------------------------------------------------
+begin "a summary that cannot be printed is reported"
+"$IMPORT" "$FIXTURE" </dev/null >/dev/full 2>"$ERR"
+STATUS=$?
+expect_status 1
+expect_stderr_has 'woerterbuch-import: the word list ./woerter.txt was written, but the summary could not be printed: No space left on device'
+expect_bytes woerter.txt "$sample"
 
 # --- usage ----------------------------------------------------------------------------------
 begin "--help"
@@ -292,11 +490,12 @@ expect_status 0
 expect_no_stderr
 cp "$OUT" "$IO/usage"
 checks=$((checks + 1))
-grep -q '^Usage: woerterbuch-import \[--force\] \[SOURCE\] \[TARGET\]$' "$IO/usage" ||
+grep -q '^Usage: woerterbuch-import \[--force\] \[--full\] \[SOURCE\] \[TARGET\]$' "$IO/usage" ||
     fail "no usage in: $(cat "$IO/usage")"
 expect_files
 
-for args in "--bogus" "-f" "-force" "a b c" "--force a b c"; do
+for args in "--bogus" "-f" "-force" "a b c" "--force a b c" "--list a" "--list --force" \
+    "--list --full"; do
     begin "usage error: woerterbuch-import $args"
     # shellcheck disable=SC2086  # the arguments are split on purpose
     run "$IMPORT" $args

@@ -1,15 +1,13 @@
-#include "word_list_import.h"
+#include "trans_list_reader.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "cp1252.h"
 
 namespace wb {
 
 namespace {
 constexpr std::string_view kSideSeparator = " :: ";
-constexpr std::string_view kAlternativeSeparator = " | ";
+constexpr std::string_view kSubEntrySeparator = " | ";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -20,44 +18,19 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-void SplitAlternatives(std::string_view side, std::vector<std::string_view>& alternatives) {
-    alternatives.clear();
+void SplitSubEntries(std::string_view side, std::vector<std::string_view>& subEntries) {
+    subEntries.clear();
     for (;;) {
-        const auto at = side.find(kAlternativeSeparator);
+        const auto at = side.find(kSubEntrySeparator);
         if (at == std::string_view::npos) break;
-        alternatives.push_back(Trimmed(side.substr(0, at)));
-        side.remove_prefix(at + kAlternativeSeparator.size());
+        subEntries.push_back(Trimmed(side.substr(0, at)));
+        side.remove_prefix(at + kSubEntrySeparator.size());
     }
-    alternatives.push_back(Trimmed(side));
-}
-
-bool IsAscii(std::string_view text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
+    subEntries.push_back(Trimmed(side));
 }
 }  // namespace
 
-void WordListConverter::appendAlternative(std::string_view alternative, bool german,
-                                          Text& out) {
-    const std::size_t start = out.size();
-    if (IsAscii(alternative)) {
-        out.append(alternative);
-    } else {
-        std::size_t replaced = 0;
-        out.append(Utf8ToCp1252(alternative, &replaced));
-        counts_.charactersReplaced += replaced;
-    }
-    for (std::size_t i = start; i < out.size(); ++i) {
-        const char c = out[i];
-        if (c == '\r' || c == '\x1A' || (german && c == '|')) {
-            out[i] = '?';
-            ++counts_.charactersReplaced;
-        }
-    }
-}
-
-void WordListConverter::convertLine(std::string_view line, Text& out) {
+void TransListReader::readLine(std::string_view line) {
     const std::size_t lineNumber = ++counts_.sourceLines;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (lineNumber == 1 && line.starts_with(kByteOrderMark))
@@ -69,8 +42,8 @@ void WordListConverter::convertLine(std::string_view line, Text& out) {
         if (counts_.linesWithoutSeparator++ == 0) counts_.firstLineWithoutSeparator = lineNumber;
         return;
     }
-    SplitAlternatives(line.substr(0, separator), german_);
-    SplitAlternatives(line.substr(separator + kSideSeparator.size()), english_);
+    SplitSubEntries(line.substr(0, separator), german_);
+    SplitSubEntries(line.substr(separator + kSideSeparator.size()), english_);
     if (german_.size() != english_.size() && counts_.linesWithUnequalCounts++ == 0)
         counts_.firstLineWithUnequalCounts = lineNumber;
 
@@ -80,15 +53,11 @@ void WordListConverter::convertLine(std::string_view line, Text& out) {
             ++counts_.emptyPairsSkipped;
             continue;
         }
-        appendAlternative(german_[i], true, out);
-        out += '|';
-        appendAlternative(english_[i], false, out);
-        out += "\r\n";
-        ++counts_.linesWritten;
+        sink_(SubEntryPair{lineNumber, german_[i], english_[i]});
     }
 }
 
-void WordListConverter::feed(std::string_view bytes, Text& out) {
+void TransListReader::feed(std::string_view bytes) {
     while (!bytes.empty()) {
         const void* found = std::memchr(bytes.data(), '\n', bytes.size());
         if (found == nullptr) {
@@ -97,19 +66,19 @@ void WordListConverter::feed(std::string_view bytes, Text& out) {
         }
         const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
         if (pending_.empty()) {
-            convertLine(bytes.substr(0, length), out);
+            readLine(bytes.substr(0, length));
         } else {
             pending_.append(bytes.substr(0, length));
-            convertLine(pending_, out);
+            readLine(pending_);
             pending_.clear();
         }
         bytes.remove_prefix(length + 1);
     }
 }
 
-void WordListConverter::finish(Text& out) {
+void TransListReader::finish() {
     if (pending_.empty()) return;
-    convertLine(pending_, out);
+    readLine(pending_);
     pending_.clear();
 }
 

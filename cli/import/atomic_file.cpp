@@ -1,0 +1,214 @@
+#include "atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <random>
+
+#include "import_failure.h"
+
+namespace wb {
+
+namespace {
+constexpr const char* kTemporaryStem = "/.woerterbuch-import.";
+constexpr int kCleanupSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+constexpr int kNameAttempts = 100;
+
+// The named temporary file, for the signal handler to remove when the import is cut short.
+char gTemporaryPath[4096];
+volatile std::sig_atomic_t gTemporaryPathSet = 0;
+
+extern "C" void RemoveTemporaryAndDie(int signal) {
+    if (gTemporaryPathSet) ::unlink(gTemporaryPath);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Blocks the cleanup signals while alive, so that creating, renaming and forgetting the
+// temporary file cannot be torn apart by them.
+class SignalsBlocked {
+public:
+    SignalsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : kCleanupSignals) sigaddset(&set, signal);
+        sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsBlocked(const SignalsBlocked&) = delete;
+    SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void RememberForSignals(const std::string& path) {
+    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
+    gTemporaryPathSet = 1;
+}
+
+std::string RandomSuffix() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string suffix(6, 'x');
+    for (char& c : suffix) c = kLetters[generator() % (sizeof(kLetters) - 1)];
+    return suffix;
+}
+
+bool LacksUnnamedFiles(int error) {
+    // EISDIR: a kernel without O_TMPFILE takes it for O_DIRECTORY.
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+}  // namespace
+
+AtomicFile::AtomicFile(const std::string& target, Way way)
+    : target_(target), folder_(FolderOf(target)) {
+    if (folder_.size() + std::strlen(kTemporaryStem) + 6 >= sizeof(gTemporaryPath))
+        throw ImportFailure(ImportFailure::kFailed, "the path of " + target + " is too long");
+    open(way);
+}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0) ::close(fd_);
+    forgetTemporaryName();
+}
+
+void AtomicFile::forgetTemporaryName() {
+    if (temporaryPath_.empty()) return;
+    SignalsBlocked blocked;
+    ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
+    gTemporaryPathSet = 0;
+}
+
+void AtomicFile::open(Way way) {
+    if (way == Way::kUnnamedWherePossible) {
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            return;
+        }
+        if (!LacksUnnamedFiles(errno))
+            FailWithError("cannot create a temporary file in " + folder_, errno);
+    }
+    std::string path = folder_ + kTemporaryStem + "XXXXXX";
+    SignalsBlocked blocked;
+    fd_ = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd_ < 0) FailWithError("cannot create a temporary file in " + folder_, errno);
+    temporaryPath_ = path;
+    RememberForSignals(temporaryPath_);
+}
+
+void AtomicFile::write(std::string_view bytes) {
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            FailWithError("cannot write " + target_, errno);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void AtomicFile::failExisting() const {
+    throw ImportFailure(ImportFailure::kUsageError, target_ + " exists; use --force to replace it");
+}
+
+void AtomicFile::linkUnnamed(bool replace) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const auto linkTo = [&](const std::string& name) {
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        // Without /proc, the descriptor itself can be linked where the process may.
+        if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0 &&
+            ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return 0;
+        return errno;
+    };
+    if (!replace) {
+        // A link never replaces: an existing target stays as it is.
+        const int error = linkTo(target_);
+        if (error == EEXIST) failExisting();
+        if (error != 0) FailWithError("cannot create " + target_, error);
+        return;
+    }
+    SignalsBlocked blocked;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const std::string name = folder_ + kTemporaryStem + RandomSuffix();
+        const int error = linkTo(name);
+        if (error == EEXIST) continue;
+        if (error != 0) FailWithError("cannot create " + name, error);
+        temporaryPath_ = name;
+        RememberForSignals(temporaryPath_);
+        renameNamed(true);
+        return;
+    }
+    FailWithError("cannot create a temporary name in " + folder_, EEXIST);
+}
+
+void AtomicFile::renameNamed(bool replace) {
+    SignalsBlocked blocked;
+    if (replace) {
+        if (::rename(temporaryPath_.c_str(), target_.c_str()) != 0)
+            FailWithError("cannot rename " + temporaryPath_ + " to " + target_, errno);
+    } else if (::renameat2(AT_FDCWD, temporaryPath_.c_str(), AT_FDCWD, target_.c_str(),
+                           RENAME_NOREPLACE) != 0) {
+        int error = errno;
+        // A file system that cannot rename without replacing: a hard link refuses just as well.
+        if ((error == EINVAL || error == ENOSYS) &&
+            ::link(temporaryPath_.c_str(), target_.c_str()) == 0)
+            error = 0;
+        if (error == EEXIST) failExisting();
+        if (error != 0) FailWithError("cannot rename " + temporaryPath_ + " to " + target_, error);
+        ::unlink(temporaryPath_.c_str());
+    }
+    temporaryPath_.clear();
+    gTemporaryPathSet = 0;
+}
+
+void AtomicFile::commit(bool replace) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd_, 0666 & ~mask) != 0) FailWithError("cannot set the permissions of " + target_, errno);
+    if (::fsync(fd_) != 0) FailWithError("cannot write " + target_, errno);
+    if (unnamed_) linkUnnamed(replace);
+    else renameNamed(replace);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) FailWithError("cannot write " + target_, errno);
+
+    // Makes the new name durable; the word list is in place already, so this is best effort.
+    const int folder = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+void InstallCleanupHandlers() {
+    for (const int signal : kCleanupSignals) {
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndDie;
+        sigemptyset(&action.sa_mask);
+        // Keep a signal the caller chose to ignore ignored (nohup, background jobs).
+        struct sigaction previous {};
+        sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace wb

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wb {
+
+// Writes a new file at `target` so that it appears whole or not at all. The data goes into an
+// unnamed file in the target's folder (O_TMPFILE), which is given its name only when it is
+// complete: a crash, kill -9 or any signal before that leaves nothing behind. Where the file
+// system has no unnamed files, a hidden temporary file ".woerterbuch-import.XXXXXX" takes its
+// place, removed again on every way out that a process can catch (the signals of
+// InstallCleanupHandlers included).
+class AtomicFile {
+public:
+    enum class Way { kUnnamedWherePossible, kNamedTemporary };
+
+    explicit AtomicFile(const std::string& target, Way way = Way::kUnnamedWherePossible);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // True while the data goes into an unnamed file.
+    bool unnamed() const { return unnamed_; }
+
+    void write(std::string_view bytes);
+
+    // Gives the file the permissions a new file gets under the umask, flushes it to the disk
+    // and puts it at `target`. Without `replace`, an existing target (a dangling link too) is
+    // left alone and ImportFailure with the usage status says so.
+    void commit(bool replace);
+
+private:
+    void open(Way way);
+    void linkUnnamed(bool replace);
+    void renameNamed(bool replace);
+    [[noreturn]] void failExisting() const;
+    void forgetTemporaryName();
+
+    std::string target_;
+    std::string folder_;
+    std::string temporaryPath_;  // the named file, while it exists
+    int fd_ = -1;
+    bool unnamed_ = false;
+};
+
+// Makes SIGHUP, SIGINT, SIGQUIT and SIGTERM remove a named temporary file before they end the
+// process (signals the caller ignores stay ignored), and ignores SIGXFSZ, so that a file-size
+// limit makes the write fail with EFBIG, which is reported, instead of killing the process.
+void InstallCleanupHandlers();
+
+}  // namespace wb

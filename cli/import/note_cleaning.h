@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wb {
+
+// The notes a dictionary field carries beside its words: {...} gender, word class and forms,
+// [...] region and subject, (...) explanations, <...> search keywords and other spellings, and
+// /.../ abbreviations or pronunciations. Brackets nest within their own kind; a "/" opens a note
+// only at the start of a word and closes it only at the end of one, so "km/h" and "und/oder"
+// are words. All work on UTF-8 (or any ASCII-compatible) bytes.
+
+// The position just after the note that opens at `at`, or npos when no note opens there. A
+// "{", "[" or "(" that is never closed opens a note that runs to the end of the text.
+std::size_t NoteEnd(std::string_view text, std::size_t at);
+
+// `text` cut at every `separator` that stands outside the notes.
+std::vector<std::string_view> SplitOutsideNotes(std::string_view text, std::string_view separator);
+
+// `field` without its notes; runs of blanks left behind become one blank, and the blanks at
+// either end go.
+std::string WithoutNotes(std::string_view field);
+
+// The synonyms of a sub-entry, cut at `separator` outside the notes, each without its notes;
+// those that are empty then are left out.
+std::vector<std::string> CleanSynonyms(std::string_view subEntry, std::string_view separator);
+
+}  // namespace wb

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "text.h"
+
+namespace wb {
+
+// Collects the cleaned pairs of an import and writes them as word-list lines "Left|Right" in
+// Windows-1252, each ended by CR LF: every pair once, the shortest lines first and lines of
+// equal length in the order their pairs first came. The search delivers in file order, so a
+// word comes before its compounds and phrases.
+class WordListBuilder {
+public:
+    enum class Added { kNew, kDuplicate, kEmpty, kLeftOut };
+
+    // Takes two UTF-8 fields. A pair with a character Windows-1252 cannot hold, malformed UTF-8,
+    // a CR, LF or Ctrl-Z, or a "|" in the left field is left out: a "?" or a broken line in the
+    // word list would be a wrong word. A pair with an empty field is not added either. The
+    // Dutch "ij" ligature, the Unicode hyphens and the narrow no-break space are spelled with
+    // the letters, the hyphen-minus and the blank Windows-1252 has.
+    Added add(std::string_view left, std::string_view right);
+
+    std::size_t size() const { return lines_.size(); }
+
+    // Appends the lines in their order to `out`.
+    void write(Text& out) const;
+
+private:
+    struct Line {
+        std::size_t offset;  // in bytes_
+        std::uint32_t length;
+        std::uint32_t hash;
+    };
+    static constexpr std::uint32_t kNoLine = UINT32_MAX;
+
+    std::string_view text(const Line& line) const { return {bytes_.data() + line.offset, line.length}; }
+    void grow();
+
+    Text bytes_;                  // the lines one after another, without line ends
+    std::vector<Line> lines_;     // in the order the pairs came
+    std::vector<std::uint32_t> slots_;  // open addressing over lines_, a power of two long
+};
+
+}  // namespace wb

@@ -1,0 +1,49 @@
+#include "trans_list_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace wb {
+namespace {
+
+std::vector<std::string> PairsOf(const std::vector<std::string_view>& chunks, TransListCounts* counts = nullptr) {
+    std::vector<std::string> pairs;
+    TransListReader reader([&](const SubEntryPair& pair) {
+        pairs.push_back(std::to_string(pair.lineNumber) + ":" + std::string(pair.german) + "=" +
+                        std::string(pair.english));
+    });
+    for (const std::string_view chunk : chunks) reader.feed(chunk);
+    reader.finish();
+    if (counts) *counts = reader.counts();
+    return pairs;
+}
+
+TEST(TransListReader, PairsTheSubEntriesOfEachSide) {
+    TransListCounts counts;
+    const auto pairs = PairsOf({"\xEF\xBB\xBFHaus {n} | H\xC3\xA4user {pl} :: house | houses\r\n"
+                                "# comment :: no\n"
+                                "\n"
+                                "kein Trenner\n"
+                                "a | b | c :: x | y\n"
+                                " | leer ::  | empty\n"
+                                "letzte :: last"},
+                               &counts);
+    EXPECT_EQ(pairs, (std::vector<std::string>{"1:Haus {n}=house", "1:H\xC3\xA4user {pl}=houses",
+                                               "5:a=x", "5:b=y", "6:leer=empty", "7:letzte=last"}));
+    EXPECT_EQ(counts.sourceLines, 7u);
+    EXPECT_EQ(counts.linesWithoutSeparator, 1u);
+    EXPECT_EQ(counts.firstLineWithoutSeparator, 4u);
+    EXPECT_EQ(counts.linesWithUnequalCounts, 1u);
+    EXPECT_EQ(counts.firstLineWithUnequalCounts, 5u);
+    EXPECT_EQ(counts.emptyPairsSkipped, 1u);
+}
+
+TEST(TransListReader, ReadsLinesCutAcrossChunks) {
+    EXPECT_EQ(PairsOf({"Ha", "us :: house\nBa", "um :: t", "ree\n", "", "Ende :: end"}),
+              (std::vector<std::string>{"1:Haus=house", "2:Baum=tree", "3:Ende=end"}));
+}
+
+}  // namespace
+}  // namespace wb
