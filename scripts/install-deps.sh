@@ -2,7 +2,7 @@
 # Usage: install_deps GROUP...   (groups: build, test, run)
 
 _wb_packages_build="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev"
-_wb_packages_test="libgtest-dev libgmock-dev clang libclang-rt-14-dev trans-de-en xvfb xauth xdotool xclip imagemagick fonts-dejavu-core libxcb1-dev desktop-file-utils appstream dpkg-dev man-db"
+_wb_packages_test="libgtest-dev libgmock-dev clang libclang-rt-14-dev trans-de-en xvfb xauth xdotool xclip imagemagick fonts-dejavu-core libxcb1-dev desktop-file-utils appstream dpkg-dev man-db dbus libglib2.0-bin"
 _wb_packages_run="trans-de-en fonts-dejavu-core"
 
 install_deps() {
