@@ -1,6 +1,5 @@
 #include "ranked_search.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -45,58 +44,72 @@ RankedSearch::FileIdentity RankedSearch::currentIdentity() const {
     return identity;
 }
 
-const std::vector<RankedMatch>& RankedSearch::search(const Text& query) {
-    narrowed_ = false;
+void RankedSearch::clear() {
     keptQuery_.clear();
+    keptLines_.clear();
     matches_.clear();
+    ranked_.clear();
+}
+
+const RankedMatches& RankedSearch::search(const Text& query) {
+    narrowed_ = false;
+    clear();
     const Text folded = FoldForRanking(query);
-    if (!CanMatch(folded)) return matches_;
+    if (!CanMatch(folded)) return ranked_;
     // Taken before the list is read: should it be replaced meanwhile, the identity is the
     // older one, and the next query reads the list again instead of trusting what was kept.
     const FileIdentity identity = currentIdentity();
     try {
         readMatches(folded);
+        rankMatches();
     } catch (...) {
-        matches_.clear();
+        clear();
         throw;
     }
-    sortMatches();
     keptQuery_ = folded;
     keptIdentity_ = identity;
-    return matches_;
+    return ranked_;
 }
 
-const std::vector<RankedMatch>& RankedSearch::refine(const Text& query) {
+const RankedMatches& RankedSearch::refine(const Text& query) {
     const Text folded = FoldForRanking(query);
     // Every line that holds the new query holds the kept one too.
     if (keptQuery_.empty() || !CanMatch(folded) ||
         folded.find(keptQuery_) == Text::npos || !(currentIdentity() == keptIdentity_))
         return search(query);
 
+    Text foldedLine;
     std::erase_if(matches_, [&](RankedMatch& match) {
-        const Text line = FoldForRanking(match.left + '|' + match.right);
-        const std::optional<LineRank> rank = RankLine(line, folded);
+        foldedLine.resize(match.line.size());
+        RankingFold().apply(match.line.data(), match.line.size(), foldedLine.data());
+        const std::optional<LineRank> rank = RankLine(foldedLine, folded);
         if (!rank) return true;
         match.rank = *rank;
         return false;
     });
-    sortMatches();
+    rankMatches();
     keptQuery_ = folded;
     narrowed_ = true;
-    return matches_;
+    return ranked_;
 }
 
-void RankedSearch::sortMatches() {
-    std::sort(matches_.begin(), matches_.end(), [](const RankedMatch& a, const RankedMatch& b) {
-        if (a.rank.rank != b.rank.rank) return a.rank.rank < b.rank.rank;
-        return a.order < b.order;
-    });
+void RankedSearch::rankMatches() {
+    // Four ranks: one pass per rank keeps file order within each, without sorting.
+    ranked_.clear();
+    ranked_.reserve(matches_.size());
+    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart,
+                                 MatchRank::WordStart, MatchRank::Anywhere}) {
+        for (const RankedMatch& match : matches_)
+            if (match.rank.rank == rank) ranked_.push_back(&match);
+    }
 }
 
 void RankedSearch::readMatches(const Text& foldedQuery) {
     const SubstringFinder finder(foldedQuery, RankingFold());
     DictionaryFile file(files_);
     Text foldedLine;
+    // Where each line lies in keptLines_, which may move while it grows.
+    std::vector<std::size_t> lineEnds;
     file.open(path_.c_str());
     while (!file.atEnd()) {
         const std::string_view lines = file.readLines();
@@ -121,12 +134,22 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
             RankingFold().apply(line.data(), line.size(), foldedLine.data());
             const std::optional<LineRank> rank = RankLine(foldedLine, foldedQuery);
             if (!rank) continue;
-            const DictionaryEntry entry = splitEntry(line);
-            matches_.push_back(RankedMatch{Text(entry.LeftPart), Text(entry.RightPart), *rank,
-                                           matches_.size()});
+            keptLines_.append(line);
+            lineEnds.push_back(keptLines_.size());
+            matches_.push_back(RankedMatch{{}, {}, {}, *rank});
         }
     }
     file.close();
+
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < matches_.size(); ++i) {
+        RankedMatch& match = matches_[i];
+        match.line = std::string_view(keptLines_).substr(start, lineEnds[i] - start);
+        const DictionaryEntry entry = splitEntry(match.line);
+        match.left = entry.LeftPart;
+        match.right = entry.RightPart;
+        start = lineEnds[i];
+    }
 }
 
 }  // namespace wb

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "file_system.h"
@@ -13,16 +14,20 @@
 namespace wb {
 
 // One line of the word list that answers a query, with its fields as they stand in the file.
+// The views point into the search that found it and stay valid until its next query.
 struct RankedMatch {
-    Text left;
-    Text right;
+    std::string_view line;
+    std::string_view left;
+    std::string_view right;
     LineRank rank;
-    std::size_t order;  // its place among the matches in file order
 
-    const Text& translation() const {
+    std::string_view translation() const {
         return rank.translation == TranslationField::Left ? left : right;
     }
 };
+
+// Best first.
+using RankedMatches = std::vector<const RankedMatch*>;
 
 // Searches the word list at `path` for a query, accents and case ignored, and ranks what it
 // finds, best first and ties in file order. Keeps the whole set of matches of the last query,
@@ -33,10 +38,10 @@ public:
     explicit RankedSearch(std::string path, FileSystem& files = HostFileSystem());
 
     // Reads the list afresh. Throws DictionaryIoError; nothing is kept after a failure.
-    const std::vector<RankedMatch>& search(const Text& query);
+    const RankedMatches& search(const Text& query);
     // The same answer as search(query), narrowed from the kept matches when the kept query
     // occurs in `query` and the list is the one they were read from.
-    const std::vector<RankedMatch>& refine(const Text& query);
+    const RankedMatches& refine(const Text& query);
 
     // Whether the last answer came from the kept matches rather than the file.
     bool lastAnswerWasNarrowed() const { return narrowed_; }
@@ -54,13 +59,16 @@ private:
     };
     FileIdentity currentIdentity() const;
     void readMatches(const Text& foldedQuery);
-    void sortMatches();
+    void rankMatches();
+    void clear();
 
     std::string path_;
     FileSystem& files_;
     Text keptQuery_;  // folded; empty when nothing is kept
     FileIdentity keptIdentity_;
-    std::vector<RankedMatch> matches_;
+    Text keptLines_;                   // the bytes of the matching lines, one after another
+    std::vector<RankedMatch> matches_;  // in file order
+    RankedMatches ranked_;
     bool narrowed_ = false;
 };
 

@@ -61,12 +61,12 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
     }
     QList<ProviderResult> results;
     try {
-        const std::vector<RankedMatch>& matches =
+        const RankedMatches& matches =
             mode == Mode::Fresh ? search_.search(text) : search_.refine(text);
-        for (const RankedMatch& match : matches) {
+        for (const RankedMatch* match : matches) {
             if (results.size() == kMaxResults) break;
-            results.append(ResultFor(match.left, match.right, match.rank.translation,
-                                     match.rank.rank));
+            results.append(ResultFor(Text(match->left), Text(match->right),
+                                     match->rank.translation, match->rank.rank));
         }
     } catch (const DictionaryIoError& error) {
         report(QStringLiteral("cannot read the word list %1: %2")

@@ -14,9 +14,10 @@ namespace wb {
 namespace {
 
 // "right : left" of every match, best first.
-std::vector<std::string> Lines(const std::vector<RankedMatch>& matches) {
+std::vector<std::string> Lines(const RankedMatches& matches) {
     std::vector<std::string> lines;
-    for (const RankedMatch& match : matches) lines.push_back(match.right + " : " + match.left);
+    for (const RankedMatch* match : matches)
+        lines.push_back(std::string(match->right) + " : " + std::string(match->left));
     return lines;
 }
 
@@ -51,13 +52,13 @@ TEST_F(RankedSearchTest, KeepsFieldsAsInTheFileAndNamesTheTranslation) {
     writeList("\xC4pfel {pl}|apples\r\nApfel|apple\r\n");
     const auto& matches = search.search("\xE4PFEL");
     ASSERT_EQ(matches.size(), 2u);
-    EXPECT_EQ(matches[0].left, "Apfel");
-    EXPECT_EQ(matches[0].translation(), "apple");
-    EXPECT_EQ(matches[1].left, "\xC4pfel {pl}");
-    EXPECT_EQ(matches[1].translation(), "apples");
+    EXPECT_EQ(matches[0]->left, "Apfel");
+    EXPECT_EQ(matches[0]->translation(), "apple");
+    EXPECT_EQ(matches[1]->left, "\xC4pfel {pl}");
+    EXPECT_EQ(matches[1]->translation(), "apples");
     const auto& english = search.search("APPLES");
     ASSERT_EQ(english.size(), 1u);
-    EXPECT_EQ(english[0].translation(), "\xC4pfel {pl}");
+    EXPECT_EQ(english[0]->translation(), "\xC4pfel {pl}");
 }
 
 TEST_F(RankedSearchTest, ReadsLinesAsTheWordListDefinesThem) {
