@@ -43,6 +43,9 @@ public:
     // occurs in `query` and the list is the one they were read from.
     const RankedMatches& refine(const Text& query);
 
+    // Drops the kept matches.
+    void forget() { clear(); }
+
     // Whether the last answer came from the kept matches rather than the file.
     bool lastAnswerWasNarrowed() const { return narrowed_; }
     const std::string& path() const { return path_; }

@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QFile>
 #include <QGuiApplication>
 
 #include "gnome_shell_adaptor.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     const std::string listPath = wb::UserWordListPath();
-    wb::WordListSetup setup(QString::fromLocal8Bit(listPath.c_str()), programFolder);
+    wb::WordListSetup setup(QFile::decodeName(listPath.c_str()), programFolder);
     wb::RankedSearch search(listPath);
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);

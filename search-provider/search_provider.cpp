@@ -1,5 +1,7 @@
 #include "search_provider.h"
 
+#include <QFile>
+
 #include "cp1252.h"
 #include "dictionary_io_error.h"
 #include "log.h"
@@ -41,7 +43,7 @@ QList<ProviderResult> SearchProvider::refine(const QString& query) {
 
 void SearchProvider::forget() {
     emit called();
-    search_.search(Text());
+    search_.forget();
 }
 
 QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
@@ -51,12 +53,12 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
     const Text text = Utf8ToCp1252(simplified.toStdString(), &replaced);
     // A character the list cannot hold is in none of its lines.
     if (simplified.isEmpty() || replaced > 0) {
-        search_.search(Text());
+        search_.forget();
         return {};
     }
     if (const QString problem = setup_.ensureList(); !problem.isEmpty()) {
         report(problem);
-        search_.search(Text());
+        search_.forget();
         return {};
     }
     QList<ProviderResult> results;
@@ -70,11 +72,11 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
         }
     } catch (const DictionaryIoError& error) {
         report(QStringLiteral("cannot read the word list %1: %2")
-                   .arg(QString::fromStdString(search_.path()),
+                   .arg(QFile::decodeName(search_.path().c_str()),
                         QString::fromStdString(Cp1252ToUtf8(error.message()))));
         return {};
     } catch (const std::bad_alloc&) {
-        search_.search(Text());
+        search_.forget();
         report(QStringLiteral("not enough memory for the matches of this query"));
         return {};
     }

@@ -62,11 +62,16 @@ QStringList Field(const QList<QVariantMap>& metas, const char* key) {
     return values;
 }
 
-QString Clipboard() {
-    QProcess xclip;
+// xclip on the test's X server.
+void OnTheTestDisplay(QProcess& xclip) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(kDisplay));
     xclip.setProcessEnvironment(environment);
+}
+
+QString Clipboard() {
+    QProcess xclip;
+    OnTheTestDisplay(xclip);
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
                                          QStringLiteral("clipboard")});
     if (!xclip.waitForFinished(10000)) {
@@ -397,9 +402,7 @@ TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
     EXPECT_TRUE(bus.providerRuns());
     EXPECT_EQ(Clipboard(), QStringLiteral("home"));
     QProcess xclip;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(kDisplay));
-    xclip.setProcessEnvironment(env);
+    OnTheTestDisplay(xclip);
     // In the foreground, so that it is this process that holds the clipboard.
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
                                          QStringLiteral("clipboard")});
