@@ -12,6 +12,7 @@ BUILD=$(realpath -- "${2:?}") || exit 1
 CLIENT=$(program "${3:?}")
 FIXTURES=$(realpath -- "${4:?}") || exit 1
 REAL_SOURCE=/usr/share/trans/de-en
+WB_BASH=${BASH:-bash}
 
 prefix="$WORK/prefix"
 xvfb_pid=""
@@ -56,6 +57,13 @@ if [ "$status" -ne 0 ]; then
     echo "--- stderr of the bus, the provider and the tests:" >&2
     tail -n 40 "$IO/provider.log" >&2
 fi
+
+# The same provider through gdbus, GLib's client, on a bus of its own.
+mkdir "$WORK/gdbus"
+XDG_DATA_DIRS="$prefix/share" \
+    timeout -k 5 280 dbus-run-session -- timeout -k 5 240 \
+    "$WB_BASH" "$(dirname "$0")/gdbus_calls.sh" "$prefix" "$WORK/gdbus" 2>"$IO/gdbus.log" </dev/null ||
+    { status=1; grep -v -e '^dbus-daemon' -e XDG_RUNTIME_DIR "$IO/gdbus.log" | tail -n 40 >&2; }
 
 # processes_of PROGRAM...: the ids of the processes running one of them.
 processes_of() {
