@@ -46,12 +46,12 @@ if command -v Xvfb >/dev/null; then
     [ -s "$IO/display" ] && display=":$(head -n 1 "$IO/display")"
 fi
 
-# The time limit sits inside the session, so that dbus-run-session always gets to end its
-# bus daemon.
+# The time limits sit inside the sessions, so that dbus-run-session always gets to end its
+# bus daemon; together they stay below the test's own limit.
 XDG_DATA_DIRS="$prefix/share" WB_TEST_PREFIX="$prefix" WB_TEST_FIXTURES="$FIXTURES" \
     WB_TEST_PROVIDER_LOG="$IO/provider.log" WB_TEST_REAL_LIST="$real_list" \
     WB_TEST_DISPLAY="$display" QT_QPA_PLATFORM=offscreen \
-    timeout -k 5 280 dbus-run-session -- timeout -k 5 240 "$CLIENT" 2>"$IO/provider.log" </dev/null
+    timeout -k 5 170 dbus-run-session -- timeout -k 5 150 "$CLIENT" 2>"$IO/provider.log" </dev/null
 status=$?
 if [ "$status" -ne 0 ]; then
     echo "--- stderr of the bus, the provider and the tests:" >&2
@@ -61,7 +61,7 @@ fi
 # The same provider through gdbus, GLib's client, on a bus of its own.
 mkdir "$WORK/gdbus"
 XDG_DATA_DIRS="$prefix/share" \
-    timeout -k 5 280 dbus-run-session -- timeout -k 5 240 \
+    timeout -k 5 80 dbus-run-session -- timeout -k 5 60 \
     "$WB_BASH" "$(dirname "$0")/gdbus_calls.sh" "$prefix" "$WORK/gdbus" 2>"$IO/gdbus.log" </dev/null ||
     { status=1; grep -v -e '^dbus-daemon' -e XDG_RUNTIME_DIR "$IO/gdbus.log" | tail -n 40 >&2; }
 
