@@ -13,6 +13,7 @@
 #include "idle_exit.h"
 #include "krunner_adaptor.h"
 #include "log.h"
+#include "quit_on_signal.h"
 #include "search_provider.h"
 #include "word_list_location.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     arguments.push_back(nullptr);
     QGuiApplication app(count, arguments.data());
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    wb::QuitOnSignal quitOnSignal;
 
     wb::GnomeShellAdaptor::RegisterTypes();
     wb::KRunnerAdaptor::RegisterTypes();

@@ -77,4 +77,18 @@ for wanted in 'GetInitialResultSet(in as terms, out as' 'GetSubsearchResultSet(i
     grep -qF -- "$wanted" "$IO/flat" || fail "introspection lacks '$wanted'"
 done
 stop_provider
+
+begin "SIGTERM ends the provider by its own way out, with status 0"
+with_list ''
+QT_QPA_PLATFORM=offscreen "$PREFIX/bin/woerterbuch-search-provider" </dev/null >"$OUT" 2>"$ERR" &
+pid=$!
+for _ in $(seq 100); do
+    timeout 30 gdbus call "${BUS[@]}" --method org.freedesktop.DBus.NameHasOwner "$NAME" |
+        grep -q true && break
+    sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid"
+STATUS=$?
+expect_status 0
 finish
