@@ -20,7 +20,12 @@ QString DisplayText(const Text& text) {
 
 ProviderResult ResultFor(const Text& left, const Text& right, TranslationField translation,
                          MatchRank rank) {
-    const Text& translated = translation == TranslationField::Left ? left : right;
+    const bool leftIsTranslation = translation == TranslationField::Left;
+    const Text& other = leftIsTranslation ? left : right;
+    const Text& found = leftIsTranslation ? right : left;
+    // A line with one empty field has nothing to translate to: it shows, and copies, the
+    // field it has rather than nothing.
+    const Text& translated = other.empty() ? found : other;
     return ProviderResult{ResultId(left, right, translation), DisplayText(translated),
                           DisplayText(right + " : " + left), rank};
 }

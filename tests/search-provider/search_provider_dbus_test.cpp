@@ -321,6 +321,12 @@ TEST_F(SearchProviderTest, TheListIsImportedOnFirstUseAndNeverReplaced) {
     writeList("Haus|building\r\n");
     EXPECT_EQ(names({QStringLiteral("Haus")}), QStringList{"building"});
     EXPECT_EQ(ReadFile(listPath), "Haus|building\r\n");
+    // Not even a link that leads nowhere.
+    fs::remove(listPath);
+    fs::create_symlink(home.path() / "gone.txt", listPath);
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
+    EXPECT_TRUE(fs::is_symlink(listPath));
+    EXPECT_FALSE(fs::exists(home.path() / "gone.txt"));
 }
 
 TEST_F(SearchProviderTest, BadInputGivesNoResultsAndNoCrash) {
@@ -340,6 +346,16 @@ TEST_F(SearchProviderTest, BadInputGivesNoResultsAndNoCrash) {
               QList<QVariantMap>{});
     EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
     EXPECT_TRUE(bus.providerRuns());
+}
+
+TEST_F(SearchProviderTest, ALineWithAnEmptyFieldShowsTheFieldItHas) {
+    writeList("L\xE4" "cherliche {n}|\r\nHaus\r\n");
+    EXPECT_EQ(names({QStringLiteral("lacherliche")}), QStringList{QString::fromUtf8("Lächerliche {n}")});
+    EXPECT_EQ(names({QStringLiteral("haus")}), QStringList{"Haus"});
+    const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
+    ASSERT_EQ(matches.size(), 1);
+    EXPECT_EQ(matches[0].text, QStringLiteral("Haus"));
+    EXPECT_EQ(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Haus : "));
 }
 
 TEST_F(SearchProviderTest, ControlCharactersInTheListAreShownAsBlanks) {
