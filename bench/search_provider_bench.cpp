@@ -3,7 +3,8 @@
 // which starts a session bus and a provider on the imported word list:
 //   woerterbuch-search-provider-bench [RUNS] WORD...
 // Prints, per word and call: the number of matches handed out, the median, the 90th
-// percentile and the fastest of RUNS timed calls, after three untimed ones.
+// percentile and the fastest of RUNS timed calls, after three untimed ones. GetSubsearchResultSet
+// narrows the word from the word without its last letter, asked for untimed before each call.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -58,12 +59,16 @@ int ResultCount(const QDBusMessage& reply) {
     return static_cast<int>(answer.toStringList().size());
 }
 
-Figures Time(const QDBusMessage& call, int runs) {
+Figures Time(const QDBusMessage& call, int runs, const QDBusMessage* before = nullptr) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     int results = 0;
-    for (int i = 0; i < kWarmUpCalls; ++i) results = ResultCount(bus.call(call));
+    for (int i = 0; i < kWarmUpCalls; ++i) {
+        if (before) ResultCount(bus.call(*before));
+        results = ResultCount(bus.call(call));
+    }
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
+        if (before) ResultCount(bus.call(*before));
         const auto start = Clock::now();
         const QDBusMessage reply = bus.call(call);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
@@ -94,12 +99,21 @@ int main(int argc, char** argv) {
         QDBusMessage krunner = QDBusMessage::createMethodCall(
             kBusName, kObjectPath, QStringLiteral("org.kde.krunner1"), QStringLiteral("Match"));
         krunner << word;
-        for (const auto& [name, call] : {std::pair{"GetInitialResultSet", gnome},
-                                         std::pair{"Match", krunner}}) {
-            const Figures figures = Time(call, runs);
+        QDBusMessage shorter = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetInitialResultSet"));
+        shorter << QStringList{word.chopped(1)};
+        QDBusMessage narrowed = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetSubsearchResultSet"));
+        narrowed << QStringList{} << QStringList{word};
+        const auto print = [&](const char* name, const Figures& figures) {
             std::printf("%-22s %-20s %8d %10.2f %10.2f %10.2f\n", name, qPrintable(word),
                         figures.results, figures.median, figures.p90, figures.fastest);
-        }
+        };
+        print("GetInitialResultSet", Time(gnome, runs));
+        print("Match", Time(krunner, runs));
+        if (word.size() > 1) print("GetSubsearchResultSet", Time(narrowed, runs, &shorter));
     }
     return 0;
 }
