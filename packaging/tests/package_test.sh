@@ -66,7 +66,7 @@ expect_status 0
 begin "Depends names the package of every library a program links against"
 dpkg-deb -x "$DEB" "$WORK/root"
 depends_names >"$IO/depends"
-for name in libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo libstdc++6 libc6; do
+for name in libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libjpeg62-turbo libstdc++6 libc6; do
     checks=$((checks + 1))
     grep -qxF "$name" "$IO/depends" || fail "Depends lacks $name: $(field Depends)"
 done

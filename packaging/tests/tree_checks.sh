@@ -5,6 +5,8 @@
 # shellcheck disable=SC2059  # expected bytes are given as printf formats on purpose
 
 APP_ID=example.offline_woerterbuch.woerterbuch
+SEARCH_BUS_NAME=example.offline_woerterbuch.woerterbuch.SearchProvider
+SEARCH_OBJECT_PATH=/example/offline_woerterbuch/woerterbuch/SearchProvider
 # appstreamcli reports these two on every run, for reasons the project cannot change: the
 # domain of its home page is a reserved example domain, whose top-level name the validator
 # does not know, and that home page is given with http. Every other finding fails the check.
@@ -39,7 +41,20 @@ expected_files() {
         "$prefix/share/icons/hicolor/32x32/apps/woerterbuch.png" \
         "$prefix/share/icons/hicolor/128x128/apps/woerterbuch.png" \
         "$prefix/share/man/man1/woerterbuch.1.gz" \
-        "$prefix/share/man/man1/woerterbuch-start.1.gz"
+        "$prefix/share/man/man1/woerterbuch-start.1.gz" \
+        "$prefix/bin/woerterbuch-search-provider" \
+        "$prefix/share/man/man1/woerterbuch-search-provider.1.gz" \
+        "$prefix/share/dbus-1/services/$SEARCH_BUS_NAME.service" \
+        "$prefix/share/gnome-shell/search-providers/$APP_ID.search-provider.ini" \
+        "$prefix/share/krunner/dbusplugins/$APP_ID.desktop"
+}
+
+# ini_value FILE GROUP KEY: the value of KEY in the group [GROUP].
+ini_value() {
+    awk -v want="[$2]" -v key="$3" '
+        /^\[/ { group = $0; next }
+        group == want && index($0, key "=") == 1 { print substr($0, length(key) + 2) }
+    ' "$1"
 }
 
 # png_size FILE: "WIDTHxHEIGHT" from the PNG header, or nothing when FILE is no PNG.
@@ -109,7 +124,8 @@ check_tree() {
     expect_status 0
     expect_stdout 'street : Straße {f}\n'
 
-    for page in woerterbuch-lookup woerterbuch-import woerterbuch woerterbuch-start; do
+    for page in woerterbuch-lookup woerterbuch-import woerterbuch woerterbuch-start \
+        woerterbuch-search-provider; do
         file="$share/man/man1/$page.1.gz"
         [ -f "$file" ] || continue
         begin "the man page $page.1 renders without a warning"
@@ -181,6 +197,28 @@ check_tree() {
         [ -x "$bin/$file" ]
         check $? "the metainfo provides $file, which is not installed"
     done <"$IO/binaries"
+
+    begin "the desktop search: D-Bus service, GNOME Shell search provider, KRunner runner"
+    local service="$share/dbus-1/services/$SEARCH_BUS_NAME.service"
+    local provider="$share/gnome-shell/search-providers/$APP_ID.search-provider.ini"
+    local runner="$share/krunner/dbusplugins/$APP_ID.desktop"
+    [ "$(ini_value "$service" 'D-BUS Service' Name)" = "$SEARCH_BUS_NAME" ]
+    check $? "the service's Name is '$(ini_value "$service" 'D-BUS Service' Name)'"
+    # The program under the prefix the tree is installed for, not the configured one.
+    [ "$(ini_value "$service" 'D-BUS Service' Exec)" = "$prefix/bin/woerterbuch-search-provider" ]
+    check $? "the service's Exec is '$(ini_value "$service" 'D-BUS Service' Exec)'"
+    [ "$(ini_value "$provider" 'Shell Search Provider' DesktopId)" = woerterbuch.desktop ] &&
+        [ "$(ini_value "$provider" 'Shell Search Provider' BusName)" = "$SEARCH_BUS_NAME" ] &&
+        [ "$(ini_value "$provider" 'Shell Search Provider' ObjectPath)" = "$SEARCH_OBJECT_PATH" ] &&
+        [ "$(ini_value "$provider" 'Shell Search Provider' Version)" = 2 ]
+    check $? "the search provider file is wrong: $(tr '\n' ' ' <"$provider")"
+    [ -f "$share/applications/$(ini_value "$provider" 'Shell Search Provider' DesktopId)" ]
+    check $? "the search provider names a desktop entry that is not installed"
+    [ "$(desktop_value "$runner" X-Plasma-API)" = DBus ] &&
+        [ "$(desktop_value "$runner" X-Plasma-DBusRunner-Service)" = "$SEARCH_BUS_NAME" ] &&
+        [ "$(desktop_value "$runner" X-Plasma-DBusRunner-Path)" = "$SEARCH_OBJECT_PATH" ] &&
+        [ "$(desktop_value "$runner" Type)" = Service ]
+    check $? "the KRunner runner file is wrong: $(tr '\n' ' ' <"$runner")"
 
     begin "the icon in 32 x 32 and 128 x 128"
     [ "$(png_size "$share/icons/hicolor/32x32/apps/woerterbuch.png")" = 32x32 ]

@@ -1,0 +1,119 @@
+// Latency of the search provider through D-Bus, from the call to its answer, as GNOME Shell and
+// KRunner see it; every call reads the word list afresh. Run by bench/search_provider_bench.sh,
+// which starts a session bus and a provider on the imported word list:
+//   woerterbuch-search-provider-bench [RUNS] WORD...
+// Prints, per word and call: the number of matches handed out, the median, the 90th
+// percentile and the fastest of RUNS timed calls, after three untimed ones. GetSubsearchResultSet
+// narrows the word from the word without its last letter, asked for untimed before each call.
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QString kBusName = QStringLiteral("example.offline_woerterbuch.woerterbuch.SearchProvider");
+const QString kObjectPath = QStringLiteral("/example/offline_woerterbuch/woerterbuch/SearchProvider");
+constexpr int kWarmUpCalls = 3;
+
+struct Figures {
+    double median;
+    double p90;
+    double fastest;
+    int results;
+};
+
+int ResultCount(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "search_provider_bench: %s\n", qPrintable(reply.errorMessage()));
+        std::exit(1);
+    }
+    const QVariant answer = reply.arguments().value(0);
+    if (answer.canConvert<QDBusArgument>()) {
+        const QDBusArgument array = answer.value<QDBusArgument>();
+        int count = 0;
+        array.beginArray();
+        while (!array.atEnd()) {
+            QVariant ignored;
+            array.beginStructure();
+            QString id, text, icon;
+            int type;
+            double relevance;
+            QVariantMap properties;
+            array >> id >> text >> icon >> type >> relevance >> properties;
+            array.endStructure();
+            ++count;
+        }
+        array.endArray();
+        return count;
+    }
+    return static_cast<int>(answer.toStringList().size());
+}
+
+Figures Time(const QDBusMessage& call, int runs, const QDBusMessage* before = nullptr) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    int results = 0;
+    for (int i = 0; i < kWarmUpCalls; ++i) {
+        if (before) ResultCount(bus.call(*before));
+        results = ResultCount(bus.call(call));
+    }
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        if (before) ResultCount(bus.call(*before));
+        const auto start = Clock::now();
+        const QDBusMessage reply = bus.call(call);
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        results = ResultCount(reply);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)], ms.front(), results};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    int runs = 50;
+    if (!arguments.isEmpty() && arguments.front().toInt() > 0) runs = arguments.takeFirst().toInt();
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: woerterbuch-search-provider-bench [RUNS] WORD...\n");
+        return 2;
+    }
+    std::printf("%-22s %-20s %8s %10s %10s %10s\n", "call", "word", "results", "median ms",
+                "p90 ms", "fastest ms");
+    for (const QString& word : arguments) {
+        QDBusMessage gnome = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetInitialResultSet"));
+        gnome << QStringList{word};
+        QDBusMessage krunner = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.kde.krunner1"), QStringLiteral("Match"));
+        krunner << word;
+        QDBusMessage shorter = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetInitialResultSet"));
+        shorter << QStringList{word.chopped(1)};
+        QDBusMessage narrowed = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetSubsearchResultSet"));
+        narrowed << QStringList{} << QStringList{word};
+        const auto print = [&](const char* name, const Figures& figures) {
+            std::printf("%-22s %-20s %8d %10.2f %10.2f %10.2f\n", name, qPrintable(word),
+                        figures.results, figures.median, figures.p90, figures.fastest);
+        };
+        print("GetInitialResultSet", Time(gnome, runs));
+        print("Match", Time(krunner, runs));
+        if (word.size() > 1) print("GetSubsearchResultSet", Time(narrowed, runs, &shorter));
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "folding.h"
+#include "text.h"
+
+namespace wb {
+
+// How well a word-list line answers a query, best first.
+enum class MatchRank {
+    EqualField,  // one field is the query
+    FieldStart,  // one field begins with it
+    WordStart,   // a word inside a field begins with it
+    Anywhere,    // it occurs somewhere in the line, the "|" included
+};
+
+// Which field of a line holds the translation: the other one than the query was found in.
+enum class TranslationField { Left, Right };
+
+struct LineRank {
+    MatchRank rank;
+    TranslationField translation;
+};
+
+// Blind to accents and case alike on both sides: accents are folded first and A to Z lowered
+// second, so that Ä, ä, A and a all become a (the window's search lowers the list's side
+// first, so that Ä stays an upper-case A there).
+const ByteMap& RankingFold();
+Text FoldForRanking(std::string_view text);
+
+// The rank of a line, both given through RankingFold, or nothing when the query occurs
+// nowhere in it. The empty query occurs nowhere. When both fields answer equally well, the
+// right field (shown first) is the translation.
+std::optional<LineRank> RankLine(std::string_view foldedLine, std::string_view foldedQuery);
+
+}  // namespace wb

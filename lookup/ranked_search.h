@@ -1,0 +1,78 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "file_system.h"
+#include "match_rank.h"
+#include "text.h"
+
+namespace wb {
+
+// One line of the word list that answers a query, with its fields as they stand in the file.
+// The views point into the search that found it and stay valid until its next query.
+struct RankedMatch {
+    std::string_view line;
+    std::string_view left;
+    std::string_view right;
+    LineRank rank;
+
+    std::string_view translation() const {
+        return rank.translation == TranslationField::Left ? left : right;
+    }
+};
+
+// Best first.
+using RankedMatches = std::vector<const RankedMatch*>;
+
+// Searches the word list at `path` for a query, accents and case ignored, and ranks what it
+// finds, best first and ties in file order. Keeps the whole set of matches of the last query,
+// so that a query that extends it is answered by narrowing that set instead of reading the
+// list again, as long as the list has not changed since.
+class RankedSearch {
+public:
+    explicit RankedSearch(std::string path, FileSystem& files = HostFileSystem());
+
+    // Reads the list afresh. Throws DictionaryIoError; nothing is kept after a failure.
+    const RankedMatches& search(const Text& query);
+    // The same answer as search(query), narrowed from the kept matches when the kept query
+    // occurs in `query` and the list is the one they were read from.
+    const RankedMatches& refine(const Text& query);
+
+    // Drops the kept matches.
+    void forget() { clear(); }
+
+    // Whether the last answer came from the kept matches rather than the file.
+    bool lastAnswerWasNarrowed() const { return narrowed_; }
+    const std::string& path() const { return path_; }
+
+private:
+    struct FileIdentity {
+        bool known = false;
+        dev_t device{};
+        ino_t inode{};
+        off_t size{};
+        timespec modified{};
+        timespec changed{};
+        bool operator==(const FileIdentity& other) const;
+    };
+    FileIdentity currentIdentity() const;
+    void readMatches(const Text& foldedQuery);
+    void rankMatches();
+    void clear();
+
+    std::string path_;
+    FileSystem& files_;
+    Text keptQuery_;  // folded; empty when nothing is kept
+    FileIdentity keptIdentity_;
+    Text keptLines_;                   // the bytes of the matching lines, one after another
+    std::vector<RankedMatch> matches_;  // in file order
+    RankedMatches ranked_;
+    bool narrowed_ = false;
+};
+
+}  // namespace wb

@@ -1,0 +1,66 @@
+#include "gnome_shell_adaptor.h"
+
+#include <QDBusMetaType>
+
+namespace wb {
+
+namespace {
+
+QStringList Ids(const QList<ProviderResult>& results) {
+    QStringList ids;
+    for (const ProviderResult& result : results) ids.append(result.id);
+    return ids;
+}
+
+}  // namespace
+
+GnomeShellAdaptor::GnomeShellAdaptor(SearchProvider* provider)
+    : QDBusAbstractAdaptor(provider), provider_(provider) {}
+
+void GnomeShellAdaptor::RegisterTypes() { qDBusRegisterMetaType<QList<QVariantMap>>(); }
+
+QStringList GnomeShellAdaptor::GetInitialResultSet(const QStringList& terms) {
+    return Ids(provider_->search(QueryFromTerms(terms)));
+}
+
+QStringList GnomeShellAdaptor::GetSubsearchResultSet(const QStringList& previousResults,
+                                                     const QStringList& terms) {
+    // The previous results are only the few handed out; the provider narrows the whole set
+    // of matches it kept instead.
+    Q_UNUSED(previousResults);
+    return Ids(provider_->refine(QueryFromTerms(terms)));
+}
+
+QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifiers) {
+    emit provider_->called();
+    QList<QVariantMap> metas;
+    for (const QString& id : identifiers) {
+        const std::optional<ProviderResult> result = SearchProvider::Describe(id);
+        if (!result) continue;
+        metas.append(QVariantMap{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("name"), result->translation},
+            {QStringLiteral("description"), result->line},
+            {QStringLiteral("gicon"), QStringLiteral("woerterbuch")},
+            // The Shell copies this itself on activation, also where this program may not.
+            {QStringLiteral("clipboardText"), result->translation},
+        });
+    }
+    return metas;
+}
+
+void GnomeShellAdaptor::ActivateResult(const QString& identifier, const QStringList& terms,
+                                       uint timestamp) {
+    Q_UNUSED(terms);
+    Q_UNUSED(timestamp);
+    provider_->activate(identifier);
+}
+
+void GnomeShellAdaptor::LaunchSearch(const QStringList& terms, uint timestamp) {
+    // The window takes no query; it opens empty.
+    Q_UNUSED(terms);
+    Q_UNUSED(timestamp);
+    provider_->startWindow();
+}
+
+}  // namespace wb

@@ -1,0 +1,89 @@
+#include "krunner_adaptor.h"
+
+#include <QDBusMetaType>
+#include <QLocale>
+
+#include "log.h"
+
+namespace wb {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const RemoteMatch& match) {
+    argument.beginStructure();
+    argument << match.id << match.text << match.iconName << match.type << match.relevance
+             << match.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, RemoteMatch& match) {
+    argument.beginStructure();
+    argument >> match.id >> match.text >> match.iconName >> match.type >> match.relevance >>
+        match.properties;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const RemoteAction& action) {
+    argument.beginStructure();
+    argument << action.id << action.text << action.iconName;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, RemoteAction& action) {
+    argument.beginStructure();
+    argument >> action.id >> action.text >> action.iconName;
+    argument.endStructure();
+    return argument;
+}
+
+double Relevance(MatchRank rank, int position) {
+    constexpr double kByRank[] = {1.0, 0.8, 0.6, 0.4};
+    constexpr double kStep = 0.005;  // 20 results stay inside their rank's band
+    return kByRank[static_cast<int>(rank)] - kStep * position;
+}
+
+KRunnerAdaptor::KRunnerAdaptor(SearchProvider* provider)
+    : QDBusAbstractAdaptor(provider), provider_(provider) {}
+
+void KRunnerAdaptor::RegisterTypes() {
+    qDBusRegisterMetaType<RemoteMatch>();
+    qDBusRegisterMetaType<QList<RemoteMatch>>();
+    qDBusRegisterMetaType<RemoteAction>();
+    qDBusRegisterMetaType<QList<RemoteAction>>();
+}
+
+QList<RemoteAction> KRunnerAdaptor::Actions() {
+    emit provider_->called();
+    const bool german = QLocale().language() == QLocale::German;
+    return {RemoteAction{QString::fromLatin1(kCopyAction),
+                         german ? QStringLiteral("Übersetzung kopieren")
+                                : QStringLiteral("Copy the translation"),
+                         QStringLiteral("edit-copy")}};
+}
+
+QList<RemoteMatch> KRunnerAdaptor::Match(const QString& query) {
+    QList<RemoteMatch> matches;
+    const QList<ProviderResult> results = provider_->search(query);
+    for (int i = 0; i < results.size(); ++i) {
+        const ProviderResult& result = results[i];
+        matches.append(RemoteMatch{
+            result.id, result.translation, QStringLiteral("woerterbuch"),
+            result.rank == MatchRank::EqualField ? kExactMatch : kPossibleMatch,
+            Relevance(result.rank, i),
+            QVariantMap{{QStringLiteral("subtext"), result.line},
+                        {QStringLiteral("actions"), QStringList{QString::fromLatin1(kCopyAction)}}},
+        });
+    }
+    return matches;
+}
+
+void KRunnerAdaptor::Run(const QString& matchId, const QString& actionId) {
+    if (actionId.isEmpty()) provider_->activate(matchId);
+    else if (actionId == QLatin1String(kCopyAction)) provider_->copy(matchId);
+    else LogLine(QStringLiteral("Run was asked for an action this runner does not have"));
+}
+
+void KRunnerAdaptor::Teardown() { provider_->forget(); }
+
+}  // namespace wb

@@ -1,0 +1,123 @@
+#include "search_provider.h"
+
+#include <QFile>
+
+#include "cp1252.h"
+#include "dictionary_io_error.h"
+#include "log.h"
+
+namespace wb {
+
+namespace {
+
+// For display: control characters become blanks.
+QString DisplayText(const Text& text) {
+    QString shown = QString::fromStdString(Cp1252ToUtf8(text));
+    for (QChar& c : shown)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
+    return shown;
+}
+
+ProviderResult ResultFor(const Text& left, const Text& right, TranslationField translation,
+                         MatchRank rank) {
+    const bool leftIsTranslation = translation == TranslationField::Left;
+    const Text& other = leftIsTranslation ? left : right;
+    const Text& found = leftIsTranslation ? right : left;
+    // A line with one empty field has nothing to translate to: it shows, and copies, the
+    // field it has rather than nothing.
+    const Text& translated = other.empty() ? found : other;
+    return ProviderResult{ResultId(left, right, translation), DisplayText(translated),
+                          DisplayText(right + " : " + left), rank};
+}
+
+}  // namespace
+
+QString QueryFromTerms(const QStringList& terms) { return terms.join(QLatin1Char(' ')).simplified(); }
+
+SearchProvider::SearchProvider(const WordListSetup& setup, RankedSearch& search,
+                               const ResultActivator& activator, QObject* parent)
+    : QObject(parent), setup_(setup), search_(search), activator_(activator) {}
+
+QList<ProviderResult> SearchProvider::search(const QString& query) {
+    return answer(query, Mode::Fresh);
+}
+
+QList<ProviderResult> SearchProvider::refine(const QString& query) {
+    return answer(query, Mode::Refine);
+}
+
+void SearchProvider::forget() {
+    emit called();
+    search_.forget();
+}
+
+QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
+    emit called();
+    const QString simplified = query.simplified();
+    std::size_t replaced = 0;
+    const Text text = Utf8ToCp1252(simplified.toStdString(), &replaced);
+    // A character the list cannot hold is in none of its lines.
+    if (simplified.isEmpty() || replaced > 0) {
+        search_.forget();
+        return {};
+    }
+    if (const QString problem = setup_.ensureList(); !problem.isEmpty()) {
+        report(problem);
+        search_.forget();
+        return {};
+    }
+    QList<ProviderResult> results;
+    try {
+        const RankedMatches& matches =
+            mode == Mode::Fresh ? search_.search(text) : search_.refine(text);
+        for (const RankedMatch* match : matches) {
+            if (results.size() == kMaxResults) break;
+            results.append(ResultFor(Text(match->left), Text(match->right),
+                                     match->rank.translation, match->rank.rank));
+        }
+    } catch (const DictionaryIoError& error) {
+        report(QStringLiteral("cannot read the word list %1: %2")
+                   .arg(QFile::decodeName(search_.path().c_str()),
+                        QString::fromStdString(Cp1252ToUtf8(error.message()))));
+        return {};
+    } catch (const std::bad_alloc&) {
+        search_.forget();
+        report(QStringLiteral("not enough memory for the matches of this query"));
+        return {};
+    }
+    lastProblem_.clear();
+    return results;
+}
+
+void SearchProvider::report(const QString& problem) {
+    // Once per problem, not once per key typed.
+    if (problem == lastProblem_) return;
+    lastProblem_ = problem;
+    LogLine(problem);
+}
+
+std::optional<ProviderResult> SearchProvider::Describe(const QString& id) {
+    const std::optional<ResultEntry> entry = ParseResultId(id);
+    if (!entry) return std::nullopt;
+    // The rank is not carried in the id and not needed to show a result.
+    return ResultFor(entry->left, entry->right, entry->translation, MatchRank::Anywhere);
+}
+
+void SearchProvider::activate(const QString& id) {
+    emit called();
+    if (const auto result = Describe(id)) activator_.activate(result->translation);
+    else activator_.startWindow();
+}
+
+void SearchProvider::copy(const QString& id) {
+    emit called();
+    if (const auto result = Describe(id); result && activator_.copy(result->translation)) return;
+    activator_.startWindow();
+}
+
+void SearchProvider::startWindow() {
+    emit called();
+    activator_.startWindow();
+}
+
+}  // namespace wb

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Run inside a session bus by run_dbus_tests.sh: the provider called through gdbus, a GLib
+# client as GNOME Shell is one, with the calls' exact signatures and GLib's reading of the
+# answers. Each case restarts the provider with its own word list.
+# Usage: gdbus_calls.sh PREFIX SCRATCH-FOLDER
+# shellcheck source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
+PREFIX=${1:?usage: gdbus_calls.sh PREFIX SCRATCH}
+SCRATCH=${2:?}
+NAME=example.offline_woerterbuch.woerterbuch.SearchProvider
+OBJECT=/example/offline_woerterbuch/woerterbuch/SearchProvider
+BUS=(--session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus)
+
+# provider METHOD ARG...: calls the provider with a time limit; gdbus writes UTF-8 as such
+# only in a UTF-8 locale.
+provider() { run env LC_ALL=C.UTF-8 timeout 30 gdbus call --session --timeout 20 --dest "$NAME" --object-path "$OBJECT" --method "$@"; }
+
+# with_list BYTES: a fresh data folder holding a word list of BYTES (a printf format), for the
+# provider started next.
+with_list() {
+    local data="$SCRATCH/data$case_count"
+    mkdir -p "$data/woerterbuch"
+    printf -- "$1" >"$data/woerterbuch/woerter.txt"
+    timeout 30 gdbus call "${BUS[@]}" --method org.freedesktop.DBus.UpdateActivationEnvironment \
+        "{'XDG_DATA_HOME': '$data', 'HOME': '$SCRATCH', 'QT_QPA_PLATFORM': 'offscreen', \
+'WOERTERBUCH_IMPORT_SOURCE': '$SCRATCH/none', 'WOERTERBUCH_IDLE_TIMEOUT': '60', 'LC_ALL': 'C.UTF-8'}" >/dev/null
+}
+
+# stop_provider: ends a running provider, so that the next case starts a fresh one.
+stop_provider() {
+    local pid
+    pid=$(timeout 30 gdbus call "${BUS[@]}" --method org.freedesktop.DBus.GetConnectionUnixProcessID \
+        "$NAME" 2>/dev/null | sed -n 's/^(uint32 \([0-9]*\),)$/\1/p')
+    [ -n "$pid" ] || return 0
+    kill "$pid"
+    for _ in $(seq 100); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    fail "the provider $pid did not end"
+}
+
+begin "GetInitialResultSet, GetSubsearchResultSet and GetResultMetas as GNOME Shell calls them"
+with_list 'Haus {n}|house\r\nHaus|house\r\n'
+provider org.gnome.Shell.SearchProvider2.GetInitialResultSet "['Haus']"
+expect_status 0
+expect_stdout "(['RHaus|house', 'RHaus {n}|house'],)\n"
+provider org.gnome.Shell.SearchProvider2.GetSubsearchResultSet "['RHaus|house']" "['Haus', '{n}']"
+expect_stdout "(['RHaus {n}|house'],)\n"
+provider org.gnome.Shell.SearchProvider2.GetResultMetas "['RHaus|house']"
+expect_stdout "([{'clipboardText': <'house'>, 'description': <'house : Haus'>, 'gicon': <'woerterbuch'>, 'id': <'RHaus|house'>, 'name': <'house'>}],)\n"
+provider org.gnome.Shell.SearchProvider2.GetInitialResultSet "@as []"
+expect_stdout "(@as [],)\n"
+stop_provider
+
+begin "Match and Actions as KRunner calls them"
+with_list '\xC4pfel|apples\r\n'
+provider org.kde.krunner1.Match 'apfel'
+expect_status 0
+expect_stdout "([('R\xC3\x84pfel|apples', 'apples', 'woerterbuch', 100, 1.0, {'actions': <['copy']>, 'subtext': <'apples : \xC3\x84pfel'>})],)\n"
+provider org.kde.krunner1.Actions
+expect_stdout "([('copy', 'Copy the translation', 'edit-copy')],)\n"
+provider org.kde.krunner1.Teardown
+expect_stdout "()\n"
+stop_provider
+
+begin "introspection names both interfaces with the signatures the desktops expect"
+with_list ''
+run timeout 30 gdbus introspect --session --dest "$NAME" --object-path "$OBJECT"
+expect_status 0
+tr -s ' \n' ' ' <"$OUT" >"$IO/flat"
+for wanted in 'GetInitialResultSet(in as terms, out as' 'GetSubsearchResultSet(in as previousResults, in as terms, out as' \
+    'GetResultMetas(in as identifiers, out aa{sv}' 'ActivateResult(in s identifier, in as terms, in u timestamp)' \
+    'LaunchSearch(in as terms, in u timestamp)' 'Match(in s query, out a(sssida{sv})' 'Actions(out a(sss)' \
+    'Run(in s matchId, in s actionId)' 'interface org.gnome.Shell.SearchProvider2' 'interface org.kde.krunner1'; do
+    checks=$((checks + 1))
+    grep -qF -- "$wanted" "$IO/flat" || fail "introspection lacks '$wanted'"
+done
+stop_provider
+
+begin "SIGTERM ends the provider by its own way out, with status 0"
+with_list ''
+QT_QPA_PLATFORM=offscreen "$PREFIX/bin/woerterbuch-search-provider" </dev/null >"$OUT" 2>"$ERR" &
+pid=$!
+for _ in $(seq 100); do
+    timeout 30 gdbus call "${BUS[@]}" --method org.freedesktop.DBus.NameHasOwner "$NAME" |
+        grep -q true && break
+    sleep 0.1
+done
+kill -TERM "$pid"
+wait "$pid"
+STATUS=$?
+expect_status 0
+finish

@@ -1,0 +1,79 @@
+#include "result_id.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "krunner_adaptor.h"
+
+namespace wb {
+namespace {
+
+struct IdCase {
+    const char* name;
+    std::string left;
+    std::string right;
+    TranslationField translation;
+};
+
+void PrintTo(const IdCase& c, std::ostream* out) { *out << c.name; }
+
+class ResultIdRoundTrip : public ::testing::TestWithParam<IdCase> {};
+
+TEST_P(ResultIdRoundTrip, GivesBackTheEntry) {
+    const IdCase& c = GetParam();
+    const QString id = ResultId(c.left, c.right, c.translation);
+    // What a D-Bus string may hold: UTF-8 without NUL or other control characters.
+    for (const QChar ch : id) EXPECT_NE(ch.category(), QChar::Other_Control) << int(ch.unicode());
+    const std::optional<ResultEntry> entry = ParseResultId(id);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->left, c.left);
+    EXPECT_EQ(entry->right, c.right);
+    EXPECT_EQ(entry->translation, c.translation);
+}
+
+std::string AllBytes() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != '|') bytes += static_cast<char>(b);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultIdRoundTrip,
+    ::testing::Values(IdCase{"Plain", "Haus", "house", TranslationField::Right},
+                      IdCase{"LeftTranslation", "Haus", "house", TranslationField::Left},
+                      IdCase{"Umlauts", "\xC4pfel", "apples (\x80 1)", TranslationField::Right},
+                      IdCase{"EmptyFields", "", "", TranslationField::Left},
+                      IdCase{"BarsInTheRightField", "a", "b|c|", TranslationField::Right},
+                      IdCase{"PercentAndControls", std::string("50%\0\x1F", 5), "%41\x7F\n",
+                             TranslationField::Right},
+                      IdCase{"EveryByte", AllBytes(), AllBytes() + "|", TranslationField::Left}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParseResultId, RefusesWhatNoResultIdMakes) {
+    for (const char* id : {"", "X|y", "R", "Rnobar", "R%4|x", "R%zz|x", "R%41%|x", "Ra|%1"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(ParseResultId(QString::fromUtf8(id)));
+    }
+    // A character outside Windows-1252, and a raw control character.
+    EXPECT_FALSE(ParseResultId(QString::fromUtf8("RHaus|\u0141")));
+    EXPECT_FALSE(ParseResultId(QStringLiteral("RHaus|a\tb")));
+}
+
+TEST(Relevance, StaysInsideItsRankAndFalls) {
+    double previous = 2;
+    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart,
+                                 MatchRank::WordStart, MatchRank::Anywhere}) {
+        for (int position = 0; position < 20; ++position) {
+            const double relevance = Relevance(rank, position);
+            EXPECT_GT(relevance, 0.0);
+            EXPECT_LE(relevance, 1.0);
+            EXPECT_LT(relevance, previous);
+            previous = relevance;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wb

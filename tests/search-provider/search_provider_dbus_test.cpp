@@ -1,0 +1,451 @@
+// The installed woerterbuch-search-provider, started by D-Bus activation through its
+// installed service file, called as GNOME Shell and KRunner call it.
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "provider_bus.h"
+#include "temp_dir.h"
+
+namespace wb::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Set by the script that runs this program.
+const std::string kPrefix = Env("WB_TEST_PREFIX");
+const std::string kProviderLog = Env("WB_TEST_PROVIDER_LOG");
+const std::string kFixtures = Env("WB_TEST_FIXTURES");
+const std::string kRealList = Env("WB_TEST_REAL_LIST");
+const std::string kDisplay = Env("WB_TEST_DISPLAY");
+
+constexpr const char* kList =
+    "Reihenhaus|row house\r\n"
+    "Haus {n}|house\r\n"
+    "altes Haus|old house\r\n"
+    "Haus|home\r\n"
+    "Haus|house\r\n"
+    "Haustier|pet\r\n"
+    "Hausboot|houseboat\r\n"
+    "guten Morgen|good morning\r\n"
+    "Guten Morgen!|Good morning!\r\n"
+    "\xC4pfel|apples\r\n"
+    "Stra\xDF" "e|street\r\n";
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+QStringList Field(const QList<QVariantMap>& metas, const char* key) {
+    QStringList values;
+    for (const QVariantMap& meta : metas) values.append(meta.value(QLatin1String(key)).toString());
+    return values;
+}
+
+// xclip on the test's X server.
+void OnTheTestDisplay(QProcess& xclip) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromStdString(kDisplay));
+    xclip.setProcessEnvironment(environment);
+}
+
+QString Clipboard() {
+    QProcess xclip;
+    OnTheTestDisplay(xclip);
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                         QStringLiteral("clipboard")});
+    if (!xclip.waitForFinished(10000)) {
+        xclip.kill();
+        xclip.waitForFinished();
+        return QStringLiteral("(xclip hung)");
+    }
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+class SearchProviderTest : public ::testing::Test {
+protected:
+    ProviderBus bus;
+    TempDir home{false};
+    std::string dataHome = (home.path() / "data").string();
+    std::string listFolder = dataHome + "/woerterbuch";
+    std::string listPath = listFolder + "/woerter.txt";
+    std::string provider = kPrefix + "/bin/woerterbuch-search-provider";
+    std::string window = kPrefix + "/bin/woerterbuch";
+
+    void SetUp() override {
+        ASSERT_FALSE(kPrefix.empty()) << "run through run_dbus_tests.sh";
+        ASSERT_FALSE(bus.providerRuns()) << "a provider is left from before";
+        environment({});
+    }
+
+    void TearDown() override {
+        if (bus.providerRuns()) bus.stopProvider();
+        for (const pid_t pid : ProcessesOf(window)) ::kill(pid, SIGTERM);
+    }
+
+    // What the provider is started with: this test's home and nothing to import, unless
+    // `extra` says otherwise.
+    void environment(const QMap<QString, QString>& extra) {
+        QMap<QString, QString> variables{
+            {QStringLiteral("HOME"), QString::fromStdString(home.path().string())},
+            {QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataHome)},
+            {QStringLiteral("WOERTERBUCH_IMPORT_SOURCE"),
+             QString::fromStdString((home.path() / "no-such-list").string())},
+            {QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("60")},
+            {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+            {QStringLiteral("DISPLAY"), QString()},
+            {QStringLiteral("WAYLAND_DISPLAY"), QString()},
+        };
+        for (auto it = extra.begin(); it != extra.end(); ++it) variables[it.key()] = it.value();
+        bus.setActivationEnvironment(variables);
+    }
+
+    void writeList(std::string_view bytes) const {
+        fs::create_directories(listFolder);
+        // Into place by a rename, as an import replaces a list.
+        const std::string fresh = listFolder + "/new.txt";
+        std::ofstream(fresh, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        fs::rename(fresh, listPath);
+    }
+
+    QStringList names(const QStringList& terms) const {
+        return Field(bus.resultMetas(bus.initialResultSet(terms)), "name");
+    }
+
+    bool logHas(const std::string& text) const {
+        QElapsedTimer waited;
+        waited.start();
+        // The provider writes its line before it answers; the file may lag a moment.
+        while (waited.elapsed() < 5000) {
+            if (ReadFile(kProviderLog).find(text) != std::string::npos) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    // Waits for the window to run in the word-list folder, then ends it.
+    bool windowStarted() const {
+        QElapsedTimer waited;
+        waited.start();
+        const std::string folder = fs::canonical(home.path()).string() + "/data/woerterbuch";
+        while (waited.elapsed() < 15000) {
+            for (const pid_t pid : ProcessesOf(window)) {
+                if (CurrentDirectoryOf(pid) != folder) continue;
+                ::kill(pid, SIGTERM);
+                // Gone before the next window is looked for.
+                while (waited.elapsed() < 20000 && !ProcessesOf(window).empty())
+                    QThread::msleep(50);
+                return true;
+            }
+            QThread::msleep(50);
+        }
+        return false;
+    }
+};
+
+TEST_F(SearchProviderTest, TheFirstCallStartsTheInstalledProgram) {
+    writeList(kList);
+    EXPECT_FALSE(bus.initialResultSet({QStringLiteral("Haus")}).isEmpty());
+    ASSERT_TRUE(bus.providerRuns());
+    const std::vector<pid_t> running = ProcessesOf(provider);
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running[0], bus.providerPid());
+}
+
+TEST_F(SearchProviderTest, GnomeShellGetsRankedResultsAndTheirMetas) {
+    writeList(kList);
+    const QStringList ids = bus.initialResultSet({QStringLiteral("haus")});
+    const QList<QVariantMap> metas = bus.resultMetas(ids);
+    EXPECT_EQ(Field(metas, "name"),
+              (QStringList{"home", "house", "house", "pet", "houseboat", "old house", "row house"}));
+    EXPECT_EQ(Field(metas, "description"),
+              (QStringList{"home : Haus", "house : Haus", "house : Haus {n}", "pet : Haustier",
+                           "houseboat : Hausboot", "old house : altes Haus",
+                           "row house : Reihenhaus"}));
+    EXPECT_EQ(Field(metas, "id"), ids);
+    EXPECT_EQ(Field(metas, "gicon"), QStringList(ids.size(), QStringLiteral("woerterbuch")));
+    // Found in the English field, the German one is the translation; accents and case count
+    // for nothing.
+    EXPECT_EQ(names({QStringLiteral("APPLES")}), QStringList{QString::fromUtf8("Äpfel")});
+    EXPECT_EQ(names({QStringLiteral("apfel")}), QStringList{QStringLiteral("apples")});
+    EXPECT_EQ(Field(bus.resultMetas(bus.initialResultSet({QString::fromUtf8("strASSE")})), "name"),
+              QStringList{});
+    EXPECT_EQ(names({QString::fromUtf8("STRAßE")}), QStringList{QStringLiteral("street")});
+}
+
+TEST_F(SearchProviderTest, ASubsearchAnswersWhatAFreshSearchWould) {
+    writeList(kList);
+    const QStringList previous = bus.initialResultSet({QStringLiteral("hau")});
+    ASSERT_EQ(previous.size(), 7);
+    for (const QStringList& terms :
+         {QStringList{"haust"}, QStringList{"Haus", "{n}"}, QStringList{"haus"},
+          QStringList{"morgen"}, QStringList{"nothing"}}) {
+        SCOPED_TRACE(terms.join(' ').toStdString());
+        const QStringList narrowed = bus.subsearchResultSet(previous, terms);
+        EXPECT_EQ(narrowed, bus.initialResultSet(terms));
+        // Back to the state the next subsearch starts from.
+        bus.initialResultSet({QStringLiteral("hau")});
+    }
+    EXPECT_EQ(Field(bus.resultMetas(bus.subsearchResultSet(previous, {"Haus", "{n}"})), "name"),
+              QStringList{"house"});
+}
+
+TEST_F(SearchProviderTest, ASubsearchNarrowsAllMatchesNotOnlyThoseHandedOut) {
+    std::string list;
+    for (int i = 0; i < 30; ++i) list += "Wort" + std::to_string(i) + "|word\r\n";
+    writeList(list);
+    const QStringList previous = bus.initialResultSet({QStringLiteral("wort")});
+    EXPECT_EQ(previous.size(), 20);
+    EXPECT_EQ(bus.match(QStringLiteral("wort")).size(), 20);
+    bus.initialResultSet({QStringLiteral("wort")});
+    // Wort2 and Wort20 to Wort29, most of them past the first twenty.
+    EXPECT_EQ(bus.subsearchResultSet(previous, {QStringLiteral("wort2")}).size(), 11);
+}
+
+TEST_F(SearchProviderTest, SeveralTermsAreOneQuery) {
+    writeList(kList);
+    const QStringList ids = bus.initialResultSet({QStringLiteral("guten"), QStringLiteral("Morgen")});
+    EXPECT_EQ(Field(bus.resultMetas(ids), "name"), (QStringList{"good morning", "Good morning!"}));
+    QStringList matchIds;
+    for (const RemoteMatch& match : bus.match(QStringLiteral("  guten \t Morgen "))) matchIds.append(match.id);
+    EXPECT_EQ(matchIds, ids);
+}
+
+TEST_F(SearchProviderTest, KRunnerGetsMatchesActionsAndRuns) {
+    writeList(kList);
+    const QList<RemoteMatch> matches = bus.match(QStringLiteral("Haus"));
+    ASSERT_EQ(matches.size(), 7);
+    const QStringList gnomeIds = bus.initialResultSet({QStringLiteral("Haus")});
+    for (int i = 0; i < matches.size(); ++i) {
+        SCOPED_TRACE(i);
+        const RemoteMatch& match = matches[i];
+        EXPECT_EQ(match.id, gnomeIds.value(i));
+        EXPECT_EQ(match.iconName, QStringLiteral("woerterbuch"));
+        EXPECT_GT(match.relevance, 0.0);
+        EXPECT_LE(match.relevance, 1.0);
+        if (i > 0) {
+            EXPECT_LT(match.relevance, matches[i - 1].relevance);
+        }
+        // Exact matches for the fields equal to the query, possible ones after them.
+        EXPECT_EQ(match.type, i < 2 ? 100 : 20);
+        EXPECT_EQ(match.properties.value(QStringLiteral("actions")).toStringList(),
+                  QStringList{"copy"});
+    }
+    EXPECT_EQ(matches[1].text, QStringLiteral("house"));
+    EXPECT_EQ(matches[1].properties.value(QStringLiteral("subtext")).toString(),
+              QStringLiteral("house : Haus"));
+
+    const QDBusMessage actions = bus.call(kKRunner, QStringLiteral("Actions"), {});
+    EXPECT_EQ(actions.signature(), QStringLiteral("a(sss)"));
+    const QDBusArgument argument = actions.arguments().value(0).value<QDBusArgument>();
+    QString id, text, icon;
+    argument.beginArray();
+    argument.beginStructure();
+    argument >> id >> text >> icon;
+    argument.endStructure();
+    EXPECT_TRUE(argument.atEnd());
+    argument.endArray();
+    EXPECT_EQ(id, QStringLiteral("copy"));
+    EXPECT_FALSE(text.isEmpty());
+
+    // An action the runner does not have is refused quietly; Teardown drops the kept matches.
+    bus.call(kKRunner, QStringLiteral("Run"), {matches[0].id, QStringLiteral("no-such-action")});
+    bus.call(kKRunner, QStringLiteral("Teardown"), {});
+    EXPECT_EQ(bus.match(QStringLiteral("Haus")).size(), 7);
+}
+
+TEST_F(SearchProviderTest, AReplacedListAnswersAtOnce) {
+    writeList(kList);
+    const QStringList previous = bus.initialResultSet({QStringLiteral("haus")});
+    EXPECT_EQ(previous.size(), 7);
+    writeList("Haus|building\r\nHausboot|houseboat\r\n");
+    EXPECT_EQ(Field(bus.resultMetas(bus.subsearchResultSet(previous, {"hausb"})), "name"),
+              QStringList{"houseboat"});
+    EXPECT_EQ(names({QStringLiteral("haus")}), (QStringList{"building", "houseboat"}));
+    writeList("Haus|dwelling\r\n");
+    const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
+    ASSERT_EQ(matches.size(), 1);
+    EXPECT_EQ(matches[0].text, QStringLiteral("dwelling"));
+}
+
+TEST_F(SearchProviderTest, AMissingListGivesNoResultsAndALine) {
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
+    EXPECT_EQ(bus.match(QStringLiteral("Haus")).size(), 0);
+    EXPECT_TRUE(logHas("there is no word list " + listPath + " yet"));
+    EXPECT_TRUE(bus.providerRuns());
+    // Once it is there, it answers.
+    writeList(kList);
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+}
+
+TEST_F(SearchProviderTest, AnUnreadableListGivesNoResultsAndALine) {
+    fs::create_directories(listPath);  // a folder where the list should be
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
+    EXPECT_EQ(bus.match(QStringLiteral("Haus")).size(), 0);
+    EXPECT_TRUE(logHas("cannot read the word list " + listPath + ": Dateizugriff verweigert"));
+    fs::remove(listPath);
+    fs::create_symlink(home.path() / "gone.txt", listPath);
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
+    EXPECT_TRUE(logHas("cannot read the word list " + listPath + ": Datei nicht gefunden"));
+    EXPECT_TRUE(bus.providerRuns());
+}
+
+TEST_F(SearchProviderTest, TheListIsImportedOnFirstUseAndNeverReplaced) {
+    environment({{QStringLiteral("WOERTERBUCH_IMPORT_SOURCE"),
+                  QString::fromStdString(kFixtures + "/de-en-sample.txt")}});
+    EXPECT_EQ(names({QStringLiteral("Haus")}).value(0), QStringLiteral("house"));
+    EXPECT_EQ(ReadFile(listPath).substr(0, 16), "Haus {n}|house\r\n");
+    EXPECT_EQ(fs::status(listFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+    bus.stopProvider();
+
+    writeList("Haus|building\r\n");
+    EXPECT_EQ(names({QStringLiteral("Haus")}), QStringList{"building"});
+    EXPECT_EQ(ReadFile(listPath), "Haus|building\r\n");
+    // Not even a link that leads nowhere.
+    fs::remove(listPath);
+    fs::create_symlink(home.path() / "gone.txt", listPath);
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
+    EXPECT_TRUE(fs::is_symlink(listPath));
+    EXPECT_FALSE(fs::exists(home.path() / "gone.txt"));
+}
+
+TEST_F(SearchProviderTest, BadInputGivesNoResultsAndNoCrash) {
+    writeList(kList);
+    const QString huge(100 * 1024, QLatin1Char('h'));
+    for (const QStringList& terms : {QStringList{}, QStringList{""}, QStringList{" ", "\t"},
+                                     QStringList{huge}, QStringList{QString::fromUtf8("日本語")},
+                                     QStringList{QString::fromUtf8("Haus\u0141")}}) {
+        SCOPED_TRACE(terms.join(' ').left(20).toStdString());
+        EXPECT_EQ(bus.initialResultSet(terms), QStringList{});
+        EXPECT_EQ(bus.match(terms.join(' ')).size(), 0);
+    }
+    EXPECT_EQ(bus.subsearchResultSet({QStringLiteral("junk")}, {huge}), QStringList{});
+    // Ids no result had: no metas for them, and nothing else happens.
+    EXPECT_EQ(bus.resultMetas({QStringLiteral("junk"), QString(), QStringLiteral("R%zz|x"),
+                               QStringLiteral("Lno bar")}),
+              QList<QVariantMap>{});
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+    EXPECT_TRUE(bus.providerRuns());
+}
+
+TEST_F(SearchProviderTest, ALineWithAnEmptyFieldShowsTheFieldItHas) {
+    writeList("L\xE4" "cherliche {n}|\r\nHaus\r\n");
+    EXPECT_EQ(names({QStringLiteral("lacherliche")}), QStringList{QString::fromUtf8("Lächerliche {n}")});
+    EXPECT_EQ(names({QStringLiteral("haus")}), QStringList{"Haus"});
+    const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
+    ASSERT_EQ(matches.size(), 1);
+    EXPECT_EQ(matches[0].text, QStringLiteral("Haus"));
+    EXPECT_EQ(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Haus : "));
+}
+
+TEST_F(SearchProviderTest, ControlCharactersInTheListAreShownAsBlanks) {
+    writeList(std::string("Haus\0x|ho\x01use\r\n", 15));
+    const QStringList ids = bus.initialResultSet({QStringLiteral("haus")});
+    ASSERT_EQ(ids.size(), 1);
+    const QList<QVariantMap> metas = bus.resultMetas(ids);
+    ASSERT_EQ(metas.size(), 1);
+    EXPECT_EQ(metas[0].value("name").toString(), QStringLiteral("ho use"));
+    EXPECT_EQ(metas[0].value("description").toString(), QStringLiteral("ho use : Haus x"));
+    EXPECT_EQ(metas[0].value("id").toString(), ids[0]);
+}
+
+TEST_F(SearchProviderTest, TheImportedRealListBringsHouseFirst) {
+    if (kRealList.empty()) GTEST_SKIP() << "Debian's list (package trans-de-en) is not installed";
+    // The ranking is tuned on the import that pairs single words without their notes
+    // ("Haus|house"); an import that keeps them ("Haus {n}|house") ranks "Haus" lines by
+    // their notes' file order instead.
+    if (ReadFile(kRealList).find("\r\nHaus {n}|house\r\n") != std::string::npos)
+        GTEST_SKIP() << "the word list was imported with the notes kept";
+    fs::create_directories(listFolder);
+    fs::create_symlink(kRealList, listPath);
+    const QStringList top = names({QStringLiteral("Haus")}).mid(0, 3);
+    EXPECT_TRUE(top.contains(QStringLiteral("house"))) << top.join(", ").toStdString();
+    QStringList krunnerTop;
+    for (const RemoteMatch& match : bus.match(QStringLiteral("Haus")).mid(0, 3)) krunnerTop.append(match.text);
+    EXPECT_TRUE(krunnerTop.contains(QStringLiteral("house"))) << krunnerTop.join(", ").toStdString();
+}
+
+TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
+    writeList(kList);
+    const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
+    ASSERT_FALSE(ids.isEmpty());
+    bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
+             {ids[0], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    EXPECT_TRUE(windowStarted());
+    bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
+             {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    EXPECT_TRUE(windowStarted());
+    bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QStringLiteral("copy")});
+    EXPECT_TRUE(windowStarted());
+}
+
+TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
+    if (kDisplay.empty()) GTEST_SKIP() << "no X server to test the clipboard on";
+    writeList(kList);
+    environment({{QStringLiteral("DISPLAY"), QString::fromStdString(kDisplay)},
+                 {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                 {QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("1")}});
+    const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
+    ASSERT_GE(ids.size(), 2);
+    bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
+             {ids[1], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    EXPECT_EQ(Clipboard(), QStringLiteral("house"));
+    bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QStringLiteral("copy")});
+    EXPECT_EQ(Clipboard(), QStringLiteral("home"));
+    // Past its idle time it stays while it holds the clipboard, and goes once another
+    // program takes it.
+    QThread::msleep(2500);
+    EXPECT_TRUE(bus.providerRuns());
+    EXPECT_EQ(Clipboard(), QStringLiteral("home"));
+    QProcess xclip;
+    OnTheTestDisplay(xclip);
+    // In the foreground, so that it is this process that holds the clipboard.
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
+                                         QStringLiteral("clipboard")});
+    ASSERT_TRUE(xclip.waitForStarted(10000));
+    // No event loop runs here to write in the background.
+    xclip.write("other");
+    xclip.waitForBytesWritten(10000);
+    xclip.closeWriteChannel();
+    EXPECT_TRUE(bus.waitForProviderToEnd(10000));
+    xclip.kill();
+    xclip.waitForFinished();
+}
+
+TEST_F(SearchProviderTest, ItEndsWhenIdle) {
+    writeList(kList);
+    environment({{QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("1")}});
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+    EXPECT_TRUE(bus.providerRuns());
+    EXPECT_TRUE(bus.waitForProviderToEnd(10000));
+    EXPECT_TRUE(ProcessesOf(provider).empty());
+}
+
+}  // namespace
+}  // namespace wb::test
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,175 @@
+#include "ranked_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dictionary_io_error.h"
+#include "fault_file_system.h"
+#include "temp_dir.h"
+
+namespace wb {
+namespace {
+
+// "right : left" of every match, best first.
+std::vector<std::string> Lines(const RankedMatches& matches) {
+    std::vector<std::string> lines;
+    for (const RankedMatch* match : matches)
+        lines.push_back(std::string(match->right) + " : " + std::string(match->left));
+    return lines;
+}
+
+class RankedSearchTest : public ::testing::Test {
+protected:
+    test::TempDir dir{false};
+    std::string path = (dir.path() / "woerter.txt").string();
+    RankedSearch search{path};
+
+    void writeList(std::string_view bytes) const { dir.write("woerter.txt", bytes); }
+};
+
+constexpr const char* kList =
+    "Reihenhaus|row house\r\n"
+    "altes Haus|old house\r\n"
+    "Haus {n}|house\r\n"
+    "Haus|home\r\n"
+    "Haustier|pet\r\n"
+    "Haus|house\r\n"
+    "Garten|garden\r\n";
+
+TEST_F(RankedSearchTest, RanksBestFirstWithTiesInFileOrder) {
+    writeList(kList);
+    EXPECT_EQ(Lines(search.search("haus")),
+              (std::vector<std::string>{"home : Haus", "house : Haus", "house : Haus {n}",
+                                        "pet : Haustier", "old house : altes Haus",
+                                        "row house : Reihenhaus"}));
+    EXPECT_FALSE(search.lastAnswerWasNarrowed());
+}
+
+TEST_F(RankedSearchTest, KeepsFieldsAsInTheFileAndNamesTheTranslation) {
+    writeList("\xC4pfel {pl}|apples\r\nApfel|apple\r\n");
+    const auto& matches = search.search("\xE4PFEL");
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0]->left, "Apfel");
+    EXPECT_EQ(matches[0]->translation(), "apple");
+    EXPECT_EQ(matches[1]->left, "\xC4pfel {pl}");
+    EXPECT_EQ(matches[1]->translation(), "apples");
+    const auto& english = search.search("APPLES");
+    ASSERT_EQ(english.size(), 1u);
+    EXPECT_EQ(english[0]->translation(), "\xC4pfel {pl}");
+}
+
+TEST_F(RankedSearchTest, ReadsLinesAsTheWordListDefinesThem) {
+    // CR alone ends a line, a lone LF belongs to it, Ctrl-Z ends the data; the last line
+    // needs no line end.
+    writeList("a|x haus\rb\n haus|y\r\nHaus|z\x1A" "Haus|gone\r\nc|haus");
+    EXPECT_EQ(Lines(search.search("haus")),
+              (std::vector<std::string>{"z : Haus", "x haus : a", "y : b\n haus"}));
+}
+
+TEST_F(RankedSearchTest, FindsLinesAcrossReadBlocks) {
+    std::string list;
+    for (int i = 0; i < 20000; ++i) list += "Wort" + std::to_string(i) + "|word\r\n";
+    list += "Haus|house\r\n";
+    writeList(list);
+    EXPECT_EQ(Lines(search.search("Haus")), (std::vector<std::string>{"house : Haus"}));
+    EXPECT_EQ(search.search("word").size(), 20000u);
+}
+
+TEST_F(RankedSearchTest, NarrowingAnswersExactlyWhatAFreshSearchWould) {
+    writeList(kList);
+    RankedSearch fresh(path);
+    for (const char* first : {"h", "ha", "au"}) {
+        for (const char* next : {"haus", "Haus ", "haust", "ause"}) {
+            SCOPED_TRACE(std::string(first) + " -> " + next);
+            search.search(first);
+            const auto narrowed = Lines(search.refine(next));
+            EXPECT_EQ(search.lastAnswerWasNarrowed(),
+                      FoldForRanking(next).find(first) != std::string::npos);
+            EXPECT_EQ(narrowed, Lines(fresh.search(next)));
+        }
+    }
+}
+
+TEST_F(RankedSearchTest, NarrowsWithoutReadingTheList) {
+    writeList(kList);
+    test::FaultFileSystem files;
+    RankedSearch counted(path, files);
+    counted.search("hau");
+    const int reads = files.reads;
+    EXPECT_EQ(Lines(counted.refine("haust")), (std::vector<std::string>{"pet : Haustier"}));
+    EXPECT_TRUE(counted.lastAnswerWasNarrowed());
+    EXPECT_EQ(files.reads, reads);
+}
+
+TEST_F(RankedSearchTest, AQueryThatDoesNotExtendTheLastOneReadsAfresh) {
+    writeList(kList);
+    search.search("haus");
+    EXPECT_EQ(Lines(search.refine("garten")), (std::vector<std::string>{"garden : Garten"}));
+    EXPECT_FALSE(search.lastAnswerWasNarrowed());
+    // A shorter query has more matches than were kept.
+    EXPECT_EQ(search.refine("hau").size(), 6u);
+    EXPECT_FALSE(search.lastAnswerWasNarrowed());
+}
+
+TEST_F(RankedSearchTest, AReplacedListAnswersAtOnce) {
+    writeList(kList);
+    EXPECT_EQ(search.search("haus").size(), 6u);
+    // Replaced by renaming, as an import does, and rewritten in place.
+    dir.write("new.txt", "Haus|building\r\n");
+    std::filesystem::rename(dir.path() / "new.txt", path);
+    EXPECT_EQ(Lines(search.refine("haus ")), std::vector<std::string>{});
+    EXPECT_EQ(Lines(search.refine("haus")), (std::vector<std::string>{"building : Haus"}));
+    writeList("Hausboot|houseboat\r\n");
+    EXPECT_EQ(Lines(search.refine("hausb")), (std::vector<std::string>{"houseboat : Hausboot"}));
+    EXPECT_FALSE(search.lastAnswerWasNarrowed());
+}
+
+TEST_F(RankedSearchTest, AFailureKeepsNothing) {
+    writeList(kList);
+    search.search("haus");
+    std::filesystem::remove(path);
+    try {
+        search.refine("haus");
+        FAIL() << "no error for a missing list";
+    } catch (const DictionaryIoError& error) {
+        EXPECT_EQ(error.number(), 2);
+    }
+    writeList("Haus|new\r\n");
+    EXPECT_EQ(Lines(search.refine("haus")), (std::vector<std::string>{"new : Haus"}));
+    EXPECT_FALSE(search.lastAnswerWasNarrowed());
+}
+
+TEST_F(RankedSearchTest, AReadErrorMidwayKeepsNothing) {
+    std::string list;
+    for (int i = 0; i < 50000; ++i) list += "Haus" + std::to_string(i) + "|house\r\n";
+    writeList(list);
+    test::FaultFileSystem files;
+    files.failReadNumber = 2;
+    RankedSearch failing(path, files);
+    EXPECT_THROW(failing.search("haus"), DictionaryIoError);
+    files.failReadNumber = 0;
+    // Nothing half-read was kept to narrow from.
+    EXPECT_EQ(failing.refine("haus1").size(), 11111u);
+    EXPECT_FALSE(failing.lastAnswerWasNarrowed());
+}
+
+TEST_F(RankedSearchTest, QueriesThatCanMatchNothing) {
+    writeList("a|b\r\n|\r\n");
+    // Neither the empty query nor one with a line end reads the list: it cannot match.
+    std::filesystem::remove(path);
+    EXPECT_TRUE(search.search("").empty());
+    EXPECT_TRUE(search.search("a\r\nb").empty());
+    EXPECT_TRUE(search.search("b\na").empty());
+    EXPECT_THROW(search.search("a"), DictionaryIoError);
+}
+
+TEST_F(RankedSearchTest, AHugeQueryFindsNothing) {
+    writeList(kList);
+    EXPECT_TRUE(search.search(std::string(100 * 1024, 'h')).empty());
+}
+
+}  // namespace
+}  // namespace wb
