@@ -314,7 +314,7 @@ TEST_F(SearchProviderTest, TheListIsImportedOnFirstUseAndNeverReplaced) {
     environment({{QStringLiteral("WOERTERBUCH_IMPORT_SOURCE"),
                   QString::fromStdString(kFixtures + "/de-en-sample.txt")}});
     EXPECT_EQ(names({QStringLiteral("Haus")}).value(0), QStringLiteral("house"));
-    EXPECT_EQ(ReadFile(listPath).substr(0, 16), "Haus {n}|house\r\n");
+    EXPECT_EQ(ReadFile(listPath).substr(0, 12), "Haus|house\r\n");
     EXPECT_EQ(fs::status(listFolder).permissions() & fs::perms::all, fs::perms::owner_all);
     bus.stopProvider();
 
@@ -371,11 +371,6 @@ TEST_F(SearchProviderTest, ControlCharactersInTheListAreShownAsBlanks) {
 
 TEST_F(SearchProviderTest, TheImportedRealListBringsHouseFirst) {
     if (kRealList.empty()) GTEST_SKIP() << "Debian's list (package trans-de-en) is not installed";
-    // The ranking is tuned on the import that pairs single words without their notes
-    // ("Haus|house"); an import that keeps them ("Haus {n}|house") ranks "Haus" lines by
-    // their notes' file order instead.
-    if (ReadFile(kRealList).find("\r\nHaus {n}|house\r\n") != std::string::npos)
-        GTEST_SKIP() << "the word list was imported with the notes kept";
     fs::create_directories(listFolder);
     fs::create_symlink(kRealList, listPath);
     const QStringList top = names({QStringLiteral("Haus")}).mid(0, 3);
