@@ -62,6 +62,123 @@ SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap,
     });
     second_ = other != probes.end() ? *other : probes.back();
     kernel_ = ChooseKernel(first_.textBytes.size(), second_.textBytes.size(), instructions);
+    // Enough that short texts and the first few candidates never switch.
+    compareAllowance_ = 2 * query_.size() + 256;
+    prepareTwoWay();
+}
+
+namespace {
+// Where a maximal suffix of the query starts, under the byte order or its reverse, and the
+// period of that suffix.
+std::size_t MaximalSuffix(const unsigned char* query, std::size_t length, bool reversed,
+                          std::size_t& period) {
+    std::size_t suffix = static_cast<std::size_t>(-1);  // one before the suffix's start
+    std::size_t j = 0;  // one before the start of the suffix compared with it
+    std::size_t k = 1;  // offset into the current period
+    period = 1;
+    while (j + k < length) {
+        const unsigned char a = query[j + k];
+        const unsigned char b = query[suffix + k];
+        if (reversed ? b < a : a < b) {
+            // The candidate is smaller: the period is the whole prefix so far.
+            j += k;
+            k = 1;
+            period = j - suffix;
+        } else if (a == b) {
+            if (k != period) {
+                ++k;
+            } else {
+                j += period;
+                k = 1;
+            }
+        } else {
+            // The candidate is larger: start over from it.
+            suffix = j++;
+            k = period = 1;
+        }
+    }
+    return suffix + 1;
+}
+}  // namespace
+
+void SubstringFinder::prepareTwoWay() {
+    const auto* query = reinterpret_cast<const unsigned char*>(query_.data());
+    const std::size_t length = query_.size();
+    if (length < 3) {
+        criticalPosition_ = length - 1;
+        period_ = 1;
+    } else {
+        // Of the two maximal suffixes the later one gives a critical factorisation.
+        std::size_t period = 1;
+        std::size_t reversedPeriod = 1;
+        const std::size_t suffix = MaximalSuffix(query, length, false, period);
+        const std::size_t reversedSuffix = MaximalSuffix(query, length, true, reversedPeriod);
+        if (reversedSuffix < suffix) {
+            criticalPosition_ = suffix;
+            period_ = period;
+        } else {
+            criticalPosition_ = reversedSuffix;
+            period_ = reversedPeriod;
+        }
+    }
+    periodic_ = criticalPosition_ + period_ <= length &&
+                std::memcmp(query, query + period_, criticalPosition_) == 0;
+    // Without that period, no two places a match could start lie closer than this.
+    if (!periodic_) period_ = std::max(criticalPosition_, length - criticalPosition_) + 1;
+
+    std::array<std::size_t, 256> shiftForQueryByte;
+    shiftForQueryByte.fill(length);
+    for (std::size_t i = 0; i < length; ++i) shiftForQueryByte[query[i]] = length - 1 - i;
+    for (int b = 0; b < 256; ++b)
+        shiftForTextByte_[b] = shiftForQueryByte[textMap_(static_cast<unsigned char>(b))];
+}
+
+std::size_t SubstringFinder::findTwoWay(std::string_view text, std::size_t from) const {
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* query = reinterpret_cast<const unsigned char*>(query_.data());
+    const std::size_t length = query_.size();
+    const std::size_t last = length - 1;
+    const auto equalAt = [&](std::size_t i, std::size_t at) {
+        return textMap_(data[at + i]) == query[i];
+    };
+    std::size_t compared = 0;
+    std::size_t found = std::string_view::npos;
+    // Of a periodic query, how many bytes at the start are known to match after a shift by
+    // the period.
+    std::size_t memory = 0;
+    for (std::size_t at = from; at + length <= text.size();) {
+        ++compared;
+        std::size_t shift = shiftForTextByte_[data[at + last]];
+        if (shift > 0) {
+            // A periodic query whose last period has just failed cannot match before its end.
+            if (memory > 0 && shift < period_) shift = length - period_;
+            memory = 0;
+            at += shift;
+            continue;
+        }
+        // The right half, up to the last byte, which the shift table has matched.
+        const std::size_t rightFrom = std::max(criticalPosition_, memory);
+        std::size_t i = rightFrom;
+        while (i < last && equalAt(i, at)) ++i;
+        compared += i - rightFrom + 1;
+        if (i < last) {
+            at += i - criticalPosition_ + 1;
+            memory = 0;
+            continue;
+        }
+        // The left half, right to left, down to what is known to match.
+        std::size_t left = criticalPosition_;
+        while (left > memory && equalAt(left - 1, at)) --left;
+        compared += criticalPosition_ - left + 1;
+        if (left <= memory) {
+            found = at;
+            break;
+        }
+        at += period_;
+        memory = periodic_ ? length - period_ : 0;
+    }
+    bytesCompared_ += compared;
+    return found;
 }
 
 std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const {
@@ -70,25 +187,23 @@ std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const
     return (this->*kernel_)(text, from);
 }
 
-bool SubstringFinder::matchesAt(const char* at) const {
-    for (std::size_t i = 0; i < query_.size(); ++i)
-        if (textMap_(static_cast<unsigned char>(at[i])) != static_cast<unsigned char>(query_[i]))
-            return false;
-    return true;
+std::size_t SubstringFinder::matchingPrefix(const char* at) const {
+    std::size_t i = 0;
+    while (i < query_.size() &&
+           textMap_(static_cast<unsigned char>(at[i])) == static_cast<unsigned char>(query_[i]))
+        ++i;
+    return i;
 }
 
 std::size_t SubstringFinder::firstCandidateMatching(const char* data, std::size_t at,
-                                                    unsigned candidates) const {
+                                                    unsigned candidates,
+                                                    std::size_t& compared) const {
     for (; candidates != 0; candidates &= candidates - 1) {
         const auto place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
-        if (matchesAt(data + place)) return place;
+        const std::size_t matching = matchingPrefix(data + place);
+        compared += matching + 1;
+        if (matching == query_.size()) return place;
     }
-    return std::string_view::npos;
-}
-
-std::size_t SubstringFinder::findScalar(std::string_view text, std::size_t from) const {
-    for (std::size_t at = from; at + query_.size() <= text.size(); ++at)
-        if (matchesAt(text.data() + at)) return at;
     return std::string_view::npos;
 }
 
@@ -115,6 +230,7 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
     const char* data = text.data();
     constexpr std::size_t kWidth = 16;
     std::size_t at = from;
+    std::size_t compared = 0;
     // Every candidate of a round must have room for the whole query.
     while (at + kWidth - 1 + query_.size() <= text.size()) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
@@ -123,12 +239,17 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
             _mm_movemask_epi8(_mm_and_si128(MatchesAny(a, first_.textBytes),
                                             MatchesAny(b, second_.textBytes))));
         if (mask != 0) {
-            const std::size_t hit = firstCandidateMatching(data, at, mask);
-            if (hit != std::string_view::npos) return hit;
+            const std::size_t hit = firstCandidateMatching(data, at, mask, compared);
+            if (hit != std::string_view::npos) {
+                bytesCompared_ += compared;
+                return hit;
+            }
+            if (comparingCostsTooMuch(compared, at + kWidth - from)) break;
         }
         at += kWidth;
     }
-    return findScalar(text, at);
+    bytesCompared_ += compared;
+    return findTwoWay(text, at);
 }
 
 // Everything with 256-bit vectors stays inside this one function: handing them to or from a
@@ -147,6 +268,7 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
     const char* data = text.data();
     constexpr std::size_t kWidth = 32;
     std::size_t at = from;
+    std::size_t compared = 0;
     while (at + kWidth - 1 + query_.size() <= text.size()) {
         const __m256i a =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + first_.offset));
@@ -161,18 +283,23 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
         const auto mask =
             static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(inFirst, inSecond)));
         if (mask != 0) {
-            const std::size_t hit = firstCandidateMatching(data, at, mask);
-            if (hit != std::string_view::npos) return hit;
+            const std::size_t hit = firstCandidateMatching(data, at, mask, compared);
+            if (hit != std::string_view::npos) {
+                bytesCompared_ += compared;
+                return hit;
+            }
+            if (comparingCostsTooMuch(compared, at + kWidth - from)) break;
         }
         at += kWidth;
     }
-    return findScalar(text, at);
+    bytesCompared_ += compared;
+    return findTwoWay(text, at);
 }
 
 SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
                                                       std::size_t secondCount,
                                                       Instructions instructions) {
-    if (instructions == Instructions::None) return &SubstringFinder::findScalar;
+    if (instructions == Instructions::None) return &SubstringFinder::findTwoWay;
     const int first = PaddedCount(firstCount);
     const int second = PaddedCount(secondCount);
     if (instructions == Instructions::Sse2 || first == 0 || second == 0 ||
@@ -199,7 +326,7 @@ SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
 }
 #else
 SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t, std::size_t, Instructions) {
-    return &SubstringFinder::findScalar;
+    return &SubstringFinder::findTwoWay;
 }
 #endif
 
