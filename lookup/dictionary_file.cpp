@@ -100,8 +100,8 @@ void DictionaryFile::makeRoom() {
     if (end_ < capacity_) return;
     // One line fills the whole buffer. Grow geometrically so that a huge line costs linear
     // work, but not past what the file's size says is left (and a byte to see its end), so
-    // that memory stays close to the line's size. A file that grows while it is read is
-    // still read whole, geometrically again once the hint is used up.
+    // that memory stays close to the line's size. Data beyond the size the file had at open
+    // is still read whole, geometrically again once the hint is used up.
     std::size_t grown = capacity_ + std::max(capacity_ / 2, blockSize_);
     if (bytesLeftHint_ > 0) grown = std::min(grown, end_ + bytesLeftHint_ + 1);
     char* larger = static_cast<char*>(std::realloc(buffer_.get(), grown));

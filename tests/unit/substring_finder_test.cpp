@@ -24,6 +24,26 @@ std::size_t NaiveFind(std::string_view text, const Text& query, const ByteMap& m
     return std::string_view::npos;
 }
 
+constexpr Instructions kEveryKernel[] = {Instructions::Best, Instructions::Sse2,
+                                         Instructions::None};
+
+// Whether every kernel finds the place that comparing at each place finds.
+::testing::AssertionResult EveryKernelFinds(std::string_view text, const Text& query,
+                                            const ByteMap& map, std::size_t from,
+                                            int mapNumber) {
+    const std::size_t expected = NaiveFind(text, query, map, from);
+    for (const Instructions instructions : kEveryKernel) {
+        const std::size_t found = SubstringFinder(query, map, instructions).find(text, from);
+        if (found != expected)
+            return ::testing::AssertionFailure()
+                   << "found " << found << " instead of " << expected << " in "
+                   << ::testing::PrintToString(text) << " / " << ::testing::PrintToString(query)
+                   << " from " << from << ", map " << mapNumber << ", kernel "
+                   << static_cast<int>(instructions);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(SubstringFinder, EveryKernelFindsWhatComparingAtEachPlaceFinds) {
     const ByteMap lower = ByteMap::LowerCase();
     const ByteMap accents = ByteMap::Accents();
@@ -39,15 +59,7 @@ TEST(SubstringFinder, EveryKernelFindsWhatComparingAtEachPlaceFinds) {
         Text query(1 + random() % 5, ' ');
         for (char& c : query) c = static_cast<char>(map(static_cast<unsigned char>(alphabet[random() % alphabet.size()])));
         const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
-        const std::size_t expected = NaiveFind(text, query, map, from);
-        for (const Instructions instructions :
-             {Instructions::Best, Instructions::Sse2, Instructions::None}) {
-            const SubstringFinder finder(query, map, instructions);
-            ASSERT_EQ(finder.find(text, from), expected)
-                << ::testing::PrintToString(text) << " / " << ::testing::PrintToString(query)
-                << " from " << from << ", map " << round % 4 << ", kernel "
-                << static_cast<int>(instructions);
-        }
+        ASSERT_TRUE(EveryKernelFinds(text, query, map, from, round % 4));
     }
 }
 
@@ -75,15 +87,7 @@ TEST(SubstringFinder, FindsWhatComparingAtEachPlaceFindsInRepetitiveTexts) {
         if (random() % 2 == 0) query[random() % query.size()] = alphabet[random() % 2];
         for (char& c : query) c = static_cast<char>(map(static_cast<unsigned char>(c)));
         const std::size_t from = text.empty() ? 0 : random() % (text.size() / 4 + 1);
-        const std::size_t expected = NaiveFind(text, query, map, from);
-        for (const Instructions instructions :
-             {Instructions::Best, Instructions::Sse2, Instructions::None}) {
-            const SubstringFinder finder(query, map, instructions);
-            ASSERT_EQ(finder.find(text, from), expected)
-                << ::testing::PrintToString(text) << " / " << ::testing::PrintToString(query)
-                << " from " << from << ", map " << round % 2 << ", kernel "
-                << static_cast<int>(instructions);
-        }
+        ASSERT_TRUE(EveryKernelFinds(text, query, map, from, round % 2));
     }
 }
 
@@ -110,8 +114,7 @@ TEST(SubstringFinder, ComparesEachTextByteABoundedNumberOfTimes) {
          ByteMap::LowerCase()},
     };
     for (const Case& c : cases) {
-        for (const Instructions instructions :
-             {Instructions::Best, Instructions::Sse2, Instructions::None}) {
+        for (const Instructions instructions : kEveryKernel) {
             const SubstringFinder finder(c.query, c.map, instructions);
             EXPECT_EQ(finder.find(c.text, 0), std::string_view::npos) << c.name;
             // Comparing every candidate in full would cost about half the query's length per
