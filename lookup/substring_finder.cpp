@@ -196,12 +196,11 @@ std::size_t SubstringFinder::matchingPrefix(const char* at) const {
 }
 
 std::size_t SubstringFinder::firstCandidateMatching(const char* data, std::size_t at,
-                                                    unsigned candidates,
-                                                    std::size_t& compared) const {
+                                                    unsigned candidates) const {
     for (; candidates != 0; candidates &= candidates - 1) {
         const auto place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
         const std::size_t matching = matchingPrefix(data + place);
-        compared += matching + 1;
+        bytesCompared_ += matching + 1;
         if (matching == query_.size()) return place;
     }
     return std::string_view::npos;
@@ -230,7 +229,7 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
     const char* data = text.data();
     constexpr std::size_t kWidth = 16;
     std::size_t at = from;
-    std::size_t compared = 0;
+    const std::size_t comparedBefore = bytesCompared_;
     // Every candidate of a round must have room for the whole query.
     while (at + kWidth - 1 + query_.size() <= text.size()) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
@@ -239,16 +238,13 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
             _mm_movemask_epi8(_mm_and_si128(MatchesAny(a, first_.textBytes),
                                             MatchesAny(b, second_.textBytes))));
         if (mask != 0) {
-            const std::size_t hit = firstCandidateMatching(data, at, mask, compared);
-            if (hit != std::string_view::npos) {
-                bytesCompared_ += compared;
-                return hit;
-            }
-            if (comparingCostsTooMuch(compared, at + kWidth - from)) break;
+            const std::size_t hit = firstCandidateMatching(data, at, mask);
+            if (hit != std::string_view::npos) return hit;
+            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from))
+                break;
         }
         at += kWidth;
     }
-    bytesCompared_ += compared;
     return findTwoWay(text, at);
 }
 
@@ -268,7 +264,7 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
     const char* data = text.data();
     constexpr std::size_t kWidth = 32;
     std::size_t at = from;
-    std::size_t compared = 0;
+    const std::size_t comparedBefore = bytesCompared_;
     while (at + kWidth - 1 + query_.size() <= text.size()) {
         const __m256i a =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + first_.offset));
@@ -283,16 +279,13 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
         const auto mask =
             static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(inFirst, inSecond)));
         if (mask != 0) {
-            const std::size_t hit = firstCandidateMatching(data, at, mask, compared);
-            if (hit != std::string_view::npos) {
-                bytesCompared_ += compared;
-                return hit;
-            }
-            if (comparingCostsTooMuch(compared, at + kWidth - from)) break;
+            const std::size_t hit = firstCandidateMatching(data, at, mask);
+            if (hit != std::string_view::npos) return hit;
+            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from))
+                break;
         }
         at += kWidth;
     }
-    bytesCompared_ += compared;
     return findTwoWay(text, at);
 }
 

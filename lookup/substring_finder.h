@@ -47,9 +47,9 @@ private:
     // How many bytes from `at` on equal the query's, once mapped (the query's length at a match).
     std::size_t matchingPrefix(const char* at) const;
     // The first place `at` + i, for each bit i set in `candidates`, where the query matches;
-    // npos when none does. Adds the bytes compared to `compared`.
-    std::size_t firstCandidateMatching(const char* data, std::size_t at, unsigned candidates,
-                                       std::size_t& compared) const;
+    // npos when none does.
+    std::size_t firstCandidateMatching(const char* data, std::size_t at,
+                                       unsigned candidates) const;
     // Whether comparing candidates has stopped paying off after `scanned` text bytes.
     bool comparingCostsTooMuch(std::size_t compared, std::size_t scanned) const {
         return compared > 2 * scanned + compareAllowance_;
