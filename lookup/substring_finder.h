@@ -8,6 +8,7 @@
 
 #include "folding.h"
 #include "text.h"
+#include "two_way_finder.h"
 
 namespace wb {
 
@@ -18,9 +19,8 @@ namespace wb {
 // maps to them; only candidates are compared in full.
 // Where the two bytes occur almost everywhere and a mismatch comes late, comparing every
 // candidate in full would cost the query's length per text byte. Once the comparisons cost
-// more than scanning, the rest of the text is searched with the Two-Way algorithm
-// (Crochemore and Perrin) with a shift table on its last byte, which compares each text byte
-// a bounded number of times; the vector kernels' tails use it too.
+// more than twice the scanning, the rest of the text is searched with TwoWayFinder, which
+// compares each text byte a bounded number of times; the vector kernels' tails use it too.
 class SubstringFinder {
 public:
     // Which vector instructions to use: the best this processor has, or fewer (for tests).
@@ -54,7 +54,6 @@ private:
     bool comparingCostsTooMuch(std::size_t compared, std::size_t scanned) const {
         return compared > 2 * scanned + compareAllowance_;
     }
-    void prepareTwoWay();
     std::size_t findTwoWay(std::string_view text, std::size_t from) const;
     std::size_t findSse2(std::string_view text, std::size_t from) const;
     // Sets of text bytes padded to 1, 2, 4 or 8 so that the loop over them unrolls.
@@ -70,15 +69,7 @@ private:
     Probe second_;
     Kernel kernel_ = &SubstringFinder::findTwoWay;
     std::size_t compareAllowance_ = 0;
-
-    // Two-Way: the query cut at a critical position into a left and a right half, the period
-    // of the right half, whether the query as a whole has that period, and how far the query
-    // may move on when the text byte under its last byte is a given byte.
-    std::size_t criticalPosition_ = 0;
-    std::size_t period_ = 1;
-    bool periodic_ = false;
-    std::array<std::size_t, 256> shiftForTextByte_{};
-
+    TwoWayFinder twoWay_;
     mutable std::size_t bytesCompared_ = 0;
 };
 
