@@ -219,8 +219,7 @@ else
 fi
 
 # --- finding the word list ------------------------------------------------------------------
-# where ARGS...: with a list in each place it may look, woerterbuch-lookup -w ARGS finds the
-# query in the list it should take; each list's right part tells which list it is.
+# A list in each place the lookup may look; each list's right part tells which one was taken.
 begin "-f, --file and the places looked at"
 mkdir -p "$(dirname "$USER_LIST")" sub
 printf 'x|user\r\n' >"$USER_LIST"
