@@ -27,6 +27,9 @@
 #                            base.txt and woerter.txt there are reused between runs
 #   WB_BENCH_BUILD=1         0 skips building and uses the programs already in build/bin
 #   WB_BENCH_MODES="none -w -i -iw -a -aw -ai -aiw"
+#   WB_BENCH_WORST_MB=16     size of the worst-case list (lines of "abab...", a query
+#                            "abab...abb" of 4097 bytes) in MiB; 0 leaves the case out
+#   WB_BENCH_WORST_MODES="none -i"   modes timed on it
 #   WB_BENCH_LOOKUP=PATH     time this woerterbuch-lookup instead of build/bin's (to compare
 #                            versions); the importer is still built from this tree
 set -euo pipefail
@@ -38,6 +41,8 @@ stat="${WB_BENCH_STAT:-best}"
 queries="${WB_BENCH_QUERIES:-Haus Quarzuhr}"
 build="${WB_BENCH_BUILD:-1}"
 modes="${WB_BENCH_MODES:-none -w -i -iw -a -aw -ai -aiw}"
+worst_mb="${WB_BENCH_WORST_MB:-16}"
+worst_modes="${WB_BENCH_WORST_MODES:-none -i}"
 work="${WB_BENCH_DIR:-build/bench}"
 [[ "$work" = /* ]] || work="$root/$work"
 source_list=/usr/share/trans/de-en
@@ -46,6 +51,7 @@ bin="$root/build/bin"
 die() { echo "compare.sh: $*" >&2; exit 2; }
 [[ "$megabytes" =~ ^[1-9][0-9]*$ ]] || die "WB_BENCH_MB must be a positive whole number"
 [[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "WB_BENCH_RUNS must be a positive whole number"
+[[ "$worst_mb" =~ ^[0-9]+$ ]] || die "WB_BENCH_WORST_MB must be a whole number"
 [[ "$stat" = best || "$stat" = median ]] || die "WB_BENCH_STAT must be best or median"
 
 # --- What the run needs -------------------------------------------------------------------
@@ -179,9 +185,10 @@ ratio() {
     if [ "$1" = err ] || [ "$2" = err ]; then echo "-"; return; fi
     awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'
 }
+# throughput MS [BYTES]: GB/s for the word list (or BYTES) in MS milliseconds.
 throughput() {
     [ "$1" = err ] && { echo "-"; return; }
-    awk -v bytes="$size" -v ms="$1" \
+    awk -v bytes="${2:-$size}" -v ms="$1" \
         'BEGIN { if (ms > 0) printf "%.2f", bytes / (ms * 1e6); else print "-" }'
 }
 
@@ -203,12 +210,13 @@ cat_ms=$(printf '%s\n' "${cat_times[@]}" | sort -n | sed -n "${cat_pick}p" |
     awk '{ printf "%.1f", $1 / 1000 }')
 
 rows=()
-read -r -a query_list <<<"$queries"
-read -r -a mode_list <<<"$modes"
-for query in "${query_list[@]}"; do
-    # The word list is Windows-1252; every tool gets the query's bytes in that encoding.
-    raw_query=$(printf '%s' "$query" | iconv -f UTF-8 -t WINDOWS-1252) ||
-        die "the query $query cannot be written in Windows-1252"
+
+# Times one query in the given modes on the woerter.txt of the current folder and adds a row
+# per mode. Arguments: label, query (Windows-1252 bytes), modes.
+add_rows() {
+    local label=$1 raw_query=$2 mode list_size
+    read -r -a row_modes <<<"$3"
+    list_size=$(file_size woerter.txt)
     # rg refuses a pattern that is not UTF-8; a byte-wise regex (Unicode off, each byte as a
     # hex escape) finds the same bytes and still runs as a literal search.
     rg_pattern=("-F" "-e" "$raw_query")
@@ -216,7 +224,7 @@ for query in "${query_list[@]}"; do
         rg_pattern=("-e" "(?-u)$(printf '%s' "$raw_query" | od -An -v -tx1 | tr -d ' \n' |
             sed 's/../\\x&/g')")
     fi
-    for mode in "${mode_list[@]}"; do
+    for mode in "${row_modes[@]}"; do
         ours_options=()
         ref_flags=""
         if [ "$mode" != none ]; then
@@ -238,11 +246,37 @@ for query in "${query_list[@]}"; do
         measure rg "${ref_options[@]}" "${rg_pattern[@]}" woerter.txt
         rg_ms=$best_ms rg_mb=$peak_mb rg_lines=$lines
 
-        rows+=("$mode $query $ours_ms $(throughput "$ours_ms") $grep_ms $rg_ms \
+        rows+=("$mode $label $ours_ms $(throughput "$ours_ms" "$list_size") $grep_ms $rg_ms \
 $(ratio "$ours_ms" "$grep_ms") $(ratio "$ours_ms" "$rg_ms") $ours_mb $grep_mb $rg_mb \
 $ours_lines $grep_lines $rg_lines $ref_label")
     done
+}
+
+read -r -a query_list <<<"$queries"
+for query in "${query_list[@]}"; do
+    # The word list is Windows-1252; every tool gets the query's bytes in that encoding.
+    raw_query=$(printf '%s' "$query" | iconv -f UTF-8 -t WINDOWS-1252) ||
+        die "the query $query cannot be written in Windows-1252"
+    add_rows "$query" "$raw_query" "$modes"
 done
+
+# The worst case of a filter that tests two of the query's bytes: both occur at every other
+# place of the list and the mismatch comes at the query's last byte.
+if [ "$worst_mb" -gt 0 ]; then
+    mkdir -p worst
+    cd worst
+    worst_line=$(awk 'BEGIN { for (i = 0; i < 4096; i++) printf "ab" }')
+    worst_lines=$((worst_mb * 1024 * 1024 / (${#worst_line} + 2)))
+    if [ ! -f woerter.txt ] ||
+        [ "$(file_size woerter.txt)" -ne $((worst_lines * (${#worst_line} + 2))) ]; then
+        awk -v line="$worst_line" -v n="$worst_lines" \
+            'BEGIN { for (i = 0; i < n; i++) printf "%s\r\n", line }' >woerter.txt
+    fi
+    cat woerter.txt >/dev/null
+    worst_query=$(awk 'BEGIN { for (i = 0; i < 2048; i++) printf "ab"; printf "b" }')
+    add_rows "worst:(ab)x2048+b" "$worst_query" "$worst_modes"
+    cd ..
+fi
 end_all=${EPOCHREALTIME//[!0-9]/}
 
 # --- Report -------------------------------------------------------------------------------
@@ -253,6 +287,10 @@ echo "  lookup:     $timed of $built, tree $version"
 mebibytes=$(awk -v s="$size" 'BEGIN { printf "%.1f", s / 1048576 }')
 echo "  word list:  $work/woerter.txt, $size bytes ($mebibytes MiB," \
     "$copies x base.txt of $base_size bytes, $(wc -l <woerter.txt) lines)"
+if [ "$worst_mb" -gt 0 ]; then
+    echo "  worst case: $work/worst/woerter.txt, $(file_size worst/woerter.txt) bytes, lines of" \
+        "\"ab\" x 4096; query \"ab\" x 2048 + \"b\""
+fi
 echo "  cat floor:  $cat_ms ms ($(throughput "$cat_ms") GB/s) for cat woerter.txt > /dev/null"
 echo "  timing:     $stat of $runs runs after one warm-up, wall time, output piped into wc -l;" \
     "page cache warm"

@@ -1,29 +1,39 @@
 // woerterbuch-lookup: the window's search for terminals and scripts.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "cp1252.h"
 #include "search.h"
+#include "word_list_location.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: woerterbuch-lookup [-a|--ignore-accents] [-i|--ignore-case] [-w|--whole-words]\n"
-    "                          [--raw] [--] QUERY\n"
-    "Searches woerter.txt in the current directory and prints every matching line\n"
-    "as \"RightPart : LeftPart\".\n"
+    "                          [-f FILE|--file FILE] [--raw] [--] QUERY\n"
+    "Searches a word list and prints every matching line as \"RightPart : LeftPart\".\n"
+    "The list is FILE when given, else ./woerter.txt, else the list of the menu entry,\n"
+    "$XDG_DATA_HOME/woerterbuch/woerter.txt (~/.local/share/woerterbuch/woerter.txt).\n"
     "  -a, --ignore-accents  fold accented letters to plain ones\n"
     "  -i, --ignore-case     ignore the case of A to Z\n"
     "  -w, --whole-words     the query must equal a whole field\n"
+    "  -f, --file FILE       search the word list FILE\n"
     "      --raw             take the query's bytes as they stand and print raw bytes\n"
     "                        (otherwise both are UTF-8, converted from and to Windows-1252)\n"
     "Exit status: 0 when a line was found, 1 when none was, 2 on an error.\n";
+
+constexpr const char* kProgram = "woerterbuch-lookup";
+constexpr const char* kLocalWordList = "./woerter.txt";
 
 struct BrokenPipe {};
 
@@ -69,12 +79,23 @@ struct Arguments {
     bool raw = false;
     bool help = false;
     std::string query;
+    std::optional<std::string> file;
 };
 
-// False on a usage error.
-bool ParseArguments(int argc, char** argv, Arguments& arguments) {
+// Fills `arguments`; on a usage error, returns what was wrong.
+std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& arguments) {
     bool haveQuery = false;
     bool optionsEnded = false;
+    // The file name of an option: the one attached to it, else the next argument.
+    const auto takeFile = [&](int& i, std::string_view option,
+                              std::optional<std::string_view> attached)
+        -> std::optional<std::string> {
+        if (!attached && i + 1 < argc) attached = argv[++i];
+        if (!attached || attached->empty())
+            return "option " + std::string(option) + " needs a file name";
+        arguments.file = std::string(*attached);
+        return std::nullopt;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
@@ -90,50 +111,117 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
                 arguments.raw = true;
             } else if (argument == "--help") {
                 arguments.help = true;
+            } else if (argument == "--file") {
+                if (auto error = takeFile(i, argument, std::nullopt)) return error;
+            } else if (argument.starts_with("--file=")) {
+                if (auto error = takeFile(i, "--file", argument.substr(7))) return error;
             } else if (argument[1] != '-') {
-                for (const char flag : argument.substr(1)) {
-                    if (flag == 'a') arguments.options.RespectAccents = false;
-                    else if (flag == 'i') arguments.options.RespectCase = false;
-                    else if (flag == 'w') arguments.options.WholeWordsOnly = true;
-                    else return false;
+                for (std::size_t at = 1; at < argument.size(); ++at) {
+                    const char flag = argument[at];
+                    if (flag == 'a') {
+                        arguments.options.RespectAccents = false;
+                    } else if (flag == 'i') {
+                        arguments.options.RespectCase = false;
+                    } else if (flag == 'w') {
+                        arguments.options.WholeWordsOnly = true;
+                    } else if (flag == 'f') {
+                        // The rest of the cluster, or else the next argument, names the file.
+                        std::optional<std::string_view> rest;
+                        if (at + 1 < argument.size()) rest = argument.substr(at + 1);
+                        if (auto error = takeFile(i, "-f", rest)) return error;
+                        break;
+                    } else {
+                        return "unknown option -" + std::string(1, flag);
+                    }
                 }
             } else {
-                return false;
+                return "unknown option " + std::string(argument);
             }
             continue;
         }
-        if (haveQuery) return false;
+        if (haveQuery)
+            return "more than one query: \"" + arguments.query + "\" and \"" +
+                   std::string(argument) + "\" (quote a query that holds blanks)";
         arguments.query = argument;
         haveQuery = true;
     }
-    return haveQuery || arguments.help;
+    if (!haveQuery && !arguments.help) return "no query given";
+    return std::nullopt;
+}
+
+// Whether something stands at the path, even something that cannot be read: only a list that
+// is not there at all lets the search go on to the next place.
+bool IsThere(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 || errno != ENOENT;
+}
+
+void ReportFileError(const std::string& path, const wb::Text& message) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(),
+                 wb::Cp1252ToUtf8(message).c_str());
+}
+
+// The word list to search: the one given, else the one in the current directory, else the
+// user's own list that the menu entry's launcher makes. Nothing, after naming every place
+// looked at, when none is there.
+std::optional<std::string> ChooseWordList(const Arguments& arguments) {
+    if (arguments.file) return arguments.file;
+    if (IsThere(kLocalWordList)) return kLocalWordList;
+    const std::string user = wb::UserWordListPath();
+    if (!user.empty() && IsThere(user)) return user;
+    const wb::Text notFound = wb::DictionaryIoMessage(2);
+    ReportFileError(kLocalWordList, notFound);
+    if (!user.empty()) ReportFileError(user, notFound);
+    return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    static OutputBuffer output;
+
     Arguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) {
-        std::fputs(kUsage, stderr);
+    if (const auto error = ParseArguments(argc, argv, arguments)) {
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error->c_str(), kUsage);
         return 2;
     }
     if (arguments.help) {
-        std::fputs(kUsage, stdout);
+        try {
+            output.append(kUsage);
+            output.flush();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+            return 2;
+        } catch (const BrokenPipe&) {
+        }
         return 0;
     }
-    std::signal(SIGPIPE, SIG_IGN);
 
-    const wb::Text query = arguments.raw ? arguments.query : wb::Utf8ToCp1252(arguments.query);
-    static OutputBuffer output;
+    const std::optional<wb::Text> query =
+        arguments.raw ? arguments.query : wb::Utf8ToCp1252Exactly(arguments.query);
+    if (!query) {
+        std::fprintf(stderr,
+                     "%s: the query holds a character that Windows-1252 cannot hold (or is not "
+                     "UTF-8), so no line of a word list can match it\n",
+                     kProgram);
+        return 1;
+    }
+    const std::optional<std::string> path = ChooseWordList(arguments);
+    if (!path) return 2;
+
     bool found = false;
     try {
         try {
-            wb::SearchDictionary(query, arguments.options, [&](const wb::ResultLine& line) {
-                found = true;
-                if (arguments.raw) output.append(line);
-                else output.append(wb::Cp1252ToUtf8(line));
-                output.append("\n");
-            });
+            wb::SearchDictionary(
+                *query, arguments.options,
+                [&](const wb::ResultLine& line) {
+                    found = true;
+                    if (arguments.raw) output.append(line);
+                    else output.append(wb::Cp1252ToUtf8(line));
+                    output.append("\n");
+                },
+                {.path = path->c_str()});
         } catch (...) {
             // The lines found before the error stay written.
             output.flush();
@@ -143,11 +231,14 @@ int main(int argc, char** argv) {
     } catch (const BrokenPipe&) {
         return found ? 0 : 1;
     } catch (const wb::DictionaryIoError& error) {
-        const std::string message = wb::Cp1252ToUtf8(error.message());
-        std::fprintf(stderr, "woerterbuch-lookup: %s\n", message.c_str());
+        ReportFileError(*path, error.message());
+        return 2;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: %s: not enough memory to hold a line of the word list\n",
+                     kProgram, path->c_str());
         return 2;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "woerterbuch-lookup: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
         return 2;
     }
     return found ? 0 : 1;

@@ -94,4 +94,11 @@ Text Utf8ToCp1252(std::string_view utf8, std::size_t* replaced) {
     return out;
 }
 
+std::optional<Text> Utf8ToCp1252Exactly(std::string_view utf8) {
+    std::size_t replaced = 0;
+    Text text = Utf8ToCp1252(utf8, &replaced);
+    if (replaced > 0) return std::nullopt;
+    return text;
+}
+
 }  // namespace wb

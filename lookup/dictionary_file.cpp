@@ -49,6 +49,7 @@ void DictionaryFile::open(const char* path) {
     release();
     begin_ = end_ = 0;
     dataEnded_ = false;
+    bytesRead_ = 0;
 
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below anyway.
     int fd;
@@ -69,6 +70,7 @@ void DictionaryFile::open(const char* path) {
         throw DictionaryIoError(5);
     }
     bytesLeftHint_ = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
+    modifiedAtOpen_ = status.st_mtim;
 
     int locked;
     do {
@@ -98,8 +100,8 @@ void DictionaryFile::makeRoom() {
     if (end_ < capacity_) return;
     // One line fills the whole buffer. Grow geometrically so that a huge line costs linear
     // work, but not past what the file's size says is left (and a byte to see its end), so
-    // that memory stays close to the line's size. A file that grows while it is read is
-    // still read whole, geometrically again once the hint is used up.
+    // that memory stays close to the line's size. Data beyond the size the file had at open
+    // is still read whole, geometrically again once the hint is used up.
     std::size_t grown = capacity_ + std::max(capacity_ / 2, blockSize_);
     if (bytesLeftHint_ > 0) grown = std::min(grown, end_ + bytesLeftHint_ + 1);
     char* larger = static_cast<char*>(std::realloc(buffer_.get(), grown));
@@ -118,6 +120,9 @@ bool DictionaryFile::fill() {
         got = files_.read(fd_, buffer_.get() + end_, room);
     } while (got < 0 && errno == EINTR);
     if (got < 0) ThrowHostError(errno);
+    bytesRead_ += got;
+    // Also after the read that finds the end: a file cut short ends early.
+    checkUnchanged();
     if (got == 0) {
         dataEnded_ = true;
         return false;
@@ -133,6 +138,16 @@ bool DictionaryFile::fill() {
     }
     end_ += count;
     return true;
+}
+
+void DictionaryFile::checkUnchanged() {
+    struct stat status {};
+    if (files_.fstat(fd_, &status) != 0) ThrowHostError(errno);
+    // Not the change time: that also moves when the name is unlinked or renamed over, which
+    // leaves the open file as it was.
+    const bool modified = status.st_mtim.tv_sec != modifiedAtOpen_.tv_sec ||
+                          status.st_mtim.tv_nsec != modifiedAtOpen_.tv_nsec;
+    if (modified || status.st_size < bytesRead_) throw DictionaryIoError(kSharingViolation);
 }
 
 bool DictionaryFile::atEnd() { return begin_ == end_ && !fill(); }

@@ -25,6 +25,10 @@ inline constexpr std::size_t kDefaultBlockSize = 128 * 1024;
 // that CR belongs to the line end; a lone LF is part of the line. Ctrl-Z ends the data wherever
 // it stands. Lines have no length limit: the buffer grows to hold the longest line.
 // The file is held with a shared advisory lock while open and released on every way out.
+// Writers need not heed that lock, so after every read the file is looked at again: when it
+// has shrunk below what was read or its modification time has moved since the open, the read
+// fails, as its bytes may be a mix of two versions. A file renamed over the open one is not a
+// change of the open file, which is read to its end.
 class DictionaryFile {
 public:
     explicit DictionaryFile(FileSystem& files = HostFileSystem(),
@@ -37,6 +41,7 @@ public:
     // another program holds locked for writing with 32.
     void open(const char* path);
     // True when no byte is left before the end or a Ctrl-Z; may read the next block.
+    // Every call that reads throws DictionaryIoError 32 when the file was changed.
     bool atEnd();
     // The next line without its line end. The view stays valid until the next call on this
     // reader. Only to be called when atEnd() answered false.
@@ -55,6 +60,8 @@ private:
     // Reads more data after end_, keeping every byte from begin_ on. False when nothing was
     // added because the data has ended.
     bool fill();
+    // Throws when the file is no longer the one whose first `bytesRead_` bytes were read.
+    void checkUnchanged();
     void makeRoom();
     void release() noexcept;
 
@@ -71,6 +78,8 @@ private:
     std::size_t end_ = 0;    // end of the bytes read and not cut off by a Ctrl-Z
     bool dataEnded_ = false;
     std::size_t bytesLeftHint_ = 0;  // what the file's size says is still to come
+    off_t bytesRead_ = 0;
+    struct timespec modifiedAtOpen_ {};
 };
 
 }  // namespace wb

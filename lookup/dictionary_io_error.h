@@ -7,7 +7,8 @@
 namespace wb {
 
 // Numbers of the reader's own conditions, beside the table's 2 to 5.
-inline constexpr int kSharingViolation = 32;  // another program holds the file locked for writing
+// Another program holds the file locked for writing, or changed it while it was read.
+inline constexpr int kSharingViolation = 32;
 // A host error that stands for none of the table's conditions is shown as this base plus the
 // host's number, so that it can never be mistaken for one of them (Linux's EIO is 5, for one).
 inline constexpr int kHostErrorBase = 1000;

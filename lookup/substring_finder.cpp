@@ -42,7 +42,7 @@ int Cost(const std::vector<unsigned char>& bytes) {
 
 SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap,
                                  Instructions instructions)
-    : query_(query), textMap_(textMap) {
+    : query_(query), textMap_(textMap), twoWay_(query, textMap) {
     if (query_.empty()) return;
     std::vector<Probe> probes(query_.size());
     for (std::size_t i = 0; i < query_.size(); ++i) {
@@ -62,6 +62,12 @@ SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap,
     });
     second_ = other != probes.end() ? *other : probes.back();
     kernel_ = ChooseKernel(first_.textBytes.size(), second_.textBytes.size(), instructions);
+    // Enough that short texts and the first few candidates never switch.
+    compareAllowance_ = 2 * query_.size() + 256;
+}
+
+std::size_t SubstringFinder::findTwoWay(std::string_view text, std::size_t from) const {
+    return twoWay_.find(text, from, bytesCompared_);
 }
 
 std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const {
@@ -70,25 +76,22 @@ std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const
     return (this->*kernel_)(text, from);
 }
 
-bool SubstringFinder::matchesAt(const char* at) const {
-    for (std::size_t i = 0; i < query_.size(); ++i)
-        if (textMap_(static_cast<unsigned char>(at[i])) != static_cast<unsigned char>(query_[i]))
-            return false;
-    return true;
+std::size_t SubstringFinder::matchingPrefix(const char* at) const {
+    std::size_t i = 0;
+    while (i < query_.size() &&
+           textMap_(static_cast<unsigned char>(at[i])) == static_cast<unsigned char>(query_[i]))
+        ++i;
+    return i;
 }
 
 std::size_t SubstringFinder::firstCandidateMatching(const char* data, std::size_t at,
                                                     unsigned candidates) const {
     for (; candidates != 0; candidates &= candidates - 1) {
         const auto place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
-        if (matchesAt(data + place)) return place;
+        const std::size_t matching = matchingPrefix(data + place);
+        bytesCompared_ += matching + 1;
+        if (matching == query_.size()) return place;
     }
-    return std::string_view::npos;
-}
-
-std::size_t SubstringFinder::findScalar(std::string_view text, std::size_t from) const {
-    for (std::size_t at = from; at + query_.size() <= text.size(); ++at)
-        if (matchesAt(text.data() + at)) return at;
     return std::string_view::npos;
 }
 
@@ -115,6 +118,7 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
     const char* data = text.data();
     constexpr std::size_t kWidth = 16;
     std::size_t at = from;
+    const std::size_t comparedBefore = bytesCompared_;
     // Every candidate of a round must have room for the whole query.
     while (at + kWidth - 1 + query_.size() <= text.size()) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
@@ -125,10 +129,12 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
         if (mask != 0) {
             const std::size_t hit = firstCandidateMatching(data, at, mask);
             if (hit != std::string_view::npos) return hit;
+            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from))
+                break;
         }
         at += kWidth;
     }
-    return findScalar(text, at);
+    return findTwoWay(text, at);
 }
 
 // Everything with 256-bit vectors stays inside this one function: handing them to or from a
@@ -147,6 +153,7 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
     const char* data = text.data();
     constexpr std::size_t kWidth = 32;
     std::size_t at = from;
+    const std::size_t comparedBefore = bytesCompared_;
     while (at + kWidth - 1 + query_.size() <= text.size()) {
         const __m256i a =
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + first_.offset));
@@ -163,16 +170,18 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
         if (mask != 0) {
             const std::size_t hit = firstCandidateMatching(data, at, mask);
             if (hit != std::string_view::npos) return hit;
+            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from))
+                break;
         }
         at += kWidth;
     }
-    return findScalar(text, at);
+    return findTwoWay(text, at);
 }
 
 SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
                                                       std::size_t secondCount,
                                                       Instructions instructions) {
-    if (instructions == Instructions::None) return &SubstringFinder::findScalar;
+    if (instructions == Instructions::None) return &SubstringFinder::findTwoWay;
     const int first = PaddedCount(firstCount);
     const int second = PaddedCount(secondCount);
     if (instructions == Instructions::Sse2 || first == 0 || second == 0 ||
@@ -199,7 +208,7 @@ SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
 }
 #else
 SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t, std::size_t, Instructions) {
-    return &SubstringFinder::findScalar;
+    return &SubstringFinder::findTwoWay;
 }
 #endif
 

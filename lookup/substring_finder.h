@@ -8,6 +8,7 @@
 
 #include "folding.h"
 #include "text.h"
+#include "two_way_finder.h"
 
 namespace wb {
 
@@ -16,6 +17,10 @@ namespace wb {
 // (or 16) places at a time by testing two of the query's bytes, those cheapest to test (least
 // likely to occur, with the fewest text bytes mapping to them), against every text byte that
 // maps to them; only candidates are compared in full.
+// Where the two bytes occur almost everywhere and a mismatch comes late, comparing every
+// candidate in full would cost the query's length per text byte. Once the comparisons cost
+// more than twice the scanning, the rest of the text is searched with TwoWayFinder, which
+// compares each text byte a bounded number of times; the vector kernels' tails use it too.
 class SubstringFinder {
 public:
     // Which vector instructions to use: the best this processor has, or fewer (for tests).
@@ -27,6 +32,10 @@ public:
     // The first place at or after `from` where the query starts, or npos.
     std::size_t find(std::string_view text, std::size_t from) const;
 
+    // How many text bytes all finds so far have compared with the query's bytes beyond the
+    // vector filter: what a search costs per byte, so that tests can hold it to a bound.
+    std::size_t bytesCompared() const { return bytesCompared_; }
+
 private:
     struct Probe {
         std::size_t offset = 0;                // position in the query
@@ -35,12 +44,17 @@ private:
 
     using Kernel = std::size_t (SubstringFinder::*)(std::string_view, std::size_t) const;
 
-    bool matchesAt(const char* at) const;
+    // How many bytes from `at` on equal the query's, once mapped (the query's length at a match).
+    std::size_t matchingPrefix(const char* at) const;
     // The first place `at` + i, for each bit i set in `candidates`, where the query matches;
     // npos when none does.
     std::size_t firstCandidateMatching(const char* data, std::size_t at,
                                        unsigned candidates) const;
-    std::size_t findScalar(std::string_view text, std::size_t from) const;
+    // Whether comparing candidates has stopped paying off after `scanned` text bytes.
+    bool comparingCostsTooMuch(std::size_t compared, std::size_t scanned) const {
+        return compared > 2 * scanned + compareAllowance_;
+    }
+    std::size_t findTwoWay(std::string_view text, std::size_t from) const;
     std::size_t findSse2(std::string_view text, std::size_t from) const;
     // Sets of text bytes padded to 1, 2, 4 or 8 so that the loop over them unrolls.
     template <int FirstCount, int SecondCount>
@@ -53,7 +67,10 @@ private:
     bool impossible_ = false;  // some query byte is no mapped byte at all
     Probe first_;
     Probe second_;
-    Kernel kernel_ = &SubstringFinder::findScalar;
+    Kernel kernel_ = &SubstringFinder::findTwoWay;
+    std::size_t compareAllowance_ = 0;
+    TwoWayFinder twoWay_;
+    mutable std::size_t bytesCompared_ = 0;
 };
 
 }  // namespace wb

@@ -118,7 +118,8 @@ void TForm1::SetUpAccessibility() {
 }
 
 void TForm1::Button1Click() {
-    const Text query = Utf8ToCp1252(ed_query->text().toStdString());
+    const std::optional<Text> query = Utf8ToCp1252Exactly(ed_query->text().toStdString());
+    if (!query) return;  // a character no line can hold: nothing matches
     SearchOptions options;
     options.RespectAccents = cb_accents->isChecked();
     options.RespectCase = cb_case->isChecked();
@@ -127,7 +128,7 @@ void TForm1::Button1Click() {
     ResultListAppender results(*Memo1);
     try {
         SearchDictionary(
-            query, options, [&results](const ResultLine& line) { results.Add(line); }, source_);
+            *query, options, [&results](const ResultLine& line) { results.Add(line); }, source_);
     } catch (...) {
         // The lines found before the failure are shown before the error is.
         results.Finish();

@@ -123,8 +123,14 @@ run "$LOOKUP" -w 'Lächerliche {n}'
 expect_stdout ' : Lächerliche {n}\n'
 run "$LOOKUP" -ai 'haeuser'
 expect_status 1
-# The query's "Ł" and "ź" become "?" just as the import made them.
+run "$LOOKUP" -ai 'hauser'
+expect_stdout 'houses : Häuser {pl}\n'
+# The import wrote "?" for "Ł" and "ź". No line can hold those letters, so a query with them
+# matches nothing; the question marks are found as question marks.
 run "$LOOKUP" 'Łódź'
+expect_status 1
+expect_no_stdout
+run "$LOOKUP" '?ód?'
 expect_stdout '?ód? (city in Poland) : ?ód? (Stadt in Polen) [geogr.]\n'
 
 # --- overwriting ----------------------------------------------------------------------------

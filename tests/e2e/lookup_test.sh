@@ -7,6 +7,10 @@
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
 LOOKUP=$(program "${1:?usage: lookup_test.sh PATH-TO-woerterbuch-lookup}") || exit 1
+# Where the lookup looks when the current folder holds no list: a folder of this run, so that
+# a list of the machine's user is never found. The checks that need one make it.
+export XDG_DATA_HOME="$WORK/data"
+USER_LIST="$XDG_DATA_HOME/woerterbuch/woerter.txt"
 
 # L FILE EXPECTED STATUS ARGS...: with the word list FILE (a printf format), running
 # woerterbuch-lookup ARGS prints exactly EXPECTED (a printf format), nothing on stderr, and
@@ -98,43 +102,71 @@ cp "$OUT" "$IO/usage"
 checks=$((checks + 1))
 grep -q '^Usage: woerterbuch-lookup' "$IO/usage" || fail "no usage in: $(cat "$IO/usage")"
 
-for args in "" "-x" "--bogus" "-h" "-aq x" "a b" "-- a b" "-i"; do
-    begin "usage error: woerterbuch-lookup $args"
+# usage_error MESSAGE ARGS...: woerterbuch-lookup ARGS names what is wrong, then gives the usage.
+usage_error() {
+    local message=$1
+    shift
+    begin "usage error:$(printf ' %q' "$@")"
     printf -- "$house" >woerter.txt
-    # shellcheck disable=SC2086  # the arguments are split on purpose
-    run "$LOOKUP" $args
+    run "$LOOKUP" "$@"
     expect_status 2
     expect_no_stdout
+    { printf 'woerterbuch-lookup: %s\n' "$message"; cat "$IO/usage"; } >"$IO/usage-error"
     checks=$((checks + 1))
-    cmp -s "$ERR" "$IO/usage" || fail "stderr is not the usage: $(cat "$ERR")"
-done
+    cmp -s "$ERR" "$IO/usage-error" || fail "stderr is not the message and the usage: $(cat "$ERR")"
+}
+usage_error 'no query given'
+usage_error 'no query given' -i
+usage_error 'unknown option -x' -x
+usage_error 'unknown option --bogus' --bogus
+usage_error 'unknown option -h' -h
+usage_error 'unknown option -q' -aq x
+usage_error 'option --file needs a file name' --file
+usage_error 'more than one query: "a" and "b" (quote a query that holds blanks)' a b
+usage_error 'more than one query: "a" and "b" (quote a query that holds blanks)' -- a b
+usage_error 'option -f needs a file name' x -f
+usage_error 'option -f needs a file name' -f '' x
+usage_error 'option --file needs a file name' --file= x
+
+begin "--help to a full device"
+"$LOOKUP" --help </dev/null >/dev/full 2>"$ERR"
+STATUS=$?
+expect_status 2
+expect_stderr 'woerterbuch-lookup: cannot write the output: No space left on device\n'
 
 # --- errors ---------------------------------------------------------------------------------
-begin "no woerter.txt"
+begin "no woerter.txt here nor in the user's folder"
 run "$LOOKUP" Haus
 expect_status 2
 expect_no_stdout
-expect_stderr 'woerterbuch-lookup: Datei nicht gefunden\n'
+expect_stderr "woerterbuch-lookup: ./woerter.txt: Datei nicht gefunden\n\
+woerterbuch-lookup: $USER_LIST: Datei nicht gefunden\n"
+
+begin "no woerter.txt and no folder for the user's list"
+run env -u XDG_DATA_HOME -u HOME "$LOOKUP" Haus
+expect_status 2
+expect_no_stdout
+expect_stderr 'woerterbuch-lookup: ./woerter.txt: Datei nicht gefunden\n'
 
 begin "woerter.txt is a directory"
 mkdir woerter.txt
 run "$LOOKUP" Haus
 expect_status 2
 expect_no_stdout
-expect_stderr 'woerterbuch-lookup: Dateizugriff verweigert\n'
+expect_stderr 'woerterbuch-lookup: ./woerter.txt: Dateizugriff verweigert\n'
 
 begin "woerter.txt is a FIFO"
 mkfifo woerter.txt
 run timeout 5 "$LOOKUP" Haus
 expect_status 2
 expect_no_stdout
-expect_stderr 'woerterbuch-lookup: Dateizugriff verweigert\n'
+expect_stderr 'woerterbuch-lookup: ./woerter.txt: Dateizugriff verweigert\n'
 
 begin "woerter.txt is a dangling symbolic link"
 ln -s nowhere woerter.txt
 run "$LOOKUP" Haus
 expect_status 2
-expect_stderr 'woerterbuch-lookup: Datei nicht gefunden\n'
+expect_stderr_has 'woerterbuch-lookup: ./woerter.txt: Datei nicht gefunden'
 
 begin "woerter.txt through a symbolic link"
 printf -- "$house" >real.txt
@@ -150,7 +182,7 @@ if [ "$(id -u)" -ne 0 ]; then
     run "$LOOKUP" Haus
     expect_status 2
     expect_no_stdout
-    expect_stderr 'woerterbuch-lookup: Dateizugriff verweigert\n'
+    expect_stderr 'woerterbuch-lookup: ./woerter.txt: Dateizugriff verweigert\n'
 fi
 
 begin "woerter.txt locked for writing by another program"
@@ -158,7 +190,7 @@ printf -- "$house" >woerter.txt
 run timeout 5 flock --exclusive woerter.txt "$LOOKUP" Haus
 expect_status 2
 expect_no_stdout
-expect_stderr_has 'woerterbuch-lookup: '
+expect_stderr 'woerterbuch-lookup: ./woerter.txt: E/A-Fehler 32\n'
 
 begin "a shared lock does not stand in the way"
 printf -- "$house" >woerter.txt
@@ -172,6 +204,80 @@ printf -- "$house" >woerter.txt
 STATUS=$?
 expect_status 2
 expect_stderr_has 'woerterbuch-lookup: '
+
+begin "a line too long for the memory there is"
+head -c 48000000 /dev/zero | tr '\0' 'x' >woerter.txt
+# A build with AddressSanitizer reserves far more address space than this and cannot start.
+if (ulimit -v 30000 && "$LOOKUP" --help) </dev/null >/dev/null 2>&1; then
+    (ulimit -v 30000 && exec "$LOOKUP" Haus) </dev/null >"$OUT" 2>"$ERR"
+    STATUS=$?
+    expect_status 2
+    expect_no_stdout
+    expect_stderr 'woerterbuch-lookup: ./woerter.txt: not enough memory to hold a line of the word list\n'
+else
+    echo "skipped: woerterbuch-lookup does not start with 30 MB of address space" >&2
+fi
+
+# --- finding the word list ------------------------------------------------------------------
+# A list in each place the lookup may look; each list's right part tells which one was taken.
+begin "-f, --file and the places looked at"
+mkdir -p "$(dirname "$USER_LIST")" sub
+printf 'x|user\r\n' >"$USER_LIST"
+printf 'x|here\r\n' >woerter.txt
+printf 'x|given\r\n' >sub/given.txt
+for args in "-f sub/given.txt" "--file sub/given.txt" "--file=sub/given.txt" "-fsub/given.txt" \
+    "-wf sub/given.txt" "-f $CASE/sub/given.txt"; do
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    run "$LOOKUP" $args x
+    expect_status 0
+    expect_stdout 'given : x\n'
+done
+run "$LOOKUP" x
+expect_stdout 'here : x\n'
+cd sub || exit 1
+run "$LOOKUP" x
+expect_stdout 'user : x\n'
+run env -u XDG_DATA_HOME HOME="$WORK/home" "$LOOKUP" x
+expect_status 2
+expect_stderr "woerterbuch-lookup: ./woerter.txt: Datei nicht gefunden\n\
+woerterbuch-lookup: $WORK/home/.local/share/woerterbuch/woerter.txt: Datei nicht gefunden\n"
+mkdir -p "$WORK/home/.local/share/woerterbuch"
+printf 'x|home\r\n' >"$WORK/home/.local/share/woerterbuch/woerter.txt"
+run env -u XDG_DATA_HOME HOME="$WORK/home" "$LOOKUP" x
+expect_stdout 'home : x\n'
+run env XDG_DATA_HOME=relative HOME="$WORK/home" "$LOOKUP" x
+expect_stdout 'home : x\n'
+cd .. || exit 1
+
+begin "a given list that is missing is reported, not replaced by another"
+printf -- "$house" >woerter.txt
+run "$LOOKUP" -f missing.txt Haus
+expect_status 2
+expect_no_stdout
+expect_stderr 'woerterbuch-lookup: missing.txt: Datei nicht gefunden\n'
+
+begin "a woerter.txt that cannot be read is reported, not passed over"
+mkdir -p "$(dirname "$USER_LIST")" woerter.txt
+printf -- "$house" >"$USER_LIST"
+run "$LOOKUP" Haus
+expect_status 2
+expect_no_stdout
+expect_stderr 'woerterbuch-lookup: ./woerter.txt: Dateizugriff verweigert\n'
+rm -f "$USER_LIST"
+
+# --- queries Windows-1252 cannot hold -------------------------------------------------------
+for query in "ł" "日本" "α" "$(printf 'a\xFFb')"; do
+    begin "the query $(printf '%q' "$query") matches nothing"
+    printf 'a?b|question mark\r\n??|two\r\n' >woerter.txt
+    for flags in -- -ai -w; do
+        run "$LOOKUP" "$flags" "$query"
+        expect_status 1
+        expect_no_stdout
+        expect_stderr 'woerterbuch-lookup: the query holds a character that Windows-1252 cannot hold (or is not UTF-8), so no line of a word list can match it\n'
+    done
+done
+L 'a?b|question mark\r\n'  'question mark : a?b\n'  0  '?'
+L 'a\xFFb|y umlaut\r\n'   'y umlaut : a\xFFb\n'   0  --raw "$(printf 'a\xFFb')"
 
 # --- a closed pipe --------------------------------------------------------------------------
 begin "| head -1 on a large word list ends quietly"

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 3) return 0;
     const std::size_t blockSize = 1 + data[0] % 64;
     const int failingRead = data[1] % 4 == 0 ? data[1] / 4 : 0;
-    const std::size_t queryLength = std::min<std::size_t>(data[2] % 8, size - 3);
+    // Up to 63 bytes, so that long periodic queries reach the search's Two-Way fallback.
+    const std::size_t queryLength = std::min<std::size_t>(data[2] % 64, size - 3);
     const wb::Text query(reinterpret_cast<const char*>(data + 3), queryLength);
     const std::string content(reinterpret_cast<const char*>(data + 3 + queryLength),
                               size - 3 - queryLength);

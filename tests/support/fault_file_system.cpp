@@ -19,6 +19,7 @@ ssize_t FaultFileSystem::read(int fd, void* buffer, std::size_t size) {
         errno = readErrno;
         return -1;
     }
+    if (beforeRead) beforeRead(reads);
     const ssize_t got = HostFileSystem().read(fd, buffer, size);
     if (got > 0) bytesRead += static_cast<std::size_t>(got);
     return got;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <set>
 
 #include "file_system.h"
@@ -9,12 +10,15 @@ namespace wb::test {
 
 // The host's file functions, with chosen calls failing: the n-th read (counted from 1),
 // close, or open. Keeps track of the descriptors it handed out and did not get back.
+// `beforeRead` runs before each read goes to the host, so that a test can change the file
+// between reads.
 class FaultFileSystem final : public FileSystem {
 public:
     int failReadNumber = 0;  // 0: no read fails
     int readErrno = EIO;
     int closeErrno = 0;      // 0: close succeeds
     int openErrno = 0;       // 0: open goes to the host
+    std::function<void(int readNumber)> beforeRead;
     int reads = 0;
     std::size_t bytesRead = 0;  // what the successful reads returned, in all
 

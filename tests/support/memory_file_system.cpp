@@ -26,7 +26,10 @@ ssize_t MemoryFileSystem::read(int fd, void* buffer, std::size_t size) {
         errno = EIO;
         return -1;
     }
-    const std::size_t count = std::min({size, blockSize, content.size() - bytesRead});
+    if (beforeRead) beforeRead(reads);
+    // A file cut short below the offset has nothing left to read.
+    const std::size_t left = content.size() - std::min(content.size(), bytesRead);
+    const std::size_t count = std::min({size, blockSize, left});
     if (count > 0) std::memcpy(buffer, content.data() + bytesRead, count);
     bytesRead += count;
     return static_cast<ssize_t>(count);
@@ -45,6 +48,7 @@ int MemoryFileSystem::fstat(int, struct stat* status) {
     *status = {};
     status->st_mode = S_IFREG | 0644;
     status->st_size = static_cast<off_t>(content.size());
+    status->st_mtim = modified;
     return 0;
 }
 

@@ -340,8 +340,13 @@ private slots:
         QTest::newRow("accents and case off")
             << false << false << false << "kase"
             << QStringList{Utf8("cheese : K\u00e4se"), Utf8("cheese, lower-case : k\u00e4se")};
-        QTest::newRow("character outside Windows-1252 becomes ?")
-            << true << true << false << Utf8("a\u03a9b") << QStringList{"question mark : a?b"};
+        // No line can hold a character outside Windows-1252; it is not searched as "?".
+        QTest::newRow("character outside Windows-1252 matches nothing")
+            << true << true << false << Utf8("a\u03a9b") << QStringList{};
+        QTest::newRow("character outside Windows-1252, accents and case off")
+            << false << false << false << Utf8("\u0142") << QStringList{};
+        QTest::newRow("a question mark of its own") << true << true << false << "a?b"
+                                                    << QStringList{"question mark : a?b"};
     }
     void searchTakesTheOptionsAndTheQuery() {
         QFETCH(bool, accents);

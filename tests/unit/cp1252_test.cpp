@@ -50,5 +50,22 @@ TEST(Cp1252, WhatItCannotHoldBecomesAQuestionMark) {
     }
 }
 
+TEST(Cp1252, AnExactConversionRefusesWhatItCannotHold) {
+    const struct {
+        std::string utf8;
+        std::optional<Text> cp1252;
+    } cases[] = {
+        {"Käse €", "K\xE4se \x80"},
+        {"a?b", "a?b"},  // a question mark of its own stays one
+        {"", ""},
+        {"ł", std::nullopt},
+        {"日本", std::nullopt},
+        {"α", std::nullopt},
+        {"Haus\xFF", std::nullopt},  // not UTF-8
+        {"\xC3", std::nullopt},      // cut off
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8ToCp1252Exactly(c.utf8), c.cp1252) << c.utf8;
+}
+
 }  // namespace
 }  // namespace wb

@@ -1,11 +1,17 @@
 #include "search.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fault_file_system.h"
+#include "memory_file_system.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -178,6 +184,136 @@ TEST(Search, AnErrorFromTheReceiverReleasesTheFile) {
                  std::runtime_error);
     EXPECT_TRUE(files.allReleased());
 }
+
+// A list changed by a writer that ignores the shared lock, before the n-th read of a pass. With
+// blocks of 6 bytes the reads return "aa|1" CR LF, "bb|2" CR LF, "cc|3" and then nothing.
+const std::string kThreeLines = "aa|1\r\nbb|2\r\ncc|3";
+const Results kAllThree{"1 : aa", "2 : bb", "3 : cc"};
+
+struct Outcome {
+    Results results;
+    int error = 0;
+};
+
+bool operator==(const Outcome& a, const Outcome& b) {
+    return a.results == b.results && a.error == b.error;
+}
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << ::testing::PrintToString(outcome.results) << ", error " << outcome.error;
+}
+
+Outcome SearchEveryLine(FileSystem& files) {
+    Outcome outcome;
+    try {
+        SearchDictionary("|", kDefault,
+                         [&](const ResultLine& line) { outcome.results.push_back(line); },
+                         {.files = &files, .blockSize = 6});
+    } catch (const DictionaryIoError& error) {
+        outcome.error = error.number();
+        EXPECT_EQ(error.message(), "E/A-Fehler " + std::to_string(error.number()));
+    }
+    return outcome;
+}
+
+struct MemoryChange {
+    const char* name;
+    int beforeRead;
+    std::string content;  // what the file holds from then on
+    bool newModificationTime;
+    Outcome outcome;
+};
+
+void PrintTo(const MemoryChange& c, std::ostream* out) { *out << c.name; }
+
+class ListChangedInMemory : public ::testing::TestWithParam<MemoryChange> {};
+
+TEST_P(ListChangedInMemory, EndsThePassWith32AfterTheLinesReadBefore) {
+    const MemoryChange& c = GetParam();
+    test::MemoryFileSystem files;
+    files.content = kThreeLines;
+    files.blockSize = 6;
+    files.modified = {1'000'000, 5};
+    files.beforeRead = [&](int read) {
+        if (read != c.beforeRead) return;
+        files.content = c.content;
+        if (c.newModificationTime) files.modified.tv_nsec += 1;
+    };
+    EXPECT_EQ(SearchEveryLine(files), c.outcome);
+    EXPECT_FALSE(files.isOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListChangedInMemory,
+    ::testing::Values(
+        // The size alone tells: the modification time stays.
+        MemoryChange{"CutBelowWhatWasRead", 3, kThreeLines.substr(0, 8), false,
+                     {{"1 : aa", "2 : bb"}, 32}},
+        MemoryChange{"EmptiedBeforeTheReadThatFindsTheEnd", 4, "", false,
+                     {{"1 : aa", "2 : bb"}, 32}},
+        // The modification time alone tells: the size stays or grows.
+        MemoryChange{"OverwrittenInPlace", 2, "xx|7\r\nyy|8\r\nzz|9", true, {{"1 : aa"}, 32}},
+        MemoryChange{"CutInsideALine", 2, kThreeLines.substr(0, 8), true, {{"1 : aa"}, 32}},
+        MemoryChange{"RewrittenLonger", 2, "aa|1\r\nbb|2 and more\r\ncc|3", true,
+                     {{"1 : aa"}, 32}},
+        MemoryChange{"UnchangedContent", 2, kThreeLines, false, {kAllThree, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The same with a real file, changed through the host's file functions between two reads.
+struct FileChange {
+    const char* name;
+    std::function<void()> change;
+    Outcome outcome;
+};
+
+void PrintTo(const FileChange& c, std::ostream* out) { *out << c.name; }
+
+void WriteInPlace(const std::string& bytes, int flags) {
+    const int fd = ::open("woerter.txt", O_WRONLY | flags);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+class ListChangedOnDisk : public ::testing::TestWithParam<FileChange> {};
+
+TEST_P(ListChangedOnDisk, EndsThePassWith32UnlessTheOpenFileStaysAsItWas) {
+    const FileChange& c = GetParam();
+    test::TempDir dir;
+    dir.write("woerter.txt", kThreeLines);
+    // An hour ago, so that any write now moves the modification time, however coarse the clock.
+    const struct timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "woerter.txt", hourAgo, 0), 0);
+    test::FaultFileSystem files;
+    files.beforeRead = [&](int read) {
+        if (read == 2) c.change();
+    };
+    EXPECT_EQ(SearchEveryLine(files), c.outcome);
+    EXPECT_TRUE(files.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ListChangedOnDisk,
+    ::testing::Values(
+        FileChange{"Emptied", [] { ASSERT_EQ(::truncate("woerter.txt", 0), 0); },
+                   {{"1 : aa"}, 32}},
+        FileChange{"CutInsideALine", [] { ASSERT_EQ(::truncate("woerter.txt", 8), 0); },
+                   {{"1 : aa"}, 32}},
+        FileChange{"OverwrittenInPlace", [] { WriteInPlace("xx|7\r\nyy|8\r\nzz|9", 0); },
+                   {{"1 : aa"}, 32}},
+        FileChange{"CopiedOver", [] { WriteInPlace("other|list\r\n", O_TRUNC); },
+                   {{"1 : aa"}, 32}},
+        FileChange{"RenamedOver",
+                   [] {
+                       const int fd = ::open("new.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);
+                       ASSERT_GE(fd, 0);
+                       ASSERT_EQ(::write(fd, "new|list\r\n", 10), 10);
+                       ::close(fd);
+                       ASSERT_EQ(std::rename("new.txt", "woerter.txt"), 0);
+                   },
+                   {kAllThree, 0}},
+        FileChange{"Unlinked", [] { ASSERT_EQ(::unlink("woerter.txt"), 0); }, {kAllThree, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wb
