@@ -117,8 +117,8 @@ void CompareAppending(const std::vector<wb::ResultLine>& lines) {
     auto batched = makeList();
     start = Clock::now();
     wb::ResultListAppender appender(*batched);
-    for (const wb::ResultLine& line : lines) appender.Add(line);
-    appender.Finish();
+    for (const wb::ResultLine& line : lines) appender.add(line);
+    appender.finish();
     const double batchedMs = MillisecondsSince(start);
 
     if (single->toPlainText() != batched->toPlainText()) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "cp1252.h"
+#include "retry_on_interrupt.h"
 #include "search.h"
 #include "word_list_location.h"
 
@@ -58,9 +59,9 @@ public:
 private:
     static void writeAll(const char* data, std::size_t size) {
         while (size > 0) {
-            const ssize_t written = ::write(STDOUT_FILENO, data, size);
+            const ssize_t written =
+                wb::RetryOnInterrupt([&] { return ::write(STDOUT_FILENO, data, size); });
             if (written < 0) {
-                if (errno == EINTR) continue;
                 if (errno == EPIPE) throw BrokenPipe{};
                 throw std::runtime_error(std::string("cannot write the output: ") +
                                          std::strerror(errno));
@@ -72,6 +73,28 @@ private:
 
     char buffer_[1 << 20];
     std::size_t used_ = 0;
+};
+
+// Writes each result line as a line of the output, converted to UTF-8 unless the output is raw;
+// finishing writes what is still held back.
+class ResultPrinter final : public wb::FinishingReceiver {
+public:
+    ResultPrinter(OutputBuffer& output, bool raw) : output_(output), raw_(raw) {}
+
+    void add(const wb::ResultLine& line) override {
+        found_ = true;
+        if (raw_) output_.append(line);
+        else output_.append(wb::Cp1252ToUtf8(line));
+        output_.append("\n");
+    }
+    void finish() override { output_.flush(); }
+
+    bool found() const { return found_; }
+
+private:
+    OutputBuffer& output_;
+    bool raw_;
+    bool found_ = false;
 };
 
 struct Arguments {
@@ -210,26 +233,12 @@ int main(int argc, char** argv) {
     const std::optional<std::string> path = ChooseWordList(arguments);
     if (!path) return 2;
 
-    bool found = false;
+    // The lines found before an error stay written.
+    ResultPrinter printer(output, arguments.raw);
     try {
-        try {
-            wb::SearchDictionary(
-                *query, arguments.options,
-                [&](const wb::ResultLine& line) {
-                    found = true;
-                    if (arguments.raw) output.append(line);
-                    else output.append(wb::Cp1252ToUtf8(line));
-                    output.append("\n");
-                },
-                {.path = path->c_str()});
-        } catch (...) {
-            // The lines found before the error stay written.
-            output.flush();
-            throw;
-        }
-        output.flush();
+        wb::SearchDictionary(*query, arguments.options, printer, {.path = path->c_str()});
     } catch (const BrokenPipe&) {
-        return found ? 0 : 1;
+        return printer.found() ? 0 : 1;
     } catch (const wb::DictionaryIoError& error) {
         ReportFileError(*path, error.message());
         return 2;
@@ -241,5 +250,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
         return 2;
     }
-    return found ? 0 : 1;
+    return printer.found() ? 0 : 1;
 }

@@ -10,12 +10,12 @@
 #include <new>
 
 #include "dictionary_io_error.h"
+#include "line_ends.h"
+#include "retry_on_interrupt.h"
 
 namespace wb {
 
 namespace {
-constexpr char kCarriageReturn = '\r';
-constexpr char kLineFeed = '\n';
 constexpr char kEndOfData = '\x1A';
 
 [[noreturn]] void ThrowHostError(int error) {
@@ -52,10 +52,8 @@ void DictionaryFile::open(const char* path) {
     bytesRead_ = 0;
 
     // O_NONBLOCK keeps a FIFO from blocking the open; it is refused below anyway.
-    int fd;
-    do {
-        fd = files_.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = RetryOnInterrupt(
+        [&] { return files_.open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (fd < 0) ThrowHostError(errno);
     fd_ = fd;
 
@@ -72,10 +70,7 @@ void DictionaryFile::open(const char* path) {
     bytesLeftHint_ = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
     modifiedAtOpen_ = status.st_mtim;
 
-    int locked;
-    do {
-        locked = files_.flock(fd_, LOCK_SH | LOCK_NB);
-    } while (locked != 0 && errno == EINTR);
+    const int locked = RetryOnInterrupt([&] { return files_.flock(fd_, LOCK_SH | LOCK_NB); });
     if (locked != 0 && !LockingUnsupported(errno)) {
         const int error = errno;
         release();
@@ -115,10 +110,8 @@ bool DictionaryFile::fill() {
     if (dataEnded_ || fd_ < 0) return false;
     makeRoom();
     const std::size_t room = std::min(blockSize_, capacity_ - end_);
-    ssize_t got;
-    do {
-        got = files_.read(fd_, buffer_.get() + end_, room);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got =
+        RetryOnInterrupt([&] { return files_.read(fd_, buffer_.get() + end_, room); });
     if (got < 0) ThrowHostError(errno);
     bytesRead_ += got;
     // Also after the read that finds the end: a file cut short ends early.
@@ -154,55 +147,43 @@ bool DictionaryFile::atEnd() { return begin_ == end_ && !fill(); }
 
 std::string_view DictionaryFile::readLine() {
     std::size_t scanned = 0;  // bytes of the line, counted from begin_, known to hold no CR
-    std::size_t lineLength;
-    for (;;) {
-        const char* from = buffer_.get() + begin_ + scanned;
-        const auto* cr = static_cast<const char*>(
-            std::memchr(from, kCarriageReturn, end_ - begin_ - scanned));
-        if (cr != nullptr) {
-            lineLength = static_cast<std::size_t>(cr - (buffer_.get() + begin_));
-            break;
-        }
+    std::size_t cr;
+    while ((cr = FindLineEnd(unconsumed(), scanned)) == std::string_view::npos) {
         scanned = end_ - begin_;
         if (!fill()) {
-            const std::string_view line(buffer_.get() + begin_, scanned);
+            const std::string_view line = unconsumed();
             begin_ = end_;
             return line;
         }
     }
-    // Whether an LF follows the CR may only show in the next block.
-    if (begin_ + lineLength + 1 == end_) fill();
-    std::size_t next = begin_ + lineLength + 1;
-    if (next < end_ && buffer_.get()[next] == kLineFeed) ++next;
-    const std::string_view line(buffer_.get() + begin_, lineLength);
-    begin_ = next;
-    return line;
+    // Whether an LF follows the CR may only show in the next block, which may move the bytes.
+    if (cr + 1 == end_ - begin_) fill();
+    const std::string_view rest = unconsumed();
+    begin_ += AfterLineEnd(rest, cr);
+    return rest.substr(0, cr);
 }
 
 std::string_view DictionaryFile::readLines() {
     std::size_t scanned = 0;  // bytes from begin_ on that hold no CR ending a whole line
     for (;;) {
-        const char* base = buffer_.get();
+        const std::string_view rest = unconsumed();
         if (dataEnded_) {
-            const std::string_view rest(base + begin_, end_ - begin_);
             begin_ = end_;
             return rest;
         }
-        const std::size_t from = begin_ + scanned;
-        const void* cr = ::memrchr(base + from, kCarriageReturn, end_ - from);
-        scanned = end_ - begin_;
-        if (cr == base + end_ - 1) {
+        const std::size_t from = scanned;
+        std::size_t cr = FindLastLineEnd(rest, from, rest.size());
+        scanned = rest.size();
+        if (cr != std::string_view::npos && cr + 1 == rest.size()) {
             // Whether an LF follows this CR shows only in the next block, which it must then
             // be looked at again with; the lines before it are whole all the same.
-            cr = ::memrchr(base + from, kCarriageReturn, end_ - 1 - from);
-            scanned = end_ - 1 - begin_;
+            cr = FindLastLineEnd(rest, from, rest.size() - 1);
+            scanned = rest.size() - 1;
         }
-        if (cr != nullptr) {
-            std::size_t next = static_cast<std::size_t>(static_cast<const char*>(cr) - base) + 1;
-            if (base[next] == kLineFeed) ++next;
-            const std::string_view lines(base + begin_, next - begin_);
-            begin_ = next;
-            return lines;
+        if (cr != std::string_view::npos) {
+            const std::size_t next = AfterLineEnd(rest, cr);
+            begin_ += next;
+            return rest.substr(0, next);
         }
         fill();
     }

@@ -16,14 +16,17 @@ struct DictionaryEntry {
 };
 
 // A line without "|" is all RightPart; every "|" after the first belongs to RightPart.
-DictionaryEntry splitEntry(std::string_view line);
+[[nodiscard]] DictionaryEntry splitEntry(std::string_view line);
+
+// The word list's name; opened as it stands, so that it is found in the current directory.
+inline constexpr const char* kDictionaryFileName = "woerter.txt";
 
 // 128 KiB: on the machines measured, reads of 256 KiB took six times as long per byte.
 inline constexpr std::size_t kDefaultBlockSize = 128 * 1024;
 
-// Reads the word list line by line in large blocks. A line ends at CR, and an LF right after
-// that CR belongs to the line end; a lone LF is part of the line. Ctrl-Z ends the data wherever
-// it stands. Lines have no length limit: the buffer grows to hold the longest line.
+// Reads the word list line by line in large blocks, cutting lines as line_ends.h says (a CR or
+// a CR LF pair ends a line). Ctrl-Z ends the data wherever it stands. Lines have no length
+// limit: the buffer grows to hold the longest line.
 // The file is held with a shared advisory lock while open and released on every way out.
 // Writers need not heed that lock, so after every read the file is looked at again: when it
 // has shrunk below what was read or its modification time has moved since the open, the read
@@ -64,6 +67,9 @@ private:
     void checkUnchanged();
     void makeRoom();
     void release() noexcept;
+    std::string_view unconsumed() const {
+        return std::string_view(buffer_.get() + begin_, end_ - begin_);
+    }
 
     FileSystem& files_;
     std::size_t blockSize_;

@@ -1,5 +1,9 @@
 #include "line_matcher.h"
 
+#include <cstring>
+
+#include "dictionary_file.h"
+
 namespace wb {
 
 namespace {
@@ -29,7 +33,8 @@ LineMatcher::LineMatcher(const Text& query, const SearchOptions& options)
       wholeFields_(options.WholeWordsOnly),
       // A CR always ends a line, so no line and no field ever holds one; and the empty query
       // occurs nowhere.
-      neverMatches_(query_.find('\r') != Text::npos || (query_.empty() && !wholeFields_)),
+      neverMatches_(query_.find(kCarriageReturn) != Text::npos ||
+                    (query_.empty() && !wholeFields_)),
       lineMap_(DictionarySideMap(options)),
       mapsBytes_(!lineMap_.isIdentity()),
       finder_(query_, lineMap_) {}
@@ -58,13 +63,9 @@ bool LineMatcher::matchLine(std::string_view line) {
 std::size_t LineMatcher::findInLines(std::string_view lines, std::size_t from) const {
     while (from < lines.size()) {
         const std::size_t hit = finder_.find(lines, from);
-        if (hit == std::string_view::npos) return hit;
-        // An LF right after a CR belongs to that line end, not to the next line's text.
-        if (query_[0] == '\n' && hit > 0 && lines[hit - 1] == '\r') {
-            from = hit + 1;
-            continue;
-        }
-        return hit;
+        // The LF of a CR LF line end belongs to no line, so a hit there is none.
+        if (hit == std::string_view::npos || !IsLineEndLineFeed(lines, hit)) return hit;
+        from = hit + 1;
     }
     return std::string_view::npos;
 }

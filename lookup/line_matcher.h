@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "folding.h"
-#include "search.h"
+#include "line_ends.h"
+#include "search_types.h"
 #include "substring_finder.h"
 
 namespace wb {
@@ -18,9 +18,8 @@ class LineMatcher {
 public:
     LineMatcher(const Text& query, const SearchOptions& options);
 
-    // Searches a run of whole lines, each ended by CR or CR LF (the last one may have no line
-    // end), and hands the result line of every matching line to `onMatch`, in order, each
-    // line once.
+    // Searches a run of whole lines (see line_ends.h; the last one may have no line end), and
+    // hands the result line of every matching line to `onMatch`, in order, each line once.
     template <class OnMatch>
     void searchLines(std::string_view lines, OnMatch&& onMatch);
 
@@ -47,40 +46,24 @@ private:
 template <class OnMatch>
 void LineMatcher::searchLines(std::string_view lines, OnMatch&& onMatch) {
     if (neverMatches_) return;
-    const char* data = lines.data();
-    const auto offsetOf = [data](const void* at) {
-        return static_cast<std::size_t>(static_cast<const char*>(at) - data);
-    };
-    // The line that runs from `start`, without its line end, and where the next one starts.
-    const auto lineFrom = [&](std::size_t start, std::size_t searchFrom, std::size_t& next) {
-        const void* cr = std::memchr(data + searchFrom, '\r', lines.size() - searchFrom);
-        const std::size_t end = cr ? offsetOf(cr) : lines.size();
-        next = end + 1;
-        if (next < lines.size() && data[next] == '\n') ++next;
-        return lines.substr(start, end - start);
-    };
-
     std::size_t position = 0;  // always the start of a line
     if (query_.empty()) {
         // Only an empty field equals the empty query, and a hit cannot show where one is.
         while (position < lines.size()) {
-            const std::string_view line = lineFrom(position, position, position);
-            if (matchWholeField(line)) onMatch(std::as_const(result_));
+            const LineInRun line = LineAt(lines, position);
+            position = line.next;
+            if (matchWholeField(line.text)) onMatch(std::as_const(result_));
         }
         return;
     }
     while (position < lines.size()) {
         const std::size_t hit = findInLines(lines, position);
         if (hit == std::string_view::npos) return;
-        std::size_t start = position;
-        if (const void* cr = ::memrchr(data + position, '\r', hit - position)) {
-            start = offsetOf(cr) + 1;
-            if (data[start] == '\n') ++start;
-        }
-        // The hit holds no CR, as the query holds none.
-        const std::string_view line = lineFrom(start, hit, position);
+        // The hit holds no CR, as the query holds none, so it lies inside one line.
+        const LineInRun line = LineHolding(lines, position, hit);
+        position = line.next;
         // A line is decided at its first hit, so that each line is looked at once.
-        if (matchLine(line)) onMatch(std::as_const(result_));
+        if (matchLine(line.text)) onMatch(std::as_const(result_));
     }
 }
 

@@ -1,10 +1,10 @@
 #include "ranked_search.h"
 
-#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "dictionary_file.h"
+#include "line_ends.h"
 #include "substring_finder.h"
 
 namespace wb {
@@ -113,28 +113,19 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     file.open(path_.c_str());
     while (!file.atEnd()) {
         const std::string_view lines = file.readLines();
-        const char* data = lines.data();
         std::size_t position = 0;  // always the start of a line
         while (position < lines.size()) {
             const std::size_t hit = finder.find(lines, position);
             if (hit == std::string_view::npos) break;
-            std::size_t start = position;
-            if (const void* cr = ::memrchr(data + position, '\r', hit - position)) {
-                start = static_cast<std::size_t>(static_cast<const char*>(cr) - data) + 1;
-                if (data[start] == '\n') ++start;
-            }
-            const void* cr = std::memchr(data + hit, '\r', lines.size() - hit);
-            const std::size_t end =
-                cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - data) : lines.size();
-            position = end + 1;
-            if (position < lines.size() && data[position] == '\n') ++position;
+            // The query holds no line end, so the hit lies inside one line.
+            const LineInRun line = LineHolding(lines, position, hit);
+            position = line.next;
 
-            const std::string_view line = lines.substr(start, end - start);
-            foldedLine.resize(line.size());
-            RankingFold().apply(line.data(), line.size(), foldedLine.data());
+            foldedLine.resize(line.text.size());
+            RankingFold().apply(line.text.data(), line.text.size(), foldedLine.data());
             const std::optional<LineRank> rank = RankLine(foldedLine, foldedQuery);
             if (!rank) continue;
-            keptLines_.append(line);
+            keptLines_.append(line.text);
             lineEnds.push_back(keptLines_.size());
             matches_.push_back(RankedMatch{{}, {}, {}, *rank});
         }

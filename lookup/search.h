@@ -1,27 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 
 #include "dictionary_file.h"
 #include "dictionary_io_error.h"
 #include "file_system.h"
+#include "search_types.h"
 #include "text.h"
 
 namespace wb {
-
-struct SearchOptions {
-    bool RespectAccents = true;
-    bool RespectCase = true;
-    bool WholeWordsOnly = false;
-};
-
-// RightPart, " : ", LeftPart.
-using ResultLine = Text;
-// Called once with each matching line, as soon as it is found.
-using ResultReceiver = std::function<void(const ResultLine&)>;
-
-inline constexpr const char* kDictionaryFileName = "woerter.txt";
 
 // Where a search reads from; the defaults are the word list in the current directory.
 struct DictionarySource {
@@ -36,5 +23,8 @@ void SearchDictionary(const Text& query, const SearchOptions& options,
                       const ResultReceiver& receiver);
 void SearchDictionary(const Text& query, const SearchOptions& options,
                       const ResultReceiver& receiver, const DictionarySource& source);
+// The same into a receiver that holds lines back, finished on every way out.
+void SearchDictionary(const Text& query, const SearchOptions& options,
+                      FinishingReceiver& receiver, const DictionarySource& source = {});
 
 }  // namespace wb

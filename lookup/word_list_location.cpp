@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "search.h"
+#include "dictionary_file.h"
 
 namespace wb {
 

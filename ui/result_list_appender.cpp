@@ -34,7 +34,7 @@ ResultListAppender::ResultListAppender(QPlainTextEdit& list, std::size_t batchLi
       // An empty list puts its first line into the one empty block it already has.
       firstBlock_(list.document()->isEmpty() ? 0 : list.document()->blockCount()) {}
 
-void ResultListAppender::Add(const ResultLine& line) {
+void ResultListAppender::add(const ResultLine& line) {
     if (pendingLines_ > 0) pending_ += '\n';
     AppendAsShown(line, pending_);
     if (++pendingLines_ == batchLines_) Flush();
@@ -50,7 +50,7 @@ void ResultListAppender::Flush() {
     added_ = true;
 }
 
-void ResultListAppender::Finish() {
+void ResultListAppender::finish() {
     Flush();
     if (!added_) return;
     // The scroll bar of a QPlainTextEdit counts layout lines, as firstLineNumber does.

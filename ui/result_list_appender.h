@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "search.h"
+#include "search_types.h"
 
 namespace wb {
 
@@ -19,7 +19,7 @@ void AppendAsShown(std::string_view line, std::string& utf8);
 // Adds the lines of one search to the end of the result list. QPlainTextEdit spends about as
 // much on each append as on the text itself, so the lines are collected and appended many at a
 // time; the list ends up exactly as if each had been appended on its own.
-class ResultListAppender {
+class ResultListAppender final : public FinishingReceiver {
 public:
     static constexpr std::size_t kDefaultBatchLines = 4096;
 
@@ -29,10 +29,10 @@ public:
     ResultListAppender& operator=(const ResultListAppender&) = delete;
 
     // A line as the search delivers it, in Windows-1252.
-    void Add(const ResultLine& line);
+    void add(const ResultLine& line) override;
     // Appends what is still held back and scrolls the first line of this search to the top of
     // the view. To be called before the search's handler is left, an error included.
-    void Finish();
+    void finish() override;
 
 private:
     void Flush();

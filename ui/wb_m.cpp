@@ -125,16 +125,9 @@ void TForm1::Button1Click() {
     options.RespectCase = cb_case->isChecked();
     options.WholeWordsOnly = cb_whole->isChecked();
 
+    // The lines found before a failure are shown before the error is.
     ResultListAppender results(*Memo1);
-    try {
-        SearchDictionary(
-            *query, options, [&results](const ResultLine& line) { results.Add(line); }, source_);
-    } catch (...) {
-        // The lines found before the failure are shown before the error is.
-        results.Finish();
-        throw;
-    }
-    results.Finish();
+    SearchDictionary(*query, options, results, source_);
 }
 
 void TForm1::Button2Click() { close(); }

@@ -49,8 +49,8 @@ void AppendOneByOne(QPlainTextEdit& list, const Lines& lines) {
 
 void AppendBatched(QPlainTextEdit& list, const Lines& lines, std::size_t batch) {
     ResultListAppender appender(list, batch);
-    for (const ResultLine& line : lines) appender.Add(line);
-    appender.Finish();
+    for (const ResultLine& line : lines) appender.add(line);
+    appender.finish();
 }
 
 // Block number of the line at the top of the view.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,65 @@ TEST(Search, AnErrorFromTheReceiverReleasesTheFile) {
                  std::runtime_error);
     EXPECT_TRUE(files.allReleased());
 }
+
+// Notes what a search hands a receiver that holds lines back; throws on the line `throwOn`.
+class RecordingReceiver final : public FinishingReceiver {
+public:
+    explicit RecordingReceiver(const char* throwOn = nullptr) : throwOn_(throwOn) {}
+    void add(const ResultLine& line) override {
+        if (throwOn_ != nullptr && line == throwOn_) throw std::runtime_error("receiver failed");
+        events.push_back("add " + line);
+    }
+    void finish() override { events.push_back("finish"); }
+    Results events;
+
+private:
+    const char* throwOn_;
+};
+
+struct FinishCase {
+    const char* name;
+    const char* file;  // nullptr: no word list at all
+    int failReadNumber;
+    const char* throwOn;
+    Results events;
+    const char* error;  // what() of the error that leaves the search, nullptr for none
+};
+
+void PrintTo(const FinishCase& c, std::ostream* out) { *out << c.name; }
+
+class FinishedOnEveryWayOut : public ::testing::TestWithParam<FinishCase> {};
+
+TEST_P(FinishedOnEveryWayOut, FinishesOnceAfterTheLinesItGot) {
+    const FinishCase& c = GetParam();
+    test::TempDir dir;
+    if (c.file != nullptr) dir.write("woerter.txt", c.file);
+    test::FaultFileSystem files;
+    files.failReadNumber = c.failReadNumber;
+    RecordingReceiver receiver(c.throwOn);
+    std::string error;
+    try {
+        SearchDictionary("ab", kDefault, receiver, {.files = &files, .blockSize = 12});
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(receiver.events, c.events);
+    EXPECT_EQ(error, c.error == nullptr ? "" : c.error);
+    EXPECT_TRUE(files.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FinishedOnEveryWayOut,
+    ::testing::Values(
+        FinishCase{"EndOfList", "ab|1\r\nx|y\r\nab|2\r\n", 0, nullptr,
+                   {"add 1 : ab", "add 2 : ab", "finish"}, nullptr},
+        FinishCase{"NothingFound", "x|y\r\n", 0, nullptr, {"finish"}, nullptr},
+        FinishCase{"NoList", nullptr, 0, nullptr, {"finish"}, "Datei nicht gefunden"},
+        FinishCase{"ReadError", "ab|1\r\nab|2\r\nab|3\r\n", 2, nullptr,
+                   {"add 1 : ab", "add 2 : ab", "finish"}, "E/A-Fehler 1005"},
+        FinishCase{"ReceiverError", "ab|1\r\nab|2\r\nab|3\r\n", 0, "2 : ab",
+                   {"add 1 : ab", "finish"}, "receiver failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A list changed by a writer that ignores the shared lock, before the n-th read of a pass. With
 // blocks of 6 bytes the reads return "aa|1" CR LF, "bb|2" CR LF, "cc|3" and then nothing.
