@@ -192,7 +192,7 @@ std::optional<std::string> ChooseWordList(const Arguments& arguments) {
     if (IsThere(kLocalWordList)) return kLocalWordList;
     const std::string user = wb::UserWordListPath();
     if (!user.empty() && IsThere(user)) return user;
-    const wb::Text notFound = wb::DictionaryIoMessage(2);
+    const wb::Text notFound = wb::DictionaryIoMessage(wb::kFileNotFound);
     ReportFileError(kLocalWordList, notFound);
     if (!user.empty()) ReportFileError(user, notFound);
     return std::nullopt;

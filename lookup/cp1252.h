@@ -11,15 +11,15 @@ namespace wb {
 
 // Every byte decodes: the five bytes Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90,
 // 0x9D) become the C1 controls of the same number, so that every byte round-trips.
-std::string Cp1252ToUtf8(std::string_view text);
+[[nodiscard]] std::string Cp1252ToUtf8(std::string_view text);
 
 // A character Windows-1252 cannot hold, and every byte of malformed UTF-8, becomes "?".
 // `replaced`, when given, receives how many were replaced.
-Text Utf8ToCp1252(std::string_view utf8, std::size_t* replaced = nullptr);
+[[nodiscard]] Text Utf8ToCp1252(std::string_view utf8, std::size_t* replaced = nullptr);
 
 // The same without replacing: nothing when the text holds a character Windows-1252 cannot
 // hold, or is not UTF-8. No line of a word list can hold such a character, so a query that
 // holds one matches nothing, whatever the options; it must not be searched as "?".
-std::optional<Text> Utf8ToCp1252Exactly(std::string_view utf8);
+[[nodiscard]] std::optional<Text> Utf8ToCp1252Exactly(std::string_view utf8);
 
 }  // namespace wb

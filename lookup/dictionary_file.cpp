@@ -65,7 +65,7 @@ void DictionaryFile::open(const char* path) {
     }
     if (!S_ISREG(status.st_mode)) {
         release();
-        throw DictionaryIoError(5);
+        throw DictionaryIoError(kAccessDenied);
     }
     bytesLeftHint_ = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
     modifiedAtOpen_ = status.st_mtim;

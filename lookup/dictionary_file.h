@@ -40,11 +40,12 @@ public:
     DictionaryFile(const DictionaryFile&) = delete;
     DictionaryFile& operator=(const DictionaryFile&) = delete;
 
-    // Throws DictionaryIoError. A file that is not a regular file fails with 5, one that
-    // another program holds locked for writing with 32.
+    // Throws DictionaryIoError. A file that is not a regular file fails with kAccessDenied, one
+    // that another program holds locked for writing with kSharingViolation.
     void open(const char* path);
     // True when no byte is left before the end or a Ctrl-Z; may read the next block.
-    // Every call that reads throws DictionaryIoError 32 when the file was changed.
+    // Every call that reads throws DictionaryIoError kSharingViolation when the file was
+    // changed.
     bool atEnd();
     // The next line without its line end. The view stays valid until the next call on this
     // reader. Only to be called when atEnd() answered false.

@@ -6,25 +6,25 @@ namespace wb {
 
 Text DictionaryIoMessage(int number) {
     switch (number) {
-        case 2: return "Datei nicht gefunden";
-        case 3: return "Ung\xFCltiger Dateiname";
-        case 4: return "Zu viele ge\xF6" "ffnete Dateien";
-        case 5: return "Dateizugriff verweigert";
-        case 100: return "Versuch hinter dem Dateiende zu lesen";
-        case 101: return "Zu wenig Speicherplatz";
-        case 106: return "Ung\xFCltige numerische Eingabe";
+        case kFileNotFound: return "Datei nicht gefunden";
+        case kPathNotFound: return "Ung\xFCltiger Dateiname";
+        case kTooManyOpenFiles: return "Zu viele ge\xF6" "ffnete Dateien";
+        case kAccessDenied: return "Dateizugriff verweigert";
+        case kReadPastEnd: return "Versuch hinter dem Dateiende zu lesen";
+        case kDiskFull: return "Zu wenig Speicherplatz";
+        case kInvalidNumericInput: return "Ung\xFCltige numerische Eingabe";
         default: return "E/A-Fehler " + std::to_string(number);
     }
 }
 
 int DictionaryIoNumberFromErrno(int error) {
     switch (error) {
-        case ENOENT: return 2;
-        case ENOTDIR: return 3;
+        case ENOENT: return kFileNotFound;
+        case ENOTDIR: return kPathNotFound;
         case EMFILE:
-        case ENFILE: return 4;
+        case ENFILE: return kTooManyOpenFiles;
         case EACCES:
-        case EPERM: return 5;
+        case EPERM: return kAccessDenied;
         default: return kHostErrorBase + error;
     }
 }

@@ -6,18 +6,30 @@
 
 namespace wb {
 
-// Numbers of the reader's own conditions, beside the table's 2 to 5.
+// The numbers a DictionaryIoError carries; the user sees the message DictionaryIoMessage gives
+// for the number. Each condition below has a German message of its own, except
+// kSharingViolation, which is shown as every other number is: "E/A-Fehler <number>".
+// The file could not be opened, because:
+inline constexpr int kFileNotFound = 2;      // no file of that name
+inline constexpr int kPathNotFound = 3;      // a part of the path is no folder
+inline constexpr int kTooManyOpenFiles = 4;  // the process or the system has no descriptor left
+inline constexpr int kAccessDenied = 5;      // not allowed, or not a regular file
 // Another program holds the file locked for writing, or changed it while it was read.
 inline constexpr int kSharingViolation = 32;
-// A host error that stands for none of the table's conditions is shown as this base plus the
+// The file layer's own conditions, which this reader never reports: it tests for the end before
+// every line, never writes and reads no numbers. Their messages are kept all the same.
+inline constexpr int kReadPastEnd = 100;
+inline constexpr int kDiskFull = 101;
+inline constexpr int kInvalidNumericInput = 106;
+// A host error that stands for none of the conditions above is shown as this base plus the
 // host's number, so that it can never be mistaken for one of them (Linux's EIO is 5, for one).
 inline constexpr int kHostErrorBase = 1000;
 
 // The German message for an error number, Windows-1252 bytes.
-Text DictionaryIoMessage(int number);
+[[nodiscard]] Text DictionaryIoMessage(int number);
 
 // Maps a host errno of a file function onto the number the user sees.
-int DictionaryIoNumberFromErrno(int error);
+[[nodiscard]] int DictionaryIoNumberFromErrno(int error);
 
 // The failure of opening, reading or closing the word list.
 class DictionaryIoError : public std::runtime_error {

@@ -14,19 +14,19 @@ extern const std::string_view AccentedLetters;
 extern const std::string_view PlainLetters;
 
 // Replaces every accented letter of the table by its plain letter; the length never changes.
-Text FoldAccents(const Text& text);
+[[nodiscard]] Text FoldAccents(const Text& text);
 
 // Lowers A to Z only; bytes from 0x80 up (Ä, É, ...) stay as they are.
-Text LowerAscii(const Text& text);
+[[nodiscard]] Text LowerAscii(const Text& text);
 
 // A byte-to-byte map, applied in one pass over a buffer.
 class ByteMap {
 public:
-    static ByteMap Identity();
-    static ByteMap Accents();     // FoldAccents
-    static ByteMap LowerCase();   // LowerAscii
+    [[nodiscard]] static ByteMap Identity();
+    [[nodiscard]] static ByteMap Accents();     // FoldAccents
+    [[nodiscard]] static ByteMap LowerCase();   // LowerAscii
     // The map that applies `first`, then `second`.
-    static ByteMap Compose(const ByteMap& first, const ByteMap& second);
+    [[nodiscard]] static ByteMap Compose(const ByteMap& first, const ByteMap& second);
 
     unsigned char operator()(unsigned char byte) const { return table_[byte]; }
     bool isIdentity() const;

@@ -28,11 +28,12 @@ struct LineRank {
 // second, so that Ä, ä, A and a all become a (the window's search lowers the list's side
 // first, so that Ä stays an upper-case A there).
 const ByteMap& RankingFold();
-Text FoldForRanking(std::string_view text);
+[[nodiscard]] Text FoldForRanking(std::string_view text);
 
 // The rank of a line, both given through RankingFold, or nothing when the query occurs
 // nowhere in it. The empty query occurs nowhere. When both fields answer equally well, the
 // right field (shown first) is the translation.
-std::optional<LineRank> RankLine(std::string_view foldedLine, std::string_view foldedQuery);
+[[nodiscard]] std::optional<LineRank> RankLine(std::string_view foldedLine,
+                                               std::string_view foldedQuery);
 
 }  // namespace wb

@@ -18,8 +18,8 @@ void SearchDictionary(const Text& query, const SearchOptions& options,
     file.close();
 }
 
-void SearchDictionary(const Text& query, const SearchOptions& options,
-                      FinishingReceiver& receiver, const DictionarySource& source) {
+void SearchDictionary(const Text& query, const SearchOptions& options, FinishingReceiver& receiver,
+                      const DictionarySource& source) {
     try {
         SearchDictionary(
             query, options, [&receiver](const ResultLine& line) { receiver.add(line); }, source);

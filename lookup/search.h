@@ -24,7 +24,7 @@ void SearchDictionary(const Text& query, const SearchOptions& options,
 void SearchDictionary(const Text& query, const SearchOptions& options,
                       const ResultReceiver& receiver, const DictionarySource& source);
 // The same into a receiver that holds lines back, finished on every way out.
-void SearchDictionary(const Text& query, const SearchOptions& options,
-                      FinishingReceiver& receiver, const DictionarySource& source = {});
+void SearchDictionary(const Text& query, const SearchOptions& options, FinishingReceiver& receiver,
+                      const DictionarySource& source = {});
 
 }  // namespace wb

@@ -8,9 +8,9 @@ namespace wb {
 // $XDG_DATA_HOME/woerterbuch/woerter.txt, or ~/.local/share/woerterbuch/woerter.txt when
 // XDG_DATA_HOME is unset, empty or relative (a relative one is to be ignored). Empty when
 // neither gives an absolute folder. Paths are file-system bytes, not Windows-1252 text.
-std::string UserWordListPath();
+[[nodiscard]] std::string UserWordListPath();
 
 // The same rule on given values (null for an unset variable).
-std::string UserWordListPath(const char* xdgDataHome, const char* home);
+[[nodiscard]] std::string UserWordListPath(const char* xdgDataHome, const char* home);
 
 }  // namespace wb

@@ -11,11 +11,11 @@ namespace wb {
 
 // The application title for a program file: the folder removed, everything from the first "."
 // on cut off, every character after the first lower-cased ("ABC.DEF.EXE" gives "Abc").
-QString TitleFromProgramPath(const QString& path);
+[[nodiscard]] QString TitleFromProgramPath(const QString& path);
 
 // The text of the error dialog for a Windows-1252 message: a full stop is added when the
 // message is not empty and its last byte sorts after "." (so "!" and ")" get none).
-Text ErrorDialogText(const Text& message);
+[[nodiscard]] Text ErrorDialogText(const Text& message);
 
 // The command line Qt is handed: the program's name alone. Qt reads options of its own from
 // the command line (caption, geometry, layout direction, platform, ...); the program takes

@@ -21,6 +21,6 @@ inline constexpr int kMaxPictureSide = 16384;
 // as RGB too. Throws PictureError when the bytes are empty or no JPEG, when the picture is
 // larger than kMaxPictureSide on a side, and when picture data is missing or damaged,
 // including a file that ends early: rather no picture than one half filled with grey.
-QImage DecodeJpeg(const QByteArray& bytes);
+[[nodiscard]] QImage DecodeJpeg(const QByteArray& bytes);
 
 }  // namespace wb

@@ -13,7 +13,7 @@ namespace wb {
 // Where a window whose frame has the given size goes so that it stands centred on the desktop:
 // each half-difference truncated toward zero and raised to 0 when the frame is larger than the
 // desktop, so that the caption bar can always be reached.
-QPoint CentredFramePosition(const QRect& desktop, const QSize& frame);
+[[nodiscard]] QPoint CentredFramePosition(const QRect& desktop, const QSize& frame);
 
 // Centres a window on its screen, frame included, when it is first shown, and never again.
 // A window manager frames a window only once it is mapped, so when it is first shown its frame

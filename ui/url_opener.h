@@ -20,9 +20,9 @@ public:
 };
 
 // The three addresses, built from the settings.
-QUrl HomePageUrl();
-QUrl DownloadPageUrl();
+[[nodiscard]] QUrl HomePageUrl();
+[[nodiscard]] QUrl DownloadPageUrl();
 // "mailto:" + contact + "?subject=...", the blank of the subject sent as %20.
-QUrl MailUrl();
+[[nodiscard]] QUrl MailUrl();
 
 }  // namespace wb

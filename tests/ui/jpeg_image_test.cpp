@@ -138,7 +138,7 @@ TEST(DecodeJpeg, RefusesPicturesLargerThanTheLimit) {
             continue;
         }
         try {
-            DecodeJpeg(bytes);
+            (void)DecodeJpeg(bytes);
             ADD_FAILURE() << "decoded a picture larger than the limit";
         } catch (const PictureError& error) {
             EXPECT_NE(std::string(error.what()).find("too large"), std::string::npos)
@@ -177,7 +177,7 @@ TEST(DecodeJpeg, DamagedBytesThrowWithLibjpegsReason) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
         try {
-            DecodeJpeg(c.bytes);
+            (void)DecodeJpeg(c.bytes);
             ADD_FAILURE() << "decoded without complaint";
         } catch (const PictureError& error) {
             EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
