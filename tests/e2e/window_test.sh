@@ -2,7 +2,9 @@
 # Starts the real window program on a small word list under an X server of its own, with Qt's
 # own options on its command line, which must change nothing; types a query, presses Search
 # twice, copies the result list to the clipboard and checks its text, saves a screenshot, and
-# ends the program with Alt+B.
+# ends the program with Alt+B. It waits for each state it needs by asking for it again and
+# again, up to a time limit, never for a fixed time; it clicks where window_click_points.txt
+# says.
 # Usage: window_test.sh WOERTERBUCH SCREENSHOT.png
 # Runs itself under xvfb-run when there is no display.
 set -u
@@ -13,6 +15,7 @@ fi
 
 program=$(realpath -- "$1")
 screenshot=$(realpath -m -- "$2")
+click_points=$(dirname -- "$(realpath -- "$0")")/window_click_points.txt
 export QT_QPA_PLATFORM=xcb
 work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-window.XXXXXX") || exit 1
 pid=""
@@ -26,6 +29,39 @@ fail() {
     echo "FAIL: $*" >&2
     failures=$((failures + 1))
 }
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails when it has not
+# within SECONDS.
+wait_until() {
+    local deadline=$(($(date +%s%N) / 1000000 + $1 * 1000))
+    shift
+    until "$@"; do
+        [ "$(($(date +%s%N) / 1000000))" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# click CONTROL: a left click on CONTROL of the window, at its point in window_click_points.txt.
+click() {
+    local point
+    point=$(awk -v name="$1" '$1 == name { print $2, $3; exit }' "$click_points")
+    if [ -z "$point" ]; then
+        echo "FAIL: window_click_points.txt has no point for $1" >&2
+        exit 1
+    fi
+    # shellcheck disable=SC2086  # the point is two numbers
+    xdotool mousemove --window "$window" $point click 1
+}
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$window" ]; }
+
+# Whether the clipboard holds $expected; what it holds is left in $copied.
+clipboard_holds_expected() {
+    copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+    [ "$copied" = "$expected" ]
+}
+
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 
 cd "$work" || exit 1
 # Windows-1252, CR LF: "Äpfel|apples", "Apfel|apple", "Haus|house".
@@ -48,34 +84,33 @@ title=$(xdotool getwindowname "$window")
 geometry=$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
 [ "$geometry" = "X=217 Y=294 WIDTH=590 HEIGHT=179 " ] || fail "window geometry is $geometry"
 
-xdotool windowfocus --sync "$window"
-sleep 0.3
-# The focus starts in the query field, so typing goes there.
+xdotool windowfocus "$window"
+if ! wait_until 10 has_focus; then
+    echo "FAIL: the window did not get the keyboard focus" >&2
+    exit 1
+fi
+# The focus starts in the query field, so typing goes there. The program handles what it is sent
+# in order, so each step below reaches it once the one before is done.
 xdotool type --delay 30 'pfel'
 # Search, twice: the second search adds its lines below the first one's.
-xdotool mousemove --window "$window" 41 116 click 1
-sleep 0.3
-xdotool mousemove --window "$window" 41 116 click 1
-sleep 0.3
+click Button1
+click Button1
 # Into the result list, everything selected and copied.
-xdotool mousemove --window "$window" 420 70 click 1
+click Memo1
 xdotool key ctrl+a ctrl+c
-sleep 0.3
-copied=$(timeout 5 xclip -o -selection clipboard)
 expected=$'apples : Äpfel\napple : Apfel\napples : Äpfel\napple : Apfel'
-[ "$copied" = "$expected" ] || fail "the result list holds '$copied', expected '$expected'"
+copied=""
+wait_until 10 clipboard_holds_expected ||
+    fail "the result list holds '$copied', expected '$expected'"
 
 mkdir -p "$(dirname "$screenshot")"
 import -window root "$screenshot" || fail "no screenshot"
 
 # Alt+B presses Beenden, which ends the program.
-xdotool windowfocus --sync "$window"
+xdotool windowfocus "$window"
+wait_until 10 has_focus || fail "the window did not get the keyboard focus back"
 xdotool key alt+b
-for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
+if ! wait_until 5 program_ended; then
     fail "the program did not end on Alt+B"
 else
     wait "$pid"

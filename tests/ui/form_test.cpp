@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontInfo>
 #include <QScreen>
 #include <QScrollBar>
@@ -162,6 +163,33 @@ private slots:
         auto* control = shown.form->findChild<QWidget*>(name);
         QVERIFY(control != nullptr);
         QCOMPARE(control->geometry(), rect);
+    }
+
+    // Where the end-to-end window test clicks: each point on its control, with nothing above
+    // it there that would take the click.
+    void windowTestClicksLieOnTheirControls() {
+        QFile points(QStringLiteral(WB_WINDOW_CLICK_POINTS));
+        QVERIFY2(points.open(QIODevice::ReadOnly | QIODevice::Text),
+                 qPrintable(points.fileName() + ": " + points.errorString()));
+        ShownForm shown;
+        int count = 0;
+        while (!points.atEnd()) {
+            const QString line = QString::fromUtf8(points.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(u'#')) continue;
+            const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+            QVERIFY2(fields.size() == 3, qPrintable(line));
+            bool xRead = false;
+            bool yRead = false;
+            const QPoint point(fields[1].toInt(&xRead), fields[2].toInt(&yRead));
+            QVERIFY2(xRead && yRead, qPrintable(line));
+            auto* control = shown.form->findChild<QWidget*>(fields[0]);
+            QVERIFY2(control != nullptr, qPrintable(line));
+            QWidget* hit = shown.form->childAt(point);
+            QVERIFY2(hit == control || control->isAncestorOf(hit),
+                     qPrintable(line + " lands on " + (hit ? hit->objectName() : "no control")));
+            ++count;
+        }
+        QVERIFY(count > 0);
     }
 
     void labelsStandWhereTheyAreAndFitTheirText_data() {
