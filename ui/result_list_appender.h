@@ -31,7 +31,7 @@ public:
     // A line as the search delivers it, in Windows-1252.
     void add(const ResultLine& line) override;
     // Appends what is still held back and scrolls the first line of this search to the top of
-    // the view. To be called before the search's handler is left, an error included.
+    // the view. A search into this appender calls it on every way out, an error included.
     void finish() override;
 
 private:
