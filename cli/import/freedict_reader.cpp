@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 
 namespace wb {
 
@@ -70,7 +69,16 @@ FreeDictArticle ParseFreeDictArticle(std::string_view article) {
 }
 
 void FreeDictReader::read(const Sink& sink) {
-    std::vector<std::pair<std::size_t, std::size_t>> articles;
+    const auto countBroken = [this](std::size_t lineNumber) {
+        if (counts_.brokenIndexLines++ == 0 || lineNumber < counts_.firstBrokenIndexLine)
+            counts_.firstBrokenIndexLine = lineNumber;
+    };
+    struct Entry {
+        std::size_t offset;
+        std::size_t length;
+        std::size_t lineNumber;
+    };
+    std::vector<Entry> entries;
     std::size_t lineNumber = 0;
     for (std::size_t start = 0; start < index_.size();) {
         std::size_t end = index_.find('\n', start);
@@ -90,16 +98,29 @@ void FreeDictReader::read(const Sink& sink) {
             length = DictdNumber(lengthDigits);
         }
         if (!offset || !length || *offset > data_.size() || *length > data_.size() - *offset) {
-            if (counts_.brokenIndexLines++ == 0) counts_.firstBrokenIndexLine = lineNumber;
+            countBroken(lineNumber);
             continue;
         }
-        articles.emplace_back(*offset, *length);
+        entries.push_back(Entry{*offset, *length, lineNumber});
     }
-    std::sort(articles.begin(), articles.end());
-    articles.erase(std::unique(articles.begin(), articles.end()), articles.end());
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
+    });
 
-    for (const auto& [offset, length] : articles) {
-        const FreeDictArticle article = ParseFreeDictArticle(data_.substr(offset, length));
+    // Each byte of the data belongs to one article: an index line whose article overlaps the
+    // one before it is broken. Read again for each such line, a few kilobytes of data and an
+    // index of overlapping lines would take hours.
+    const Entry* previous = nullptr;
+    for (const Entry& entry : entries) {
+        if (previous != nullptr && entry.offset == previous->offset &&
+            entry.length == previous->length)
+            continue;
+        if (previous != nullptr && entry.offset < previous->offset + previous->length) {
+            countBroken(entry.lineNumber);
+            continue;
+        }
+        previous = &entry;
+        const FreeDictArticle article = ParseFreeDictArticle(data_.substr(entry.offset, entry.length));
         ++counts_.articles;
         if (article.translationLines.empty()) ++counts_.articlesWithoutTranslation;
         sink(article);

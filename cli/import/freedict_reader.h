@@ -19,15 +19,18 @@ struct FreeDictArticle {
 struct FreeDictCounts {
     std::size_t articles = 0;               // handed on, each once
     std::size_t articlesWithoutTranslation = 0;
-    std::size_t brokenIndexLines = 0;       // not "headword TAB offset TAB length" in range
-    std::size_t firstBrokenIndexLine = 0;   // its line number, 0 when none
+    std::size_t brokenIndexLines = 0;       // not "headword TAB offset TAB length" in range,
+                                            // or overlapping another article
+    std::size_t firstBrokenIndexLine = 0;   // the lowest line number, 0 when none
 };
 
 // Reads a dictionary in dictd's format: an index of lines "headword TAB offset TAB length"
 // (numbers in dictd's base64 digits A-Z a-z 0-9 + /) into the article data (dictzip's
 // .dict.dz is gzip, read whole). Several headwords of the index may point to one article;
-// each article is handed on once, in the order of the data. The index entries of the
-// dictionary's own description ("00database..." and "00-database-...") are skipped.
+// each article is handed on once, in the order of the data. An index line that points outside
+// the data, or to an article that overlaps the one before it in the data, is broken. The index
+// entries of the dictionary's own description ("00database..." and "00-database-...") are
+// skipped.
 //
 // In an article the first line is the headword line. Translation lines are those that start
 // without a blank, and those that start with one blank and "[" (a subject label); lines

@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -13,6 +14,11 @@ namespace wb {
 
 namespace {
 constexpr std::size_t kReadSize = 1 << 20;
+// A dictionary's text shrinks in gzip to a third or a sixth, never to a 64th; data that unpacks
+// to more than that (a gzip bomb: a few megabytes that unpack to gigabytes) is refused before
+// it fills the memory. Small files may unpack to a megabyte whatever their size.
+constexpr std::size_t kMostExpansion = 64;
+constexpr std::size_t kLeastUnpackedLimit = 1 << 20;
 
 class OpenFile {
 public:
@@ -58,14 +64,17 @@ std::string InflateGzip(std::string_view compressed, const std::string& path) {
     z_stream stream{};
     // 16 + the largest window: gzip headers only.
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw broken("zlib failed to start");
+    const std::size_t limit = std::max(compressed.size() * kMostExpansion, kLeastUnpackedLimit);
     // The gzip trailer ends with the data's size modulo 2^32: with one member, as dictzip
-    // writes it, the whole size, so the data is inflated in place without growing.
-    std::size_t expected = compressed.size() * 4;
+    // writes it, the whole size, so the data is inflated in place without growing. Only a
+    // size within the limit is believed: the trailer is as unchecked as the rest until the end.
+    std::size_t expected = std::min(compressed.size() * 4, limit);
     if (compressed.size() >= 4) {
-        const auto* tail = reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size() - 4);
+        const auto* tail =
+            reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size() - 4);
         const std::size_t trailerSize = tail[0] | tail[1] << 8 | tail[2] << 16 |
                                         static_cast<std::size_t>(tail[3]) << 24;
-        if (trailerSize >= compressed.size()) expected = trailerSize + 1;
+        if (trailerSize >= compressed.size() && trailerSize <= limit) expected = trailerSize + 1;
     }
     std::string data;
     data.resize(std::max<std::size_t>(expected, 1 << 16));
@@ -73,7 +82,16 @@ std::string InflateGzip(std::string_view compressed, const std::string& path) {
     std::size_t consumed = 0;
     int result = Z_OK;
     do {
-        if (used == data.size()) data.resize(data.size() * 2);
+        if (used == data.size()) {
+            if (used > limit) {
+                inflateEnd(&stream);
+                throw ImportFailure(ImportFailure::kFailed,
+                                    "cannot read " + path + ": it unpacks to more than " +
+                                        std::to_string(kMostExpansion) +
+                                        " times its size, which no dictionary does");
+            }
+            data.resize(std::min(data.size() * 2, limit + 1));
+        }
         const std::size_t input = std::min<std::size_t>(compressed.size() - consumed,
                                                         std::numeric_limits<uInt>::max());
         const std::size_t room = std::min<std::size_t>(data.size() - used,

@@ -464,6 +464,24 @@ expect_no_stdout
 expect_stderr "woerterbuch-import: cannot read $IO/broken.dict.dz: no intact gzip data (damaged)\n"
 expect_files
 
+begin "dictzip data that unpacks to far more than a dictionary is refused"
+head -c $((16 << 20)) /dev/zero | gzip -9 >"$IO/bomb.dict.dz"
+printf 'a\tA\tB\n' >"$IO/bomb.index"
+run "$IMPORT" "$IO/bomb.index"
+expect_status 1
+expect_no_stdout
+expect_stderr "woerterbuch-import: cannot read $IO/bomb.dict.dz: it unpacks to more than 64 times its size, which no dictionary does\n"
+expect_files
+
+begin "index lines whose articles overlap are skipped with a warning"
+make_freedict "$IO/freedict-deu-nld" $'Abend /x/\navond\n\n' $'Haus /x/\nhuis\n\n'
+printf 'mitte\tr\tJ\nganz\tj\tS\n' >>"$IO/freedict-deu-nld.index"  # 43, 9 and 35, 18
+run "$IMPORT" "$IO/freedict-deu-nld.index"
+expect_status 0
+expect_stdout '2 lines written, 0 left out\n'
+expect_stderr "woerterbuch-import: $IO/freedict-deu-nld.index: skipped 2 broken index lines (the first is line 4)\n"
+expect_bytes woerter.txt 'Haus|huis\r\nAbend|avond\r\n'
+
 begin "--list shows the installed lists by short name"
 run "$IMPORT" --list
 if [ -z "$(ls /usr/share/trans/de-en /usr/share/dictd/freedict-*.index 2>/dev/null)" ]; then

@@ -87,6 +87,35 @@ TEST(FreeDictReader, SkipsAndCountsBrokenIndexLines) {
     EXPECT_EQ(read.counts.firstBrokenIndexLine, 2u);
 }
 
+TEST(FreeDictReader, CountsIndexLinesWhoseArticlesOverlapAsBroken) {
+    const std::string data = "Aal\naal\nAbend\nsera\n";
+    const std::string index =
+        "aal\tA\tI\n"     // 0, 8
+        "abend\tI\tL\n"   // 8, 11
+        "mitte\tE\tI\n"   // 2: 4, 8 overlaps both
+        "lang\tA\tT\n"    // 4: 0, 19 is both at once
+        "abend\tI\tL\n";  // the same article again
+    const Read read = ReadAll(index, data);
+    EXPECT_EQ(read.headwords, (std::vector<std::string>{"Aal=aal", "Abend=sera"}));
+    EXPECT_EQ(read.counts.brokenIndexLines, 2u);
+    EXPECT_EQ(read.counts.firstBrokenIndexLine, 3u);
+
+    // Many lines over one article of many words: the article is read once.
+    std::string words = "Wort\n1. ";
+    for (int i = 0; i < 20000; ++i) words.append("w").append(std::to_string(i)).append(", ");
+    words += "ende\n";
+    std::string many;
+    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (std::size_t length = words.size(); length > words.size() - 50000; --length)
+        many += "wort\tA\t" + std::string{digits[length / 4096], digits[length / 64 % 64],
+                                          digits[length % 64]} + "\n";
+    FreeDictReader reader(many, words);
+    reader.read([](const FreeDictArticle&) {});
+    EXPECT_EQ(reader.counts().articles, 1u);
+    EXPECT_EQ(reader.counts().brokenIndexLines, 49999u);
+    EXPECT_EQ(reader.counts().firstBrokenIndexLine, 1u);  // all but the last, the shortest
+}
+
 TEST(FreeDictReader, DecodesDictdsBase64Digits) {
     // "/" is 63 and "+" 62: offset 63 * 64 + 62 = 4094.
     std::string data(4094, 'x');

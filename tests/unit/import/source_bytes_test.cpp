@@ -1,7 +1,12 @@
 #include "source_bytes.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "import_failure.h"
 #include "temp_dir.h"
@@ -46,6 +51,68 @@ TEST(InflateGzip, RefusesDataThatIsNoIntactGzip) {
                 << failure.what();
         }
     }
+}
+
+TEST(InflateGzip, RefusesDataThatUnpacksToFarMoreThanADictionary) {
+    const std::string zeros(16 << 20, '\0');
+    std::string members;
+    for (int i = 0; i < 16; ++i) members += Gzip(std::string_view(zeros).substr(0, 1 << 20));
+    for (const std::string& bomb : {Gzip(zeros), members}) {
+        try {
+            InflateGzip(bomb, "bomb.dz");
+            ADD_FAILURE() << "no failure for " << bomb.size() << " bytes";
+        } catch (const ImportFailure& failure) {
+            EXPECT_EQ(failure.status, ImportFailure::kFailed);
+            EXPECT_STREQ(failure.what(), "cannot read bomb.dz: it unpacks to more than 64 times "
+                                         "its size, which no dictionary does");
+        }
+    }
+    // A small file may unpack to a megabyte, and text to 64 times its size.
+    EXPECT_EQ(InflateGzip(Gzip(std::string_view(zeros).substr(0, 1 << 20)), "zeros.dz").size(),
+              std::size_t{1} << 20);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WB_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WB_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#ifndef WB_ADDRESS_SANITIZER
+// Inflates `data` with 256 MB of address space to spare and exits: 0 with the message of the
+// ImportFailure it ends with on stderr, 1 when it returns, 2 when no limit could be set.
+[[noreturn]] void InflateWithLittleMemory(const std::string& data) {
+    unsigned long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t bytes = pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (256 << 20);
+    const rlimit limit{bytes, bytes};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+    try {
+        InflateGzip(data, "claim.dz");
+    } catch (const ImportFailure& failure) {
+        std::fputs(failure.what(), stderr);
+        std::_Exit(0);
+    }
+    std::_Exit(1);
+}
+#endif
+
+// The size in the gzip trailer is unchecked until the end: a damaged file that claims 4 GB must
+// not make the import reserve them.
+TEST(InflateGzip, ReservesNoSizeThatTheTrailerAloneClaims) {
+#ifdef WB_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer keeps terabytes of address space; no limit can be set";
+#else
+    std::string claim = Gzip("Haus\nhouse\n");
+    claim.replace(claim.size() - 4, 4, "\xF0\xFF\xFF\xFF");
+    EXPECT_EXIT(InflateWithLittleMemory(claim), ::testing::ExitedWithCode(0),
+                "cannot read claim.dz: no intact gzip data \\(damaged\\)");
+#endif
 }
 
 TEST(ReadWholeFile, ReadsEveryByteAndNamesAFileItCannotOpen) {
