@@ -34,7 +34,14 @@ bool CentredPlacement::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (stage_ == Stage::AwaitingFrame && (type == QEvent::Expose || type == QEvent::Move)) {
         const QMargins frame = window_.windowHandle()->frameMargins();
-        if (frame != placedWith_) {
+        // While the window manager is still building its frame (at first a frame window of
+        // 1 x 1 around the client), Qt works out margins below zero; the frame is known once
+        // they are not.
+        const bool frameSettled = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+                                  frame.bottom() >= 0;
+        if (!frameSettled) {
+            // Wait for the next expose or move.
+        } else if (frame != placedWith_) {
             Place();
             StopWatching();
         } else if (!frame.isNull()) {
@@ -47,10 +54,19 @@ bool CentredPlacement::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CentredPlacement::Place() {
-    placedWith_ = window_.windowHandle()->frameMargins();
-    // move() on a window places its frame, as far as Qt knows the frame.
-    window_.move(CentredFramePosition(window_.screen()->geometry(),
-                                      window_.size().grownBy(placedWith_)));
+    QWindow& handle = *window_.windowHandle();
+    placedWith_ = handle.frameMargins();
+    const QPoint framePosition =
+        CentredFramePosition(window_.screen()->geometry(), window_.size().grownBy(placedWith_));
+    if (handle.isVisible()) {
+        // Once the window is mapped, the widget's own copy of its frame can still be the empty
+        // one it had before the window manager framed it, and QWidget::move() would then put
+        // the client area where the frame belongs. The window places its frame by the margins
+        // it has just reported.
+        handle.setFramePosition(framePosition);
+    } else {
+        window_.move(framePosition);
+    }
 }
 
 void CentredPlacement::StopWatching() {

@@ -96,7 +96,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(FrameOnTheServer(form)->topLeft(),
                                   CentredOn(form, FrameOnTheServer(form)->size()), 5000);
         const QPoint moved = FrameOnTheServer(form)->topLeft() + QPoint(-40, 25);
-        form.move(moved);
+        // Through the window, which places its frame by the margins it has: QWidget::move() may
+        // still go by the empty frame the widget knew before it was framed.
+        form.windowHandle()->setFramePosition(moved);
         QTRY_COMPARE_WITH_TIMEOUT(FrameOnTheServer(form)->topLeft(), moved, 5000);
         QTest::qWait(300);
         QCOMPARE(FrameOnTheServer(form)->topLeft(), moved);
