@@ -1,5 +1,9 @@
 #include "ranked_search.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -10,6 +14,8 @@
 namespace wb {
 
 namespace {
+
+constexpr std::size_t kLargeHeldBytes = 8 * 1024 * 1024;
 
 // A query holding a line end could only match across lines, which no line answers.
 bool CanMatch(const Text& foldedQuery) {
@@ -46,9 +52,21 @@ RankedSearch::FileIdentity RankedSearch::currentIdentity() const {
 
 void RankedSearch::clear() {
     keptQuery_.clear();
-    keptLines_.clear();
-    matches_.clear();
-    ranked_.clear();
+    // A query of one letter keeps most of the list: what it held is given back, not kept for
+    // the next query.
+    const bool large = heldBytes() >= kLargeHeldBytes;
+    Text().swap(keptLines_);
+    std::vector<RankedMatch>().swap(matches_);
+    RankedMatches().swap(ranked_);
+#if defined(__GLIBC__)
+    // glibc keeps that much freed memory in its heaps instead of handing it back.
+    if (large) ::malloc_trim(0);
+#endif
+}
+
+std::size_t RankedSearch::heldBytes() const {
+    return keptLines_.capacity() + matches_.capacity() * sizeof(RankedMatch) +
+           ranked_.capacity() * sizeof(RankedMatches::value_type);
 }
 
 const RankedMatches& RankedSearch::search(const Text& query) {
@@ -78,8 +96,11 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
         folded.find(keptQuery_) == Text::npos || !(currentIdentity() == keptIdentity_))
         return search(query);
 
+    // Most kept lines lack the longer query: the finder passes over them without folding them.
+    const SubstringFinder finder(folded, RankingFold());
     Text foldedLine;
     std::erase_if(matches_, [&](RankedMatch& match) {
+        if (finder.find(match.line, 0) == std::string_view::npos) return true;
         foldedLine.resize(match.line.size());
         RankingFold().apply(match.line.data(), match.line.size(), foldedLine.data());
         const std::optional<LineRank> rank = RankLine(foldedLine, folded);
@@ -87,10 +108,39 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
         match.rank = *rank;
         return false;
     });
-    rankMatches();
+    try {
+        compact();
+        rankMatches();
+    } catch (...) {
+        clear();
+        throw;
+    }
     keptQuery_ = folded;
     narrowed_ = true;
     return ranked_;
+}
+
+void RankedSearch::compact() {
+    std::size_t used = 0;
+    for (const RankedMatch& match : matches_) used += match.line.size();
+    // Narrowing one letter to a word keeps a small part of the lines: the rest is given back.
+    // Copying only when most are gone keeps the copies' cost below that of the narrowing.
+    if (used >= keptLines_.size() / 4) return;
+    Text lines;
+    lines.reserve(used);
+    for (const RankedMatch& match : matches_) lines.append(match.line);
+    // Views are taken only once the lines are in place: a short string moves its bytes.
+    keptLines_.swap(lines);
+    std::size_t start = 0;
+    for (RankedMatch& match : matches_) {
+        match.line = std::string_view(keptLines_).substr(start, match.line.size());
+        const DictionaryEntry entry = splitEntry(match.line);
+        match.left = entry.LeftPart;
+        match.right = entry.RightPart;
+        start += match.line.size();
+    }
+    matches_.shrink_to_fit();
+    RankedMatches().swap(ranked_);
 }
 
 void RankedSearch::rankMatches() {

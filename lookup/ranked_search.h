@@ -49,6 +49,8 @@ public:
     // Whether the last answer came from the kept matches rather than the file.
     bool lastAnswerWasNarrowed() const { return narrowed_; }
     const std::string& path() const { return path_; }
+    // The memory the kept matches take, in bytes.
+    std::size_t heldBytes() const;
 
 private:
     struct FileIdentity {
@@ -63,6 +65,7 @@ private:
     FileIdentity currentIdentity() const;
     void readMatches(const Text& foldedQuery);
     void rankMatches();
+    void compact();
     void clear();
 
     std::string path_;
