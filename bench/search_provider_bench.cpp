@@ -12,6 +12,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
             QStringLiteral("GetInitialResultSet"));
         gnome << QStringList{word};
         ResultCount(QDBusConnection::sessionBus().call(gnome));
+        // Past the pause after a call in which the provider hands freed memory back.
+        QThread::msleep(1500);
         std::printf("%-34s %12.1f\n", qPrintable(QStringLiteral("GetInitialResultSet ") + word),
                     ProviderResidentMiB());
     }

@@ -43,8 +43,8 @@ public:
     // occurs in `query` and the list is the one they were read from.
     const RankedMatches& refine(const Text& query);
 
-    // Drops the kept matches.
-    void forget() { clear(); }
+    // Drops the kept matches and gives back the memory they took.
+    void forget() { release(); }
 
     // Whether the last answer came from the kept matches rather than the file.
     bool lastAnswerWasNarrowed() const { return narrowed_; }
@@ -65,8 +65,9 @@ private:
     FileIdentity currentIdentity() const;
     void readMatches(const Text& foldedQuery);
     void rankMatches();
-    void compact();
+    void giveBackSlack();
     void clear();
+    void release();
 
     std::string path_;
     FileSystem& files_;

@@ -115,6 +115,16 @@ TEST_F(RankedSearchTest, NarrowingFromOneLetterGivesBackWhatItDrops) {
     EXPECT_EQ(Lines(search.refine("haus|h")), (std::vector<std::string>{"h : Haus"}));
 }
 
+TEST_F(RankedSearchTest, NarrowingFindsNoQueryAcrossTwoLines) {
+    // The kept lines stand one after another: "Tha" and "us|haus" read "Thaus|haus".
+    writeList("Tha\r\nus|haus\r\nThe\r\nus|h\r\n");
+    search.search("h");
+    EXPECT_EQ(Lines(search.refine("haus")), (std::vector<std::string>{"haus : us"}));
+    EXPECT_TRUE(search.lastAnswerWasNarrowed());
+    search.search("h");
+    EXPECT_EQ(Lines(search.refine("heus")), std::vector<std::string>{});
+}
+
 TEST_F(RankedSearchTest, ANewQueryAndForgetGiveBackWhatTheLastOneHeld) {
     writeList(ManyLinesAndAFewHouses());
     search.search("s");
