@@ -5,16 +5,20 @@
 // Prints, per word and call: the number of matches handed out, the median, the 90th
 // percentile and the fastest of RUNS timed calls, after three untimed ones. GetSubsearchResultSet
 // narrows the word from the word without its last letter, asked for untimed before each call.
+// Then the provider's resident memory after a query of one letter and after the last word.
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,6 +82,21 @@ Figures Time(const QDBusMessage& call, int runs, const QDBusMessage* before = nu
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)], ms.front(), results};
 }
 
+// The resident memory of the provider, from /proc.
+double ProviderResidentMiB() {
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
+        << kBusName);
+    const uint pid = reply.arguments().value(0).toUInt();
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    std::fprintf(stderr, "search_provider_bench: no memory figure for process %u\n", pid);
+    std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +133,21 @@ int main(int argc, char** argv) {
         print("GetInitialResultSet", Time(gnome, runs));
         print("Match", Time(krunner, runs));
         if (word.size() > 1) print("GetSubsearchResultSet", Time(narrowed, runs, &shorter));
+    }
+
+    // What the provider holds after a query of one letter, which matches most of the list,
+    // and after the next one.
+    std::printf("\n%-34s %12s\n", "provider memory after", "VmRSS MiB");
+    for (const QString& word : {QStringLiteral("e"), arguments.back()}) {
+        QDBusMessage gnome = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetInitialResultSet"));
+        gnome << QStringList{word};
+        ResultCount(QDBusConnection::sessionBus().call(gnome));
+        // Past the pause after a call in which the provider hands freed memory back.
+        QThread::msleep(1500);
+        std::printf("%-34s %12.1f\n", qPrintable(QStringLiteral("GetInitialResultSet ") + word),
+                    ProviderResidentMiB());
     }
     return 0;
 }

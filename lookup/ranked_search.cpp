@@ -46,24 +46,41 @@ RankedSearch::FileIdentity RankedSearch::currentIdentity() const {
 
 void RankedSearch::clear() {
     keptQuery_.clear();
+    // The memory stays for the next query, which often matches as many lines.
     keptLines_.clear();
     matches_.clear();
     ranked_.clear();
+}
+
+void RankedSearch::release() {
+    keptQuery_.clear();
+    Text().swap(keptLines_);
+    std::vector<RankedMatch>().swap(matches_);
+    RankedMatches().swap(ranked_);
+}
+
+std::size_t RankedSearch::heldBytes() const {
+    return keptLines_.capacity() + matches_.capacity() * sizeof(RankedMatch) +
+           ranked_.capacity() * sizeof(RankedMatches::value_type);
 }
 
 const RankedMatches& RankedSearch::search(const Text& query) {
     narrowed_ = false;
     clear();
     const Text folded = FoldForRanking(query);
-    if (!CanMatch(folded)) return ranked_;
+    if (!CanMatch(folded)) {
+        release();
+        return ranked_;
+    }
     // Taken before the list is read: should it be replaced meanwhile, the identity is the
     // older one, and the next query reads the list again instead of trusting what was kept.
     const FileIdentity identity = currentIdentity();
     try {
         readMatches(folded);
+        giveBackSlack();
         rankMatches();
     } catch (...) {
-        clear();
+        release();
         throw;
     }
     keptQuery_ = folded;
@@ -78,19 +95,66 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
         folded.find(keptQuery_) == Text::npos || !(currentIdentity() == keptIdentity_))
         return search(query);
 
+    // Most kept lines lack the longer query. The finder runs over all kept lines at once, as
+    // over a block of the file, and only lines it hits are folded and ranked. The kept lines
+    // lie one after another in file order, without line ends, and with the bytes of lines
+    // dropped before between them: a hit counts only where it lies wholly inside a line.
+    const SubstringFinder finder(folded, RankingFold());
+    const std::string_view lines(keptLines_);
+    std::size_t hit = finder.find(lines, 0);
     Text foldedLine;
-    std::erase_if(matches_, [&](RankedMatch& match) {
+    std::size_t kept = 0;
+    for (RankedMatch& match : matches_) {
+        if (hit == std::string_view::npos) break;
+        const auto start = static_cast<std::size_t>(match.line.data() - lines.data());
+        const std::size_t end = start + match.line.size();
+        if (hit < start) hit = finder.find(lines, start);
+        // A hit reaching past the line's end leaves none inside it: any later one does too.
+        if (hit == std::string_view::npos || hit + folded.size() > end) continue;
         foldedLine.resize(match.line.size());
         RankingFold().apply(match.line.data(), match.line.size(), foldedLine.data());
         const std::optional<LineRank> rank = RankLine(foldedLine, folded);
-        if (!rank) return true;
+        if (!rank) continue;
         match.rank = *rank;
-        return false;
-    });
-    rankMatches();
+        matches_[kept++] = match;
+    }
+    matches_.resize(kept);
+    try {
+        giveBackSlack();
+        rankMatches();
+    } catch (...) {
+        release();
+        throw;
+    }
     keptQuery_ = folded;
     narrowed_ = true;
     return ranked_;
+}
+
+void RankedSearch::giveBackSlack() {
+    // After a query of one letter, which matches most of the list, a narrower one would
+    // otherwise hold on to all of its memory. Copying only when three quarters are unused
+    // keeps the copies' cost below that of the search.
+    std::size_t used = 0;
+    for (const RankedMatch& match : matches_) used += match.line.size();
+    if (used < keptLines_.capacity() / 4) {
+        Text lines;
+        lines.reserve(used);
+        for (const RankedMatch& match : matches_) lines.append(match.line);
+        // Views are taken only once the lines are in place: a short string moves its bytes.
+        keptLines_.swap(lines);
+        std::size_t start = 0;
+        for (RankedMatch& match : matches_) {
+            match.line = std::string_view(keptLines_).substr(start, match.line.size());
+            const DictionaryEntry entry = splitEntry(match.line);
+            match.left = entry.LeftPart;
+            match.right = entry.RightPart;
+            start += match.line.size();
+        }
+    }
+    // Shrinking matches_ leaves ranked_ pointing nowhere; it is ranked anew after this.
+    if (matches_.size() < matches_.capacity() / 4) matches_.shrink_to_fit();
+    if (matches_.size() < ranked_.capacity() / 4) RankedMatches().swap(ranked_);
 }
 
 void RankedSearch::rankMatches() {

@@ -43,12 +43,14 @@ public:
     // occurs in `query` and the list is the one they were read from.
     const RankedMatches& refine(const Text& query);
 
-    // Drops the kept matches.
-    void forget() { clear(); }
+    // Drops the kept matches and gives back the memory they took.
+    void forget() { release(); }
 
     // Whether the last answer came from the kept matches rather than the file.
     bool lastAnswerWasNarrowed() const { return narrowed_; }
     const std::string& path() const { return path_; }
+    // The memory the kept matches take, in bytes.
+    std::size_t heldBytes() const;
 
 private:
     struct FileIdentity {
@@ -63,7 +65,9 @@ private:
     FileIdentity currentIdentity() const;
     void readMatches(const Text& foldedQuery);
     void rankMatches();
+    void giveBackSlack();
     void clear();
+    void release();
 
     std::string path_;
     FileSystem& files_;

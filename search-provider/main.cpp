@@ -11,6 +11,7 @@
 
 #include "gnome_shell_adaptor.h"
 #include "idle_exit.h"
+#include "idle_heap_trim.h"
 #include "krunner_adaptor.h"
 #include "log.h"
 #include "quit_on_signal.h"
@@ -88,5 +89,7 @@ int main(int argc, char** argv) {
     // the way out Qt gives the clipboard to the session's clipboard manager, if there is one.
     wb::IdleExit idle(wb::IdleTimeoutMs(), [&activator] { return activator.holdsClipboard(); });
     QObject::connect(&provider, &wb::SearchProvider::called, &idle, &wb::IdleExit::touch);
+    wb::IdleHeapTrim trim;
+    QObject::connect(&provider, &wb::SearchProvider::called, &trim, &wb::IdleHeapTrim::touch);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "search_provider.h"
 
 #include <QFile>
+#include <QSet>
 
 #include "cp1252.h"
 #include "dictionary_io_error.h"
@@ -70,10 +71,15 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
     try {
         const RankedMatches& matches =
             mode == Mode::Fresh ? search_.search(text) : search_.refine(text);
+        // The desktops key results by id: a line listed twice is handed out once.
+        QSet<QString> ids;
         for (const RankedMatch* match : matches) {
             if (results.size() == kMaxResults) break;
-            results.append(ResultFor(Text(match->left), Text(match->right),
-                                     match->rank.translation, match->rank.rank));
+            ProviderResult result = ResultFor(Text(match->left), Text(match->right),
+                                              match->rank.translation, match->rank.rank);
+            if (ids.contains(result.id)) continue;
+            ids.insert(result.id);
+            results.append(std::move(result));
         }
     } catch (const DictionaryIoError& error) {
         report(QStringLiteral("cannot read the word list %1: %2")

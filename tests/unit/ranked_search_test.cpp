@@ -93,6 +93,50 @@ TEST_F(RankedSearchTest, NarrowingAnswersExactlyWhatAFreshSearchWould) {
     }
 }
 
+// Lines without "|", and a last match shorter than a string holds in itself.
+std::string ManyLinesAndAFewHouses() {
+    std::string list;
+    for (int i = 0; i < 2000; ++i) list += "Sonne" + std::to_string(i) + "|sun\r\n";
+    list.insert(list.size() / 2, "Haus|h\r\nHaust\xFCr\r\nHausboot|boats\r\n");
+    return list;
+}
+
+TEST_F(RankedSearchTest, NarrowingFromOneLetterGivesBackWhatItDrops) {
+    writeList(ManyLinesAndAFewHouses());
+    RankedSearch fresh(path);
+    search.search("s");
+    const std::size_t oneLetter = search.heldBytes();
+    for (const char* next : {"haus", "haus|", "haus|h"}) {
+        SCOPED_TRACE(next);
+        EXPECT_EQ(Lines(search.refine(next)), Lines(fresh.search(next)));
+        EXPECT_TRUE(search.lastAnswerWasNarrowed());
+        EXPECT_LT(search.heldBytes(), oneLetter / 100);
+    }
+    EXPECT_EQ(Lines(search.refine("haus|h")), (std::vector<std::string>{"h : Haus"}));
+}
+
+TEST_F(RankedSearchTest, NarrowingFindsNoQueryAcrossTwoLines) {
+    // The kept lines stand one after another: "Tha" and "us|haus" read "Thaus|haus".
+    writeList("Tha\r\nus|haus\r\nThe\r\nus|h\r\n");
+    search.search("h");
+    EXPECT_EQ(Lines(search.refine("haus")), (std::vector<std::string>{"haus : us"}));
+    EXPECT_TRUE(search.lastAnswerWasNarrowed());
+    search.search("h");
+    EXPECT_EQ(Lines(search.refine("heus")), std::vector<std::string>{});
+}
+
+TEST_F(RankedSearchTest, ANewQueryAndForgetGiveBackWhatTheLastOneHeld) {
+    writeList(ManyLinesAndAFewHouses());
+    search.search("s");
+    const std::size_t oneLetter = search.heldBytes();
+    EXPECT_GT(oneLetter, 2000 * sizeof(RankedMatch));
+    EXPECT_EQ(search.search("hausboot").size(), 1u);
+    EXPECT_LT(search.heldBytes(), 1024u);
+    search.search("s");
+    search.forget();
+    EXPECT_LT(search.heldBytes(), 1024u);
+}
+
 TEST_F(RankedSearchTest, NarrowsWithoutReadingTheList) {
     writeList(kList);
     test::FaultFileSystem files;

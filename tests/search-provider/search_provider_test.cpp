@@ -1,0 +1,49 @@
+#include "search_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+
+namespace wb {
+namespace {
+
+std::vector<std::string> Ids(const QList<ProviderResult>& results) {
+    std::vector<std::string> ids;
+    for (const ProviderResult& result : results) ids.push_back(result.id.toStdString());
+    return ids;
+}
+
+class SearchProviderTest : public ::testing::Test {
+protected:
+    test::TempDir dir{false};
+    std::string path = (dir.path() / "woerter.txt").string();
+    WordListSetup setup{QString::fromStdString(path), QString::fromStdString(dir.path().string())};
+    RankedSearch ranked{path};
+    ResultActivator activator{QString::fromStdString(dir.path().string())};
+    SearchProvider provider{setup, ranked, activator};
+};
+
+// A desktop keys the results it shows by their ids: a line that stands in the list more than
+// once is one result, and its copies take none of the twenty places.
+TEST_F(SearchProviderTest, ALineListedTwiceIsOneResult) {
+    std::string list = "Haus|house\r\nHaus|house\r\nHaus {n}|house\r\n";
+    for (int i = 0; i < 30; ++i) list += "Haus|house\r\n";
+    for (int i = 0; i < 30; ++i) list += "Haus" + std::to_string(i) + "|house\r\n";
+    dir.write("woerter.txt", list);
+
+    const std::vector<std::string> ids = Ids(provider.search(QStringLiteral("Haus")));
+    ASSERT_EQ(ids.size(), std::size_t{SearchProvider::kMaxResults});
+    EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 3),
+              (std::vector<std::string>{"RHaus|house", "RHaus {n}|house", "RHaus0|house"}));
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
+
+    provider.search(QStringLiteral("Hau"));
+    EXPECT_EQ(Ids(provider.refine(QStringLiteral("Haus"))), ids);
+}
+
+}  // namespace
+}  // namespace wb
