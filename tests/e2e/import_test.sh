@@ -315,11 +315,16 @@ begin "an import cut short by SIGTERM while it reads"
 mkfifo "$IO/fifo"
 exec 3<>"$IO/fifo"  # read and write: opening does not block, and the import can open it
 printf 'Haus :: house\nHal' >&3
-"$IMPORT" "$IO/fifo" woerter.txt </dev/null >"$OUT" 2>"$ERR" &
+# The import does not inherit the shell's end of the FIFO: only once it has opened the FIFO
+# itself is it reading (a signal before that could reach the shell's child before it runs the
+# import at all).
+"$IMPORT" "$IO/fifo" woerter.txt 3>&- </dev/null >"$OUT" 2>"$ERR" &
 pid=$!
 reading=no
 for _ in $(seq 200); do
-    if [ "$(readlink "/proc/$pid/fd/3" 2>/dev/null)" = "$IO/fifo" ]; then reading=yes; break; fi
+    for fd in /proc/"$pid"/fd/*; do
+        if [ "$(readlink "$fd" 2>/dev/null)" = "$IO/fifo" ]; then reading=yes; break 2; fi
+    done
     sleep 0.05
 done
 kill -TERM "$pid"
