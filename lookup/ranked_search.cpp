@@ -77,12 +77,11 @@ const RankedMatches& RankedSearch::search(const Text& query) {
     const FileIdentity identity = currentIdentity();
     try {
         readMatches(folded);
-        giveBackSlack();
-        rankMatches();
     } catch (...) {
         release();
         throw;
     }
+    rankKept();
     keptQuery_ = folded;
     keptIdentity_ = identity;
     return ranked_;
@@ -119,6 +118,14 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
         matches_[kept++] = match;
     }
     matches_.resize(kept);
+    rankKept();
+    keptQuery_ = folded;
+    narrowed_ = true;
+    return ranked_;
+}
+
+void RankedSearch::rankKept() {
+    // Half-ranked matches are no answer to any query: on failure nothing is kept.
     try {
         giveBackSlack();
         rankMatches();
@@ -126,9 +133,6 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
         release();
         throw;
     }
-    keptQuery_ = folded;
-    narrowed_ = true;
-    return ranked_;
 }
 
 void RankedSearch::giveBackSlack() {

@@ -64,6 +64,7 @@ private:
     };
     FileIdentity currentIdentity() const;
     void readMatches(const Text& foldedQuery);
+    void rankKept();
     void rankMatches();
     void giveBackSlack();
     void clear();
