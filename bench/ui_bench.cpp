@@ -37,7 +37,7 @@ double MillisecondsSince(Clock::time_point start) {
 
 class NoLinks final : public wb::UrlOpener {
 public:
-    void Open(const QUrl&) override {}
+    void open(const QUrl&) override {}
 };
 
 struct Figures {

@@ -61,7 +61,7 @@ SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap,
         return probe.textBytes != first_.textBytes;
     });
     second_ = other != probes.end() ? *other : probes.back();
-    kernel_ = ChooseKernel(first_.textBytes.size(), second_.textBytes.size(), instructions);
+    kernel_ = chooseKernel(first_.textBytes.size(), second_.textBytes.size(), instructions);
     // Enough that short texts and the first few candidates never switch.
     compareAllowance_ = 2 * query_.size() + 256;
 }
@@ -178,7 +178,7 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
     return findTwoWay(text, at);
 }
 
-SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
+SubstringFinder::Kernel SubstringFinder::chooseKernel(std::size_t firstCount,
                                                       std::size_t secondCount,
                                                       Instructions instructions) {
     if (instructions == Instructions::None) return &SubstringFinder::findTwoWay;
@@ -207,7 +207,7 @@ SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
     }
 }
 #else
-SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t, std::size_t, Instructions) {
+SubstringFinder::Kernel SubstringFinder::chooseKernel(std::size_t, std::size_t, Instructions) {
     return &SubstringFinder::findTwoWay;
 }
 #endif

@@ -59,7 +59,7 @@ private:
     // Sets of text bytes padded to 1, 2, 4 or 8 so that the loop over them unrolls.
     template <int FirstCount, int SecondCount>
     std::size_t findAvx2(std::string_view text, std::size_t from) const;
-    static Kernel ChooseKernel(std::size_t firstCount, std::size_t secondCount,
+    static Kernel chooseKernel(std::size_t firstCount, std::size_t secondCount,
                                Instructions instructions);
 
     Text query_;

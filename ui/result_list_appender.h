@@ -35,7 +35,7 @@ public:
     void finish() override;
 
 private:
-    void Flush();
+    void flush();
 
     QPlainTextEdit& list_;
     std::size_t batchLines_;

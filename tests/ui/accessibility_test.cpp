@@ -91,9 +91,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
         const QString home = Utf8(settings::HomePageAddress);
-        const QString download = Utf8(settings::DownloadPageAddress);
+        const QString download = Utf8(settings::kDownloadPageAddress);
         const QString contact = Utf8(settings::ContactAddress);
-        const QString maker = Utf8(settings::CreditName);
+        const QString maker = Utf8(settings::kCreditName);
         struct Row {
             const char* control;
             QAccessible::Role role;
@@ -120,8 +120,8 @@ private slots:
              Utf8("Care for ` \u00b4 ^"), "", ""},
             {"Label6", QAccessible::StaticText, Utf8("Offline-W\u00f6rterbuch von"),
              "Offline dictionary by", "", ""},
-            {"Label9", QAccessible::StaticText, Utf8(settings::CreditYears),
-             Utf8(settings::CreditYears), "", ""},
+            {"Label9", QAccessible::StaticText, Utf8(settings::kCreditYears),
+             Utf8(settings::kCreditYears), "", ""},
             {"Image1", QAccessible::Graphic, "", "", "", ""},
             {"Memo1", QAccessible::EditableText, "Ergebnisse", "Results", "", ""},
         };

@@ -62,9 +62,9 @@ private slots:
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
         QCOMPARE(Captions(form), GermanCaptions());
         QCOMPARE(form.Label5->text(), Utf8(settings::HomePageAddress));
-        QCOMPARE(form.Label7->text(), Utf8(settings::CreditPrefix));
-        QCOMPARE(form.Label8->text(), Utf8(settings::CreditName));
-        QCOMPARE(form.Label9->text(), Utf8(settings::CreditYears));
+        QCOMPARE(form.Label7->text(), Utf8(settings::kCreditPrefix));
+        QCOMPARE(form.Label8->text(), Utf8(settings::kCreditName));
+        QCOMPARE(form.Label9->text(), Utf8(settings::kCreditYears));
         QVERIFY(form.cb_accents->isChecked());
         QVERIFY(form.cb_case->isChecked());
         QVERIFY(!form.cb_whole->isChecked());
@@ -417,7 +417,7 @@ private slots:
         Search(form, QStringLiteral("aus"));
         QCOMPARE(closer.seen().size(), 1u);
         QCOMPARE(closer.seen().front().text, QStringLiteral("Datei nicht gefunden."));
-        QCOMPARE(closer.seen().front().title, App().Title());
+        QCOMPARE(closer.seen().front().title, App().title());
         QCOMPARE(closer.seen().front().icon, QMessageBox::Critical);
         QCOMPARE(ListLines(form), QStringList({"house : Haus", "mouse : Maus"}));
         // Afterwards the window carries on as before.
@@ -450,7 +450,7 @@ private slots:
         ShownForm shown;
         TForm1& form = *shown.form;
         FaultFileSystem files;
-        form.SetDictionarySource(faulty(files));
+        form.setDictionarySource(faulty(files));
         MessageBoxCloser closer;
         Search(form, QStringLiteral("|x"));
         QCOMPARE(closer.seen().size(), 1u);

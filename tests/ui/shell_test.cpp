@@ -33,8 +33,8 @@ private slots:
     }
 
     void applicationTitleIsTheProgramsOwn() {
-        QCOMPARE(App().Title(), QStringLiteral("woerterbuch-ui-tests"));
-        QCOMPARE(App().Title(), TitleFromProgramPath(QCoreApplication::applicationFilePath()));
+        QCOMPARE(App().title(), QStringLiteral("woerterbuch-ui-tests"));
+        QCOMPARE(App().title(), TitleFromProgramPath(QCoreApplication::applicationFilePath()));
     }
 
     void fullStop_data() {
@@ -70,11 +70,11 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, text);
         MessageBoxCloser closer;
-        App().Dispatch([&] { throw DictionaryIoError(number); });
+        App().dispatch([&] { throw DictionaryIoError(number); });
         QCOMPARE(closer.seen().size(), 1u);
         const SeenMessageBox& box = closer.seen().front();
         QCOMPARE(box.text, text);
-        QCOMPARE(box.title, App().Title());
+        QCOMPARE(box.title, App().title());
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QVERIFY(box.applicationModal);
@@ -82,7 +82,7 @@ private slots:
 
     void errorTextIsNeverMarkup() {
         MessageBoxCloser closer;
-        App().Dispatch([] { throw std::runtime_error("<b>fett</b>"); });
+        App().dispatch([] { throw std::runtime_error("<b>fett</b>"); });
         QCOMPARE(closer.seen().size(), 1u);
         QCOMPARE(closer.seen().front().text, QStringLiteral("<b>fett</b>."));
         QCOMPARE(closer.seen().front().format, Qt::PlainText);
@@ -90,7 +90,7 @@ private slots:
 
     void anythingThrownIsCaught() {
         MessageBoxCloser closer;
-        App().Dispatch([] { throw 42; });
+        App().dispatch([] { throw 42; });
         QCOMPARE(closer.seen().size(), 1u);
         QCOMPARE(closer.seen().front().text, QStringLiteral("Unbekannter Fehler."));
     }
@@ -98,9 +98,9 @@ private slots:
     void handlerWithoutErrorShowsNothing() {
         MessageBoxCloser closer;
         int runs = 0;
-        App().Dispatch([&] { ++runs; });
+        App().dispatch([&] { ++runs; });
         QCOMPARE(runs, 1);
-        // The dialog is modal: had there been one, it would have been seen before Dispatch
+        // The dialog is modal: had there been one, it would have been seen before dispatch
         // returned.
         QVERIFY(closer.seen().empty());
     }

@@ -10,11 +10,11 @@ TApplication& App() { return *static_cast<TApplication*>(QCoreApplication::insta
 
 MessageBoxCloser::MessageBoxCloser() {
     timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, &MessageBoxCloser::Poll);
+    connect(&timer_, &QTimer::timeout, this, &MessageBoxCloser::poll);
     timer_.start();
 }
 
-void MessageBoxCloser::Poll() {
+void MessageBoxCloser::poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     SeenMessageBox seen;
