@@ -121,16 +121,16 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
     const std::size_t comparedBefore = bytesCompared_;
     // Every candidate of a round must have room for the whole query.
     while (at + kWidth - 1 + query_.size() <= text.size()) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_.offset));
-        const auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(MatchesAny(a, first_.textBytes),
-                                            MatchesAny(b, second_.textBytes))));
+        const __m128i a =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
+        const __m128i b =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_.offset));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(MatchesAny(a, first_.textBytes), MatchesAny(b, second_.textBytes))));
         if (mask != 0) {
             const std::size_t hit = firstCandidateMatching(data, at, mask);
             if (hit != std::string_view::npos) return hit;
-            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from))
-                break;
+            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from)) break;
         }
         at += kWidth;
     }
@@ -170,8 +170,7 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
         if (mask != 0) {
             const std::size_t hit = firstCandidateMatching(data, at, mask);
             if (hit != std::string_view::npos) return hit;
-            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from))
-                break;
+            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from)) break;
         }
         at += kWidth;
     }
@@ -196,14 +195,18 @@ SubstringFinder::Kernel SubstringFinder::chooseKernel(std::size_t firstCount,
         }
     };
     switch (first) {
-        case 1: return pick(&SubstringFinder::findAvx2<1, 1>, &SubstringFinder::findAvx2<1, 2>,
-                            &SubstringFinder::findAvx2<1, 4>, &SubstringFinder::findAvx2<1, 8>);
-        case 2: return pick(&SubstringFinder::findAvx2<2, 1>, &SubstringFinder::findAvx2<2, 2>,
-                            &SubstringFinder::findAvx2<2, 4>, &SubstringFinder::findAvx2<2, 8>);
-        case 4: return pick(&SubstringFinder::findAvx2<4, 1>, &SubstringFinder::findAvx2<4, 2>,
-                            &SubstringFinder::findAvx2<4, 4>, &SubstringFinder::findAvx2<4, 8>);
-        default: return pick(&SubstringFinder::findAvx2<8, 1>, &SubstringFinder::findAvx2<8, 2>,
-                             &SubstringFinder::findAvx2<8, 4>, &SubstringFinder::findAvx2<8, 8>);
+        case 1:
+            return pick(&SubstringFinder::findAvx2<1, 1>, &SubstringFinder::findAvx2<1, 2>,
+                        &SubstringFinder::findAvx2<1, 4>, &SubstringFinder::findAvx2<1, 8>);
+        case 2:
+            return pick(&SubstringFinder::findAvx2<2, 1>, &SubstringFinder::findAvx2<2, 2>,
+                        &SubstringFinder::findAvx2<2, 4>, &SubstringFinder::findAvx2<2, 8>);
+        case 4:
+            return pick(&SubstringFinder::findAvx2<4, 1>, &SubstringFinder::findAvx2<4, 2>,
+                        &SubstringFinder::findAvx2<4, 4>, &SubstringFinder::findAvx2<4, 8>);
+        default:
+            return pick(&SubstringFinder::findAvx2<8, 1>, &SubstringFinder::findAvx2<8, 2>,
+                        &SubstringFinder::findAvx2<8, 4>, &SubstringFinder::findAvx2<8, 8>);
     }
 }
 #else

@@ -48,8 +48,7 @@ private:
     std::size_t matchingPrefix(const char* at) const;
     // The first place `at` + i, for each bit i set in `candidates`, where the query matches;
     // npos when none does.
-    std::size_t firstCandidateMatching(const char* data, std::size_t at,
-                                       unsigned candidates) const;
+    std::size_t firstCandidateMatching(const char* data, std::size_t at, unsigned candidates) const;
     // Whether comparing candidates has stopped paying off after `scanned` text bytes.
     bool comparingCostsTooMuch(std::size_t compared, std::size_t scanned) const {
         return compared > 2 * scanned + compareAllowance_;

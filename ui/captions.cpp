@@ -25,8 +25,10 @@ struct CaptionSet {
 
 constexpr CaptionSet kGerman = {
     "Wort:",
-    "Akzente ber\xFC" "cksichtigen",
-    "Gro\xDF/Kleinschreibung ber\xFC" "cksichtigen",
+    "Akzente ber\xFC"
+    "cksichtigen",
+    "Gro\xDF/Kleinschreibung ber\xFC"
+    "cksichtigen",
     "Nur ganze W\xF6rter",
     "Suchen",
     "Offline-W\xF6rterbuch von",

@@ -38,10 +38,8 @@ public:
     }
 
     void doAction(const QString& action) override {
-        if (action == pressAction())
-            emit label()->clicked();  // exactly what a mouse click reports
-        else
-            QAccessibleWidget::doAction(action);
+        if (action == pressAction()) emit label()->clicked();  // exactly what a mouse click reports
+        else QAccessibleWidget::doAction(action);
     }
 
 private:

@@ -37,8 +37,8 @@ bool CentredPlacement::eventFilter(QObject* watched, QEvent* event) {
         // While the window manager is still building its frame (at first a frame window of
         // 1 x 1 around the client), Qt works out margins below zero; the frame is known once
         // they are not.
-        const bool frameSettled = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
-                                  frame.bottom() >= 0;
+        const bool frameSettled =
+            frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
         if (!frameSettled) {
             // Wait for the next expose or move.
         } else if (frame != placedWith_) {

@@ -60,7 +60,8 @@ void RememberForSignals(const std::string& path) {
 
 std::string RandomSuffix() {
     static std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix(6, 'x');
     for (char& c : suffix) c = kLetters[generator() % (sizeof(kLetters) - 1)];
     return suffix;
@@ -183,7 +184,8 @@ void AtomicFile::renameNamed(bool replace) {
 void AtomicFile::commit(bool replace) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd_, 0666 & ~mask) != 0) FailWithError("cannot set the permissions of " + target_, errno);
+    if (::fchmod(fd_, 0666 & ~mask) != 0)
+        FailWithError("cannot set the permissions of " + target_, errno);
     if (::fsync(fd_) != 0) FailWithError("cannot write " + target_, errno);
     if (unnamed_) linkUnnamed(replace);
     else renameNamed(replace);

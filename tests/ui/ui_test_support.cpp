@@ -26,10 +26,8 @@ void MessageBoxCloser::poll() {
         seen.buttons.push_back(box->standardButton(button));
     seen.applicationModal = box->isModal() && box->windowModality() == Qt::ApplicationModal;
     seen_.push_back(seen);
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-        ok->click();
-    else
-        box->reject();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+    else box->reject();
 }
 
 ShownForm::ShownForm() : form(std::make_unique<TForm1>(App(), links)) {
