@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 source scripts/install-deps.sh
 install_deps build test
 
+# Every C++ file laid out as .clang-format says.
+scripts/check-format.sh
+
 jobs=$(nproc)
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"

@@ -26,7 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString kBusName = QStringLiteral("example.offline_woerterbuch.woerterbuch.SearchProvider");
-const QString kObjectPath = QStringLiteral("/example/offline_woerterbuch/woerterbuch/SearchProvider");
+const QString kObjectPath =
+    QStringLiteral("/example/offline_woerterbuch/woerterbuch/SearchProvider");
 constexpr int kWarmUpCalls = 3;
 
 struct Figures {
@@ -79,7 +80,8 @@ Figures Time(const QDBusMessage& call, int runs, const QDBusMessage* before = nu
         results = ResultCount(reply);
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)], ms.front(), results};
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)], ms.front(),
+            results};
 }
 
 // The resident memory of the provider, from /proc.

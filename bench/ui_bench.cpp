@@ -37,7 +37,7 @@ double MillisecondsSince(Clock::time_point start) {
 
 class NoLinks final : public wb::UrlOpener {
 public:
-    void Open(const QUrl&) override {}
+    void open(const QUrl&) override {}
 };
 
 struct Figures {
@@ -73,11 +73,12 @@ Figures TimeSearch(wb::TApplication& application, const QString& query, int runs
 }
 
 void Report(const char* what, const QString& query, const Figures& f) {
-    std::printf("%-28s query %-8s %7d lines  handler median %8.1f ms (min %8.1f, max %8.1f)  "
-                "with repaint median %8.1f ms\n",
-                what, ('"' + query.toStdString() + '"').c_str(), f.lines, Median(f.handler),
-                *std::min_element(f.handler.begin(), f.handler.end()),
-                *std::max_element(f.handler.begin(), f.handler.end()), Median(f.withPaint));
+    std::printf(
+        "%-28s query %-8s %7d lines  handler median %8.1f ms (min %8.1f, max %8.1f)  "
+        "with repaint median %8.1f ms\n",
+        what, ('"' + query.toStdString() + '"').c_str(), f.lines, Median(f.handler),
+        *std::min_element(f.handler.begin(), f.handler.end()),
+        *std::max_element(f.handler.begin(), f.handler.end()), Median(f.withPaint));
 }
 
 std::vector<wb::ResultLine> FirstResults(const std::string& query, std::size_t count) {

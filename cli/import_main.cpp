@@ -100,7 +100,8 @@ void Warn(Report& report, const std::string& source, const std::string& message)
     report.warnings += "woerterbuch-import: " + source + ": " + message + "\n";
 }
 
-void WarnAboutTransList(Report& report, const std::string& source, const wb::TransListCounts& counts) {
+void WarnAboutTransList(Report& report, const std::string& source,
+                        const wb::TransListCounts& counts) {
     if (counts.linesWithoutSeparator > 0)
         Warn(report, source,
              "skipped " + std::to_string(counts.linesWithoutSeparator) + " " +
@@ -122,7 +123,8 @@ void WarnAboutLeftOut(Report& report, const std::string& source, const wb::LeftO
     for (const std::string& where : leftOut.firstSources)
         named += (named.empty() ? "" : ", ") + where;
     Warn(report, source,
-         "left out " + std::to_string(leftOut.count) + " " + Plural(leftOut.count, "pair", "pairs") +
+         "left out " + std::to_string(leftOut.count) + " " +
+             Plural(leftOut.count, "pair", "pairs") +
              " with characters Windows-1252 cannot hold (the first from " + named + ")");
 }
 
@@ -201,12 +203,14 @@ Report Import(const Arguments& arguments) {
 int ListSources() {
     const auto sources = wb::InstalledSources();
     if (sources.empty()) {
-        std::fputs("woerterbuch-import: no list is installed; install trans-de-en or a "
-                   "dict-freedict-* package\n",
-                   stderr);
+        std::fputs(
+            "woerterbuch-import: no list is installed; install trans-de-en or a "
+            "dict-freedict-* package\n",
+            stderr);
         return ImportFailure::kFailed;
     }
-    for (const auto& source : sources) std::printf("%-10s %s\n", source.name.c_str(), source.path.c_str());
+    for (const auto& source : sources)
+        std::printf("%-10s %s\n", source.name.c_str(), source.path.c_str());
     return std::fflush(stdout) == 0 ? 0 : ImportFailure::kFailed;
 }
 
@@ -237,8 +241,9 @@ int main(int argc, char** argv) {
     }
     std::fputs(report.warnings.c_str(), stderr);
     if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "woerterbuch-import: the word list %s was written, but the summary "
-                             "could not be printed: %s\n",
+        std::fprintf(stderr,
+                     "woerterbuch-import: the word list %s was written, but the summary "
+                     "could not be printed: %s\n",
                      arguments.target.c_str(), std::strerror(errno));
         return ImportFailure::kFailed;
     }

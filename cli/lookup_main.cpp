@@ -110,9 +110,9 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
     bool haveQuery = false;
     bool optionsEnded = false;
     // The file name of an option: the one attached to it, else the next argument.
-    const auto takeFile = [&](int& i, std::string_view option,
-                              std::optional<std::string_view> attached)
-        -> std::optional<std::string> {
+    const auto takeFile =
+        [&](int& i, std::string_view option,
+            std::optional<std::string_view> attached) -> std::optional<std::string> {
         if (!attached && i + 1 < argc) attached = argv[++i];
         if (!attached || attached->empty())
             return "option " + std::string(option) + " needs a file name";
@@ -180,8 +180,7 @@ bool IsThere(const std::string& path) {
 }
 
 void ReportFileError(const std::string& path, const wb::Text& message) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(),
-                 wb::Cp1252ToUtf8(message).c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), wb::Cp1252ToUtf8(message).c_str());
 }
 
 // The word list to search: the one given, else the one in the current directory, else the

@@ -8,7 +8,9 @@ Text DictionaryIoMessage(int number) {
     switch (number) {
         case kFileNotFound: return "Datei nicht gefunden";
         case kPathNotFound: return "Ung\xFCltiger Dateiname";
-        case kTooManyOpenFiles: return "Zu viele ge\xF6" "ffnete Dateien";
+        case kTooManyOpenFiles:
+            return "Zu viele ge\xF6"
+                   "ffnete Dateien";
         case kAccessDenied: return "Dateizugriff verweigert";
         case kReadPastEnd: return "Versuch hinter dem Dateiende zu lesen";
         case kDiskFull: return "Zu wenig Speicherplatz";

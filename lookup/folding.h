@@ -23,8 +23,8 @@ extern const std::string_view PlainLetters;
 class ByteMap {
 public:
     [[nodiscard]] static ByteMap Identity();
-    [[nodiscard]] static ByteMap Accents();     // FoldAccents
-    [[nodiscard]] static ByteMap LowerCase();   // LowerAscii
+    [[nodiscard]] static ByteMap Accents();    // FoldAccents
+    [[nodiscard]] static ByteMap LowerCase();  // LowerAscii
     // The map that applies `first`, then `second`.
     [[nodiscard]] static ByteMap Compose(const ByteMap& first, const ByteMap& second);
 

@@ -61,7 +61,7 @@ SubstringFinder::SubstringFinder(const Text& query, const ByteMap& textMap,
         return probe.textBytes != first_.textBytes;
     });
     second_ = other != probes.end() ? *other : probes.back();
-    kernel_ = ChooseKernel(first_.textBytes.size(), second_.textBytes.size(), instructions);
+    kernel_ = chooseKernel(first_.textBytes.size(), second_.textBytes.size(), instructions);
     // Enough that short texts and the first few candidates never switch.
     compareAllowance_ = 2 * query_.size() + 256;
 }
@@ -121,16 +121,16 @@ std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) c
     const std::size_t comparedBefore = bytesCompared_;
     // Every candidate of a round must have room for the whole query.
     while (at + kWidth - 1 + query_.size() <= text.size()) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_.offset));
-        const auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(MatchesAny(a, first_.textBytes),
-                                            MatchesAny(b, second_.textBytes))));
+        const __m128i a =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
+        const __m128i b =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_.offset));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(MatchesAny(a, first_.textBytes), MatchesAny(b, second_.textBytes))));
         if (mask != 0) {
             const std::size_t hit = firstCandidateMatching(data, at, mask);
             if (hit != std::string_view::npos) return hit;
-            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from))
-                break;
+            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from)) break;
         }
         at += kWidth;
     }
@@ -170,15 +170,14 @@ __attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::strin
         if (mask != 0) {
             const std::size_t hit = firstCandidateMatching(data, at, mask);
             if (hit != std::string_view::npos) return hit;
-            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from))
-                break;
+            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from)) break;
         }
         at += kWidth;
     }
     return findTwoWay(text, at);
 }
 
-SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
+SubstringFinder::Kernel SubstringFinder::chooseKernel(std::size_t firstCount,
                                                       std::size_t secondCount,
                                                       Instructions instructions) {
     if (instructions == Instructions::None) return &SubstringFinder::findTwoWay;
@@ -196,18 +195,22 @@ SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t firstCount,
         }
     };
     switch (first) {
-        case 1: return pick(&SubstringFinder::findAvx2<1, 1>, &SubstringFinder::findAvx2<1, 2>,
-                            &SubstringFinder::findAvx2<1, 4>, &SubstringFinder::findAvx2<1, 8>);
-        case 2: return pick(&SubstringFinder::findAvx2<2, 1>, &SubstringFinder::findAvx2<2, 2>,
-                            &SubstringFinder::findAvx2<2, 4>, &SubstringFinder::findAvx2<2, 8>);
-        case 4: return pick(&SubstringFinder::findAvx2<4, 1>, &SubstringFinder::findAvx2<4, 2>,
-                            &SubstringFinder::findAvx2<4, 4>, &SubstringFinder::findAvx2<4, 8>);
-        default: return pick(&SubstringFinder::findAvx2<8, 1>, &SubstringFinder::findAvx2<8, 2>,
-                             &SubstringFinder::findAvx2<8, 4>, &SubstringFinder::findAvx2<8, 8>);
+        case 1:
+            return pick(&SubstringFinder::findAvx2<1, 1>, &SubstringFinder::findAvx2<1, 2>,
+                        &SubstringFinder::findAvx2<1, 4>, &SubstringFinder::findAvx2<1, 8>);
+        case 2:
+            return pick(&SubstringFinder::findAvx2<2, 1>, &SubstringFinder::findAvx2<2, 2>,
+                        &SubstringFinder::findAvx2<2, 4>, &SubstringFinder::findAvx2<2, 8>);
+        case 4:
+            return pick(&SubstringFinder::findAvx2<4, 1>, &SubstringFinder::findAvx2<4, 2>,
+                        &SubstringFinder::findAvx2<4, 4>, &SubstringFinder::findAvx2<4, 8>);
+        default:
+            return pick(&SubstringFinder::findAvx2<8, 1>, &SubstringFinder::findAvx2<8, 2>,
+                        &SubstringFinder::findAvx2<8, 4>, &SubstringFinder::findAvx2<8, 8>);
     }
 }
 #else
-SubstringFinder::Kernel SubstringFinder::ChooseKernel(std::size_t, std::size_t, Instructions) {
+SubstringFinder::Kernel SubstringFinder::chooseKernel(std::size_t, std::size_t, Instructions) {
     return &SubstringFinder::findTwoWay;
 }
 #endif

@@ -48,8 +48,7 @@ private:
     std::size_t matchingPrefix(const char* at) const;
     // The first place `at` + i, for each bit i set in `candidates`, where the query matches;
     // npos when none does.
-    std::size_t firstCandidateMatching(const char* data, std::size_t at,
-                                       unsigned candidates) const;
+    std::size_t firstCandidateMatching(const char* data, std::size_t at, unsigned candidates) const;
     // Whether comparing candidates has stopped paying off after `scanned` text bytes.
     bool comparingCostsTooMuch(std::size_t compared, std::size_t scanned) const {
         return compared > 2 * scanned + compareAllowance_;
@@ -59,7 +58,7 @@ private:
     // Sets of text bytes padded to 1, 2, 4 or 8 so that the loop over them unrolls.
     template <int FirstCount, int SecondCount>
     std::size_t findAvx2(std::string_view text, std::size_t from) const;
-    static Kernel ChooseKernel(std::size_t firstCount, std::size_t secondCount,
+    static Kernel chooseKernel(std::size_t firstCount, std::size_t secondCount,
                                Instructions instructions);
 
     Text query_;

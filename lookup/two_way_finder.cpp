@@ -74,7 +74,7 @@ TwoWayFinder::TwoWayFinder(const Text& query, const ByteMap& textMap)
 }
 
 std::size_t TwoWayFinder::find(std::string_view text, std::size_t from,
-                              std::size_t& comparedBytes) const {
+                               std::size_t& comparedBytes) const {
     if (query_.empty()) return std::string_view::npos;
     const auto* data = reinterpret_cast<const unsigned char*>(text.data());
     const auto* query = reinterpret_cast<const unsigned char*>(query_.data());

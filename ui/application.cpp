@@ -57,7 +57,7 @@ TApplication::TApplication(const char* programName)
     setWindowIcon(QIcon(QStringLiteral(":/woerterbuch.png")));
 }
 
-void TApplication::ShowError(std::exception_ptr error) noexcept {
+void TApplication::showError(std::exception_ptr error) noexcept {
     try {
         const QString text =
             QString::fromStdString(Cp1252ToUtf8(ErrorDialogText(MessageOf(error))));

@@ -40,21 +40,21 @@ public:
 
     // Heads the error dialogs. It is not the main window's caption, and Qt is never told it as
     // a display name, since Qt would append that to every window caption.
-    const QString& Title() const { return title_; }
+    const QString& title() const { return title_; }
 
     // Runs one event handler. An exception it throws stops here and is shown in the error
     // dialog, so that none ever unwinds through Qt's own frames; the program then carries on.
     template <class Handler>
-    void Dispatch(Handler&& handler) noexcept {
+    void dispatch(Handler&& handler) noexcept {
         try {
             handler();
         } catch (...) {
-            ShowError(std::current_exception());
+            showError(std::current_exception());
         }
     }
 
     // The modal error dialog: message (see ErrorDialogText), title, error icon, one OK button.
-    void ShowError(std::exception_ptr error) noexcept;
+    void showError(std::exception_ptr error) noexcept;
 
 private:
     QString title_;

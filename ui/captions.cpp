@@ -20,13 +20,15 @@ struct CaptionSet {
     const char* Label6;
     const char* Button3;
     const char* Button2;
-    const char* Window;
+    const char* window;
 };
 
 constexpr CaptionSet kGerman = {
     "Wort:",
-    "Akzente ber\xFC" "cksichtigen",
-    "Gro\xDF/Kleinschreibung ber\xFC" "cksichtigen",
+    "Akzente ber\xFC"
+    "cksichtigen",
+    "Gro\xDF/Kleinschreibung ber\xFC"
+    "cksichtigen",
     "Nur ganze W\xF6rter",
     "Suchen",
     "Offline-W\xF6rterbuch von",
@@ -49,9 +51,9 @@ constexpr CaptionSet kEnglish = {
 
 // What assistive technology is told besides the captions, in the same language; Windows-1252.
 struct AccessibleTextSet {
-    const char* HomePageLink;  // description of Label5, whose text is the address itself
-    const char* MailTo;        // put before the maker's short name that Label8 shows
-    const char* ResultList;    // name of Memo1, which has no label on screen
+    const char* homePageLink;  // description of Label5, whose text is the address itself
+    const char* mailTo;        // put before the maker's short name that Label8 shows
+    const char* resultList;    // name of Memo1, which has no label on screen
 };
 
 constexpr AccessibleTextSet kGermanAccessible = {
@@ -82,7 +84,7 @@ void Apply(TForm1& form, const CaptionSet& set) {
     SetLabel(*form.Label6, set.Label6);
     form.Button3->setText(Caption(set.Button3));
     form.Button2->setText(Caption(set.Button2));
-    form.setWindowTitle(Caption(set.Window));
+    form.setWindowTitle(Caption(set.window));
 }
 
 // A field that has no caption of its own is named after the label beside it. Qt would find
@@ -97,12 +99,12 @@ void Apply(TForm1& form, const AccessibleTextSet& set) {
     NameAfterLabel(*form.cb_accents, *form.Label2);
     NameAfterLabel(*form.cb_case, *form.Label3);
     NameAfterLabel(*form.cb_whole, *form.Label4);
-    form.Label5->setAccessibleDescription(Caption(set.HomePageLink));
+    form.Label5->setAccessibleDescription(Caption(set.homePageLink));
     // The name holds the text on screen, so that speech control finds the link by what it
     // reads there.
-    form.Label8->setAccessibleName(Caption(set.MailTo) + QString::fromUtf8(settings::CreditName));
+    form.Label8->setAccessibleName(Caption(set.mailTo) + QString::fromUtf8(settings::kCreditName));
     // Without a name of its own, a screen reader announces the list by its kind alone.
-    form.Memo1->setAccessibleName(Caption(set.ResultList));
+    form.Memo1->setAccessibleName(Caption(set.resultList));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ class ClickableLabelAccessible final : public QAccessibleWidget {
 public:
     explicit ClickableLabelAccessible(ClickableLabel* label) : QAccessibleWidget(label) {}
 
-    QAccessible::Role role() const override { return Label()->AccessibleRole(); }
+    QAccessible::Role role() const override { return label()->accessibleRole(); }
 
     QString text(QAccessible::Text kind) const override {
         QString text = QAccessibleWidget::text(kind);
-        if (kind == QAccessible::Name && text.isEmpty()) text = Label()->text();
+        if (kind == QAccessible::Name && text.isEmpty()) text = label()->text();
         return text;
     }
 
@@ -27,7 +27,7 @@ public:
         QAccessible::Relation match) const override {
         auto found = QAccessibleWidget::relations(match);
         if (match & QAccessible::Labelled) {
-            if (QWidget* buddy = Label()->buddy())
+            if (QWidget* buddy = label()->buddy())
                 found.append({QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled});
         }
         return found;
@@ -38,14 +38,12 @@ public:
     }
 
     void doAction(const QString& action) override {
-        if (action == pressAction())
-            emit Label()->clicked();  // exactly what a mouse click reports
-        else
-            QAccessibleWidget::doAction(action);
+        if (action == pressAction()) emit label()->clicked();  // exactly what a mouse click reports
+        else QAccessibleWidget::doAction(action);
     }
 
 private:
-    ClickableLabel* Label() const { return static_cast<ClickableLabel*>(widget()); }
+    ClickableLabel* label() const { return static_cast<ClickableLabel*>(widget()); }
 };
 
 QAccessibleInterface* MakeClickableLabelAccessible(const QString&, QObject* object) {

@@ -16,8 +16,8 @@ public:
 
     // What assistive technology is told the control is: a piece of text unless it is set to,
     // say, a link or a button. It may change at any time; it is read afresh at every question.
-    QAccessible::Role AccessibleRole() const { return accessibleRole_; }
-    void SetAccessibleRole(QAccessible::Role role) { accessibleRole_ = role; }
+    QAccessible::Role accessibleRole() const { return accessibleRole_; }
+    void setAccessibleRole(QAccessible::Role role) { accessibleRole_ = role; }
 
 signals:
     void clicked();

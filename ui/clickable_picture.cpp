@@ -4,7 +4,7 @@ namespace wb {
 
 ClickablePicture::ClickablePicture(QWidget* parent) : ClickableLabel(parent) {
     setScaledContents(true);
-    SetAccessibleRole(QAccessible::Graphic);
+    setAccessibleRole(QAccessible::Graphic);
 }
 
 }  // namespace wb

@@ -22,9 +22,7 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
-ErrorManager& ErrorsOf(j_common_ptr info) {
-    return *reinterpret_cast<ErrorManager*>(info->err);
-}
+ErrorManager& ErrorsOf(j_common_ptr info) { return *reinterpret_cast<ErrorManager*>(info->err); }
 
 [[noreturn]] void JumpBackWithMessage(j_common_ptr info) {
     ErrorManager& errors = ErrorsOf(info);
@@ -39,10 +37,8 @@ bool MeansLostPictureData(int code) {
         case JWRN_HIT_MARKER:
         case JWRN_HUFF_BAD_CODE:
         case JWRN_ARITH_BAD_CODE:
-        case JWRN_MUST_RESYNC:
-            return true;
-        default:
-            return false;
+        case JWRN_MUST_RESYNC: return true;
+        default: return false;
     }
 }
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         Form1 = std::make_unique<wb::TForm1>(application, links);
     } catch (...) {
         // Only a damaged picture built into the program can get here.
-        application.ShowError(std::current_exception());
+        application.showError(std::current_exception());
         return EXIT_FAILURE;
     }
     Form1->show();

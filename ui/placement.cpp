@@ -27,33 +27,33 @@ bool CentredPlacement::eventFilter(QObject* watched, QEvent* event) {
             window_.windowHandle() != nullptr) {
             stage_ = Stage::AwaitingFrame;
             window_.windowHandle()->installEventFilter(this);
-            Place();
+            place();
         } else if (type == QEvent::Hide && stage_ == Stage::AwaitingFrame) {
             // Shown again later, it stays where it was: it is placed only when first shown.
-            StopWatching();
+            stopWatching();
         }
     } else if (stage_ == Stage::AwaitingFrame && (type == QEvent::Expose || type == QEvent::Move)) {
         const QMargins frame = window_.windowHandle()->frameMargins();
         // While the window manager is still building its frame (at first a frame window of
         // 1 x 1 around the client), Qt works out margins below zero; the frame is known once
         // they are not.
-        const bool frameSettled = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
-                                  frame.bottom() >= 0;
+        const bool frameSettled =
+            frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
         if (!frameSettled) {
             // Wait for the next expose or move.
         } else if (frame != placedWith_) {
-            Place();
-            StopWatching();
+            place();
+            stopWatching();
         } else if (!frame.isNull()) {
             // The frame was known from the start.
-            StopWatching();
+            stopWatching();
         }
         // Without a window manager there is no frame to wait for, and nothing ever moves.
     }
     return false;
 }
 
-void CentredPlacement::Place() {
+void CentredPlacement::place() {
     QWindow& handle = *window_.windowHandle();
     placedWith_ = handle.frameMargins();
     const QPoint framePosition =
@@ -69,7 +69,7 @@ void CentredPlacement::Place() {
     }
 }
 
-void CentredPlacement::StopWatching() {
+void CentredPlacement::stopWatching() {
     stage_ = Stage::Placed;
     if (window_.windowHandle() != nullptr) window_.windowHandle()->removeEventFilter(this);
     window_.removeEventFilter(this);

@@ -32,8 +32,8 @@ protected:
 private:
     enum class Stage { NotShown, AwaitingFrame, Placed };
 
-    void Place();
-    void StopWatching();
+    void place();
+    void stopWatching();
 
     QWidget& window_;
     Stage stage_ = Stage::NotShown;

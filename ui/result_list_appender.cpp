@@ -37,10 +37,10 @@ ResultListAppender::ResultListAppender(QPlainTextEdit& list, std::size_t batchLi
 void ResultListAppender::add(const ResultLine& line) {
     if (pendingLines_ > 0) pending_ += '\n';
     AppendAsShown(line, pending_);
-    if (++pendingLines_ == batchLines_) Flush();
+    if (++pendingLines_ == batchLines_) flush();
 }
 
-void ResultListAppender::Flush() {
+void ResultListAppender::flush() {
     if (pendingLines_ == 0) return;
     // One paragraph per "\n", just as one appendPlainText per line would give.
     list_.appendPlainText(
@@ -51,7 +51,7 @@ void ResultListAppender::Flush() {
 }
 
 void ResultListAppender::finish() {
-    Flush();
+    flush();
     if (!added_) return;
     // The scroll bar of a QPlainTextEdit counts layout lines, as firstLineNumber does.
     const QTextBlock first = list_.document()->findBlockByNumber(firstBlock_);

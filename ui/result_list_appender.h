@@ -23,8 +23,7 @@ class ResultListAppender final : public FinishingReceiver {
 public:
     static constexpr std::size_t kDefaultBatchLines = 4096;
 
-    explicit ResultListAppender(QPlainTextEdit& list,
-                                std::size_t batchLines = kDefaultBatchLines);
+    explicit ResultListAppender(QPlainTextEdit& list, std::size_t batchLines = kDefaultBatchLines);
     ResultListAppender(const ResultListAppender&) = delete;
     ResultListAppender& operator=(const ResultListAppender&) = delete;
 
@@ -35,7 +34,7 @@ public:
     void finish() override;
 
 private:
-    void Flush();
+    void flush();
 
     QPlainTextEdit& list_;
     std::size_t batchLines_;

@@ -8,14 +8,14 @@ namespace wb::settings {
 
 inline constexpr char HomePageAddress[] = "http://www.offline-woerterbuch.example/";
 // Same host as the home page.
-inline constexpr char DownloadPageAddress[] =
+inline constexpr char kDownloadPageAddress[] =
     "http://www.offline-woerterbuch.example/downloads.php";
 inline constexpr char ContactAddress[] = "kontakt@offline-woerterbuch.example";
-inline constexpr char MailSubject[] = "Offline dictionary";
+inline constexpr char kMailSubject[] = "Offline dictionary";
 
 // The credit line, left to right: Label7, Label8 (the mail link), Label9.
-inline constexpr char CreditPrefix[] = "\u00A9 by";
-inline constexpr char CreditName[] = "mw";
-inline constexpr char CreditYears[] = "2003-2005";
+inline constexpr char kCreditPrefix[] = "\u00A9 by";
+inline constexpr char kCreditName[] = "mw";
+inline constexpr char kCreditYears[] = "2003-2005";
 
 }  // namespace wb::settings

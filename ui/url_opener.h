@@ -10,13 +10,13 @@ class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
     // The result is not examined: a desktop that cannot open the address says so itself.
-    virtual void Open(const QUrl& address) = 0;
+    virtual void open(const QUrl& address) = 0;
 };
 
 // QDesktopServices: the browser for http, the mail program for mailto.
 class DesktopUrlOpener final : public UrlOpener {
 public:
-    void Open(const QUrl& address) override;
+    void open(const QUrl& address) override;
 };
 
 // The three addresses, built from the settings.

@@ -37,36 +37,36 @@ TForm1::TForm1(TApplication& application, UrlOpener& links, QWidget* parent)
     // A caption bar without buttons or window menu; the window closes through Quit or a close
     // request from the desktop. The form's fixed minimum and maximum keep it from resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    SetUpFonts();
-    LoadPictures();
-    SetUpCreditLine();
+    setUpFonts();
+    loadPictures();
+    setUpCreditLine();
     for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label3, Label4, Label5,
                                                         Label6, Label7, Label8, Label9})
         label->adjustSize();
-    SetUpAccessibility();
+    setUpAccessibility();
 
-    Route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    Route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
-    Route(Button3, &QPushButton::clicked, &TForm1::Button3Click);
-    Route(Label2, &ClickableLabel::clicked, &TForm1::Label2Click);
-    Route(Label3, &ClickableLabel::clicked, &TForm1::Label3Click);
-    Route(Label4, &ClickableLabel::clicked, &TForm1::Label4Click);
-    Route(Label5, &ClickableLabel::clicked, &TForm1::Label5Click);
-    Route(Label8, &ClickableLabel::clicked, &TForm1::Label8Click);
-    Route(Image2, &ClickablePicture::clicked, &TForm1::Image2Click);
-    Route(Image3, &ClickablePicture::clicked, &TForm1::Image3Click);
+    route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    route(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    route(Label2, &ClickableLabel::clicked, &TForm1::Label2Click);
+    route(Label3, &ClickableLabel::clicked, &TForm1::Label3Click);
+    route(Label4, &ClickableLabel::clicked, &TForm1::Label4Click);
+    route(Label5, &ClickableLabel::clicked, &TForm1::Label5Click);
+    route(Label8, &ClickableLabel::clicked, &TForm1::Label8Click);
+    route(Image2, &ClickablePicture::clicked, &TForm1::Image2Click);
+    route(Image3, &ClickablePicture::clicked, &TForm1::Image3Click);
 
     // The first control in tab order has the focus once the window is active.
     ed_query->setFocus();
 }
 
 template <class Sender, class Signal>
-void TForm1::Route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
+void TForm1::route(Sender* sender, Signal signal, void (TForm1::*handler)()) {
     connect(sender, signal, this,
-            [this, handler] { application_.Dispatch([this, handler] { (this->*handler)(); }); });
+            [this, handler] { application_.dispatch([this, handler] { (this->*handler)(); }); });
 }
 
-void TForm1::SetUpFonts() {
+void TForm1::setUpFonts() {
     // Where Verdana is not installed, DejaVu Sans is closest in build and width.
     QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
     // The layout was drawn for an 11-pixel character height; a form file can only give point
@@ -76,21 +76,21 @@ void TForm1::SetUpFonts() {
     setFont(windowFont);
 }
 
-void TForm1::LoadPictures() {
+void TForm1::loadPictures() {
     Image1->setPixmap(
         QPixmap::fromImage(DecodeJpeg(ReadResource(QStringLiteral(":/background.jpg")))));
     Image2->setPixmap(LoadBitmap(QStringLiteral(":/flag_de.bmp")));
     Image3->setPixmap(LoadBitmap(QStringLiteral(":/flag_uk.bmp")));
 }
 
-void TForm1::SetUpCreditLine() {
+void TForm1::setUpCreditLine() {
     Label5->setText(QString::fromUtf8(settings::HomePageAddress));
-    Label7->setText(QString::fromUtf8(settings::CreditPrefix));
-    Label8->setText(QString::fromUtf8(settings::CreditName));
-    Label9->setText(QString::fromUtf8(settings::CreditYears));
+    Label7->setText(QString::fromUtf8(settings::kCreditPrefix));
+    Label8->setText(QString::fromUtf8(settings::kCreditName));
+    Label9->setText(QString::fromUtf8(settings::kCreditYears));
 }
 
-void TForm1::SetUpAccessibility() {
+void TForm1::setUpAccessibility() {
     // A screen reader reads each field with the label beside it. None of these labels holds an
     // "&", so being a buddy gives none of them a keyboard shortcut.
     Label1->setBuddy(ed_query);
@@ -98,17 +98,17 @@ void TForm1::SetUpAccessibility() {
     Label3->setBuddy(cb_case);
     Label4->setBuddy(cb_whole);
 
-    Label5->SetAccessibleRole(QAccessible::Link);
-    Label8->SetAccessibleRole(QAccessible::Link);
+    Label5->setAccessibleRole(QAccessible::Link);
+    Label8->setAccessibleRole(QAccessible::Link);
     Label8->setAccessibleDescription(QString::fromUtf8(settings::ContactAddress));
-    Button3->setAccessibleDescription(QString::fromUtf8(settings::DownloadPageAddress));
+    Button3->setAccessibleDescription(QString::fromUtf8(settings::kDownloadPageAddress));
 
     // Each flag is named in the language it switches to, whatever language is shown, as it is
     // the one a reader of that language looks for.
-    Image2->SetAccessibleRole(QAccessible::Button);
+    Image2->setAccessibleRole(QAccessible::Button);
     Image2->setAccessibleName(QStringLiteral("Deutsch"));
     Image2->setAccessibleDescription(QStringLiteral("Beschriftungen auf Deutsch"));
-    Image3->SetAccessibleRole(QAccessible::Button);
+    Image3->setAccessibleRole(QAccessible::Button);
     Image3->setAccessibleName(QStringLiteral("English"));
     Image3->setAccessibleDescription(QStringLiteral("Captions in English"));
 
@@ -132,7 +132,7 @@ void TForm1::Button1Click() {
 
 void TForm1::Button2Click() { close(); }
 
-void TForm1::Button3Click() { links_.Open(DownloadPageUrl()); }
+void TForm1::Button3Click() { links_.open(DownloadPageUrl()); }
 
 void TForm1::Label2Click() { cb_accents->toggle(); }
 
@@ -140,9 +140,9 @@ void TForm1::Label3Click() { cb_case->toggle(); }
 
 void TForm1::Label4Click() { cb_whole->toggle(); }
 
-void TForm1::Label5Click() { links_.Open(HomePageUrl()); }
+void TForm1::Label5Click() { links_.open(HomePageUrl()); }
 
-void TForm1::Label8Click() { links_.Open(MailUrl()); }
+void TForm1::Label8Click() { links_.open(MailUrl()); }
 
 void TForm1::Image2Click() { ShowGermanCaptions(*this); }
 

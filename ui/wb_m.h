@@ -33,15 +33,15 @@ public:
 
     // Where Button1Click searches: the word list in the current directory, unless a test hands
     // it a file system that fails on purpose.
-    void SetDictionarySource(const DictionarySource& source) { source_ = source; }
+    void setDictionarySource(const DictionarySource& source) { source_ = source; }
 
 private:
     template <class Sender, class Signal>
-    void Route(Sender* sender, Signal signal, void (TForm1::*handler)());
-    void SetUpFonts();
-    void LoadPictures();
-    void SetUpCreditLine();
-    void SetUpAccessibility();
+    void route(Sender* sender, Signal signal, void (TForm1::*handler)());
+    void setUpFonts();
+    void loadPictures();
+    void setUpCreditLine();
+    void setUpAccessibility();
 
     TApplication& application_;
     UrlOpener& links_;

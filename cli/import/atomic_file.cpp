@@ -19,11 +19,11 @@ constexpr int kCleanupSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr int kNameAttempts = 100;
 
 // The named temporary file, for the signal handler to remove when the import is cut short.
-char gTemporaryPath[4096];
-volatile std::sig_atomic_t gTemporaryPathSet = 0;
+char pathToRemoveOnSignal[4096];
+volatile std::sig_atomic_t pathToRemoveOnSignalSet = 0;
 
 extern "C" void RemoveTemporaryAndDie(int signal) {
-    if (gTemporaryPathSet) ::unlink(gTemporaryPath);
+    if (pathToRemoveOnSignalSet) ::unlink(pathToRemoveOnSignal);
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -54,13 +54,14 @@ std::string FolderOf(const std::string& path) {
 }
 
 void RememberForSignals(const std::string& path) {
-    std::memcpy(gTemporaryPath, path.c_str(), path.size() + 1);
-    gTemporaryPathSet = 1;
+    std::memcpy(pathToRemoveOnSignal, path.c_str(), path.size() + 1);
+    pathToRemoveOnSignalSet = 1;
 }
 
 std::string RandomSuffix() {
     static std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix(6, 'x');
     for (char& c : suffix) c = kLetters[generator() % (sizeof(kLetters) - 1)];
     return suffix;
@@ -74,7 +75,7 @@ bool LacksUnnamedFiles(int error) {
 
 AtomicFile::AtomicFile(const std::string& target, Way way)
     : target_(target), folder_(FolderOf(target)) {
-    if (folder_.size() + std::strlen(kTemporaryStem) + 6 >= sizeof(gTemporaryPath))
+    if (folder_.size() + std::strlen(kTemporaryStem) + 6 >= sizeof(pathToRemoveOnSignal))
         throw ImportFailure(ImportFailure::kFailed, "the path of " + target + " is too long");
     open(way);
 }
@@ -89,7 +90,7 @@ void AtomicFile::forgetTemporaryName() {
     SignalsBlocked blocked;
     ::unlink(temporaryPath_.c_str());
     temporaryPath_.clear();
-    gTemporaryPathSet = 0;
+    pathToRemoveOnSignalSet = 0;
 }
 
 void AtomicFile::open(Way way) {
@@ -177,13 +178,14 @@ void AtomicFile::renameNamed(bool replace) {
         ::unlink(temporaryPath_.c_str());
     }
     temporaryPath_.clear();
-    gTemporaryPathSet = 0;
+    pathToRemoveOnSignalSet = 0;
 }
 
 void AtomicFile::commit(bool replace) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    if (::fchmod(fd_, 0666 & ~mask) != 0) FailWithError("cannot set the permissions of " + target_, errno);
+    if (::fchmod(fd_, 0666 & ~mask) != 0)
+        FailWithError("cannot set the permissions of " + target_, errno);
     if (::fsync(fd_) != 0) FailWithError("cannot write " + target_, errno);
     if (unnamed_) linkUnnamed(replace);
     else renameNamed(replace);

@@ -120,7 +120,8 @@ void FreeDictReader::read(const Sink& sink) {
             continue;
         }
         previous = &entry;
-        const FreeDictArticle article = ParseFreeDictArticle(data_.substr(entry.offset, entry.length));
+        const FreeDictArticle article =
+            ParseFreeDictArticle(data_.substr(entry.offset, entry.length));
         ++counts_.articles;
         if (article.translationLines.empty()) ++counts_.articlesWithoutTranslation;
         sink(article);

@@ -119,8 +119,7 @@ private:
 
 std::size_t NoteEnd(std::string_view text, std::size_t at) { return NoteFinder(text).noteEnd(at); }
 
-std::vector<std::string_view> SplitOutsideNotes(std::string_view text,
-                                                std::string_view separator) {
+std::vector<std::string_view> SplitOutsideNotes(std::string_view text, std::string_view separator) {
     std::vector<std::string_view> pieces;
     NoteFinder notes(text);
     std::size_t start = 0;

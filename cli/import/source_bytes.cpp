@@ -43,7 +43,8 @@ std::string ReadWholeFile(const std::string& path) {
     std::string bytes;
     std::size_t used = 0;
     for (;;) {
-        if (bytes.size() - used < kReadSize) bytes.resize(std::max(bytes.size() * 2, used + kReadSize));
+        if (bytes.size() - used < kReadSize)
+            bytes.resize(std::max(bytes.size() * 2, used + kReadSize));
         const ssize_t got = ::read(file.fd(), bytes.data() + used, bytes.size() - used);
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -72,8 +73,8 @@ std::string InflateGzip(std::string_view compressed, const std::string& path) {
     if (compressed.size() >= 4) {
         const auto* tail =
             reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size() - 4);
-        const std::size_t trailerSize = tail[0] | tail[1] << 8 | tail[2] << 16 |
-                                        static_cast<std::size_t>(tail[3]) << 24;
+        const std::size_t trailerSize =
+            tail[0] | tail[1] << 8 | tail[2] << 16 | static_cast<std::size_t>(tail[3]) << 24;
         if (trailerSize >= compressed.size() && trailerSize <= limit) expected = trailerSize + 1;
     }
     std::string data;
@@ -92,10 +93,10 @@ std::string InflateGzip(std::string_view compressed, const std::string& path) {
             }
             data.resize(std::min(data.size() * 2, limit + 1));
         }
-        const std::size_t input = std::min<std::size_t>(compressed.size() - consumed,
-                                                        std::numeric_limits<uInt>::max());
-        const std::size_t room = std::min<std::size_t>(data.size() - used,
-                                                       std::numeric_limits<uInt>::max());
+        const std::size_t input =
+            std::min<std::size_t>(compressed.size() - consumed, std::numeric_limits<uInt>::max());
+        const std::size_t room =
+            std::min<std::size_t>(data.size() - used, std::numeric_limits<uInt>::max());
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + consumed));
         stream.avail_in = static_cast<uInt>(input);
         stream.next_out = reinterpret_cast<Bytef*>(data.data() + used);

@@ -64,7 +64,8 @@ void TransListReader::feed(std::string_view bytes) {
             pending_.append(bytes);
             return;
         }
-        const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+        const auto length =
+            static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
         if (pending_.empty()) {
             readLine(bytes.substr(0, length));
         } else {

@@ -13,8 +13,8 @@ constexpr std::size_t kFirstSlots = 1 << 16;
 // Typographic forms of characters Windows-1252 has: the Dutch "ij" ligature, the Unicode
 // hyphens and the narrow no-break space of French typography.
 constexpr std::pair<std::string_view, std::string_view> kPlainSpellings[] = {
-    {"\xC4\xB2", "IJ"}, {"\xC4\xB3", "ij"}, {"\xE2\x80\x90", "-"}, {"\xE2\x80\x91", "-"},
-    {"\xE2\x80\xAF", " "},
+    {"\xC4\xB2", "IJ"},    {"\xC4\xB3", "ij"},    {"\xE2\x80\x90", "-"},
+    {"\xE2\x80\x91", "-"}, {"\xE2\x80\xAF", " "},
 };
 
 std::string PlainlySpelled(std::string_view utf8) {

@@ -37,11 +37,13 @@ private:
     };
     static constexpr std::uint32_t kNoLine = UINT32_MAX;
 
-    std::string_view text(const Line& line) const { return {bytes_.data() + line.offset, line.length}; }
+    std::string_view text(const Line& line) const {
+        return {bytes_.data() + line.offset, line.length};
+    }
     void grow();
 
-    Text bytes_;                  // the lines one after another, without line ends
-    std::vector<Line> lines_;     // in the order the pairs came
+    Text bytes_;                        // the lines one after another, without line ends
+    std::vector<Line> lines_;           // in the order the pairs came
     std::vector<std::uint32_t> slots_;  // open addressing over lines_, a power of two long
 };
 

@@ -35,7 +35,9 @@ int FaultFileSystem::close(int fd) {
     return result;
 }
 
-int FaultFileSystem::fstat(int fd, struct stat* status) { return HostFileSystem().fstat(fd, status); }
+int FaultFileSystem::fstat(int fd, struct stat* status) {
+    return HostFileSystem().fstat(fd, status);
+}
 
 int FaultFileSystem::flock(int fd, int operation) { return HostFileSystem().flock(fd, operation); }
 

@@ -16,8 +16,8 @@ class FaultFileSystem final : public FileSystem {
 public:
     int failReadNumber = 0;  // 0: no read fails
     int readErrno = EIO;
-    int closeErrno = 0;      // 0: close succeeds
-    int openErrno = 0;       // 0: open goes to the host
+    int closeErrno = 0;  // 0: close succeeds
+    int openErrno = 0;   // 0: open goes to the host
     std::function<void(int readNumber)> beforeRead;
     int reads = 0;
     std::size_t bytesRead = 0;  // what the successful reads returned, in all

@@ -60,11 +60,10 @@ private slots:
         TForm1& form = *window.form;
         Show(form, Shown(shown));
         const QStringList captions = IsEnglish(Shown(shown)) ? EnglishCaptions() : GermanCaptions();
-        const std::vector<std::pair<QLabel*, QWidget*>> pairs = {
-            {form.Label1, form.ed_query},
-            {form.Label2, form.cb_accents},
-            {form.Label3, form.cb_case},
-            {form.Label4, form.cb_whole}};
+        const std::vector<std::pair<QLabel*, QWidget*>> pairs = {{form.Label1, form.ed_query},
+                                                                 {form.Label2, form.cb_accents},
+                                                                 {form.Label3, form.cb_case},
+                                                                 {form.Label4, form.cb_whole}};
         for (qsizetype i = 0; i < qsizetype(pairs.size()); ++i) {
             const auto [label, field] = pairs[std::size_t(i)];
             QCOMPARE(label->buddy(), field);
@@ -91,9 +90,9 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("description");
         const QString home = Utf8(settings::HomePageAddress);
-        const QString download = Utf8(settings::DownloadPageAddress);
+        const QString download = Utf8(settings::kDownloadPageAddress);
         const QString contact = Utf8(settings::ContactAddress);
-        const QString maker = Utf8(settings::CreditName);
+        const QString maker = Utf8(settings::kCreditName);
         struct Row {
             const char* control;
             QAccessible::Role role;
@@ -120,8 +119,8 @@ private slots:
              Utf8("Care for ` \u00b4 ^"), "", ""},
             {"Label6", QAccessible::StaticText, Utf8("Offline-W\u00f6rterbuch von"),
              "Offline dictionary by", "", ""},
-            {"Label9", QAccessible::StaticText, Utf8(settings::CreditYears),
-             Utf8(settings::CreditYears), "", ""},
+            {"Label9", QAccessible::StaticText, Utf8(settings::kCreditYears),
+             Utf8(settings::kCreditYears), "", ""},
             {"Image1", QAccessible::Graphic, "", "", "", ""},
             {"Memo1", QAccessible::EditableText, "Ergebnisse", "Results", "", ""},
         };
@@ -129,9 +128,9 @@ private slots:
             QTest::addRow("%s, German", row.control)
                 << int(Shown::GermanAtStart) << row.control << int(row.role) << row.german
                 << row.germanDescription;
-            QTest::addRow("%s, English", row.control) << int(Shown::English) << row.control
-                                                      << int(row.role) << row.english
-                                                      << row.englishDescription;
+            QTest::addRow("%s, English", row.control)
+                << int(Shown::English) << row.control << int(row.role) << row.english
+                << row.englishDescription;
             QTest::addRow("%s, German again", row.control)
                 << int(Shown::GermanAgain) << row.control << int(row.role) << row.german
                 << row.germanDescription;
@@ -171,9 +170,9 @@ private slots:
         Show(form, Shown(shown));
         QCOMPARE(Accessible(form.Button2)->text(QAccessible::Accelerator),
                  QKeySequence(shortcut).toString(QKeySequence::NativeText));
-        for (QWidget* other : std::initializer_list<QWidget*>{form.Button1, form.Button3,
-                                                              form.cb_accents, form.cb_case,
-                                                              form.cb_whole, form.ed_query})
+        for (QWidget* other :
+             std::initializer_list<QWidget*>{form.Button1, form.Button3, form.cb_accents,
+                                             form.cb_case, form.cb_whole, form.ed_query})
             QVERIFY2(Accessible(other)->text(QAccessible::Accelerator).isEmpty(),
                      qPrintable(other->objectName()));
     }
@@ -221,14 +220,16 @@ private slots:
         QTest::addColumn<QString>("opened");
         QTest::addColumn<bool>("english");
         QTest::addColumn<bool>("accentsChecked");
-        QTest::newRow("Label5: home page") << "Label5" << Utf8(settings::HomePageAddress)
-                                           << false << true;
-        QTest::newRow("Label8: mail") << "Label8"
-                                      << "mailto:" + Utf8(settings::ContactAddress) +
-                                             "?subject=Offline%20dictionary"
-                                      << false << true;
-        QTest::newRow("Image3: English") << "Image3" << "" << true << true;
-        QTest::newRow("Label2: toggles its box") << "Label2" << "" << false << false;
+        QTest::newRow("Label5: home page")
+            << "Label5" << Utf8(settings::HomePageAddress) << false << true;
+        QTest::newRow("Label8: mail")
+            << "Label8"
+            << "mailto:" + Utf8(settings::ContactAddress) + "?subject=Offline%20dictionary" << false
+            << true;
+        QTest::newRow("Image3: English") << "Image3"
+                                         << "" << true << true;
+        QTest::newRow("Label2: toggles its box") << "Label2"
+                                                 << "" << false << false;
     }
     void pressActionDoesWhatAClickDoes() {
         QFETCH(QString, control);
@@ -255,8 +256,9 @@ private slots:
         ShownForm window;
         TForm1& form = *window.form;
         ShowEnglishCaptions(form);
-        Accessible(form.Image2)->actionInterface()->doAction(
-            QAccessibleActionInterface::pressAction());
+        Accessible(form.Image2)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(Captions(form), GermanCaptions());
         QCOMPARE(Accessible(form.cb_case)->text(QAccessible::Name), GermanCaptions()[2]);
     }

@@ -41,11 +41,11 @@ std::optional<QString> ShownCaption(const QWidget& window) {
         free(reply);
         return result;
     };
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, xcb_window_t(window.winId()), atom("_NET_WM_NAME"),
-                         atom("UTF8_STRING"), 0, 1024),
-        nullptr);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, xcb_window_t(window.winId()),
+                                                atom("_NET_WM_NAME"), atom("UTF8_STRING"), 0, 1024),
+                               nullptr);
     if (reply == nullptr) return QString();
     const QString caption =
         QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
@@ -89,8 +89,7 @@ private slots:
         const QList<QRect> english = LabelGeometries(form);
         for (qsizetype i = 0; i < english.size(); ++i)
             QCOMPARE(english[i].topLeft(), geometries[i].topLeft());
-        for (QLabel* label : Labels(form))
-            QCOMPARE(label->size(), label->sizeHint());
+        for (QLabel* label : Labels(form)) QCOMPARE(label->size(), label->sizeHint());
         QVERIFY(english[1].width() != geometries[1].width());  // Label2 did change
         QCOMPARE(form.Label5->text(), home);
         QCOMPARE((QStringList{form.Label7->text(), form.Label8->text(), form.Label9->text()}),

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Name"));
 
         // The interface already exists; it still reports the role set now.
-        target->SetAccessibleRole(QAccessible::Link);
+        target->setAccessibleRole(QAccessible::Link);
         QCOMPARE(QAccessible::queryAccessibleInterface(target), accessible);
         QCOMPARE(accessible->role(), QAccessible::Link);
 

@@ -62,9 +62,9 @@ private slots:
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
         QCOMPARE(Captions(form), GermanCaptions());
         QCOMPARE(form.Label5->text(), Utf8(settings::HomePageAddress));
-        QCOMPARE(form.Label7->text(), Utf8(settings::CreditPrefix));
-        QCOMPARE(form.Label8->text(), Utf8(settings::CreditName));
-        QCOMPARE(form.Label9->text(), Utf8(settings::CreditYears));
+        QCOMPARE(form.Label7->text(), Utf8(settings::kCreditPrefix));
+        QCOMPARE(form.Label8->text(), Utf8(settings::kCreditName));
+        QCOMPARE(form.Label9->text(), Utf8(settings::kCreditYears));
         QVERIFY(form.cb_accents->isChecked());
         QVERIFY(form.cb_case->isChecked());
         QVERIFY(!form.cb_whole->isChecked());
@@ -133,11 +133,11 @@ private slots:
     void handCursors() {
         ShownForm shown;
         TForm1& form = *shown.form;
-        for (QWidget* hand : std::initializer_list<QWidget*>{form.Label5, form.Label8,
-                                                             form.Image2, form.Image3})
+        for (QWidget* hand :
+             std::initializer_list<QWidget*>{form.Label5, form.Label8, form.Image2, form.Image3})
             QCOMPARE(hand->cursor().shape(), Qt::PointingHandCursor);
-        for (QWidget* plain : std::initializer_list<QWidget*>{form.Label2, form.Label3,
-                                                              form.Label4, form.Image1})
+        for (QWidget* plain :
+             std::initializer_list<QWidget*>{form.Label2, form.Label3, form.Label4, form.Image1})
             QVERIFY(plain->cursor().shape() != Qt::PointingHandCursor);
     }
 
@@ -221,10 +221,10 @@ private slots:
         QStringList order;
         for (QObject* child : shown.form->children())
             if (child->isWidgetType()) order.push_back(child->objectName());
-        QCOMPARE(order, QStringList({"Image1", "Label1", "Label2", "Label3", "Label4", "Label5",
-                                     "Label6", "Label7", "Image2", "Image3", "Label8", "Label9",
-                                     "ed_query", "cb_accents", "cb_case", "cb_whole", "Button1",
-                                     "Memo1", "Button2", "Button3"}));
+        QCOMPARE(order, QStringList({"Image1",   "Label1",  "Label2",   "Label3",     "Label4",
+                                     "Label5",   "Label6",  "Label7",   "Image2",     "Image3",
+                                     "Label8",   "Label9",  "ed_query", "cb_accents", "cb_case",
+                                     "cb_whole", "Button1", "Memo1",    "Button2",    "Button3"}));
     }
 
     void windowIsFixedWithABareCaptionBar() {
@@ -237,9 +237,9 @@ private slots:
         QVERIFY(form.isWindow());
         QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowTitleHint));
-        for (Qt::WindowType absent : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
-                                      Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint,
-                                      Qt::WindowContextHelpButtonHint, Qt::FramelessWindowHint})
+        for (Qt::WindowType absent :
+             {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+              Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint, Qt::FramelessWindowHint})
             QVERIFY(!flags.testFlag(absent));
     }
 
@@ -290,8 +290,7 @@ private slots:
         QCOMPARE(form.Image1->pixmap().size(), QSize(350, 350));
         QCOMPARE(form.Image2->pixmap().size(), QSize(96, 64));
         QCOMPARE(form.Image3->pixmap().size(), QSize(80, 42));
-        for (QLabel* picture : Pictures(form))
-            QVERIFY(picture->hasScaledContents());
+        for (QLabel* picture : Pictures(form)) QVERIFY(picture->hasScaledContents());
         // The whole German flag, black, red and gold, fits the 25 pixels of the control.
         const QImage flag = form.Image2->grab().toImage();
         QCOMPARE(flag.size(), QSize(41, 25));
@@ -348,8 +347,7 @@ private slots:
         TForm1& form = *shown.form;
         Search(form, QStringLiteral("aus"));
         QCOMPARE(form.Memo1->blockCount(), 1);
-        QCOMPARE(ListLines(form),
-                 QStringList{Utf8("house\u240AMaus|mouse\u2400\u240A : Haus")});
+        QCOMPARE(ListLines(form), QStringList{Utf8("house\u240AMaus|mouse\u2400\u240A : Haus")});
     }
 
     void searchTakesTheOptionsAndTheQuery_data() {
@@ -360,11 +358,11 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("umlaut in the query") << true << true << false << Utf8("K\u00e4se")
                                              << QStringList{Utf8("cheese : K\u00e4se")};
-        QTest::newRow("case off, whole words") << true << false << true << "HAUS"
-                                               << QStringList{"house : haus"};
+        QTest::newRow("case off, whole words")
+            << true << false << true << "HAUS" << QStringList{"house : haus"};
         QTest::newRow("whole words, case on") << true << true << true << "haus" << QStringList{};
-        QTest::newRow("accents off") << false << true << false << "Kase"
-                                     << QStringList{Utf8("cheese : K\u00e4se")};
+        QTest::newRow("accents off")
+            << false << true << false << "Kase" << QStringList{Utf8("cheese : K\u00e4se")};
         QTest::newRow("accents and case off")
             << false << false << false << "kase"
             << QStringList{Utf8("cheese : K\u00e4se"), Utf8("cheese, lower-case : k\u00e4se")};
@@ -373,8 +371,8 @@ private slots:
             << true << true << false << Utf8("a\u03a9b") << QStringList{};
         QTest::newRow("character outside Windows-1252, accents and case off")
             << false << false << false << Utf8("\u0142") << QStringList{};
-        QTest::newRow("a question mark of its own") << true << true << false << "a?b"
-                                                    << QStringList{"question mark : a?b"};
+        QTest::newRow("a question mark of its own")
+            << true << true << false << "a?b" << QStringList{"question mark : a?b"};
     }
     void searchTakesTheOptionsAndTheQuery() {
         QFETCH(bool, accents);
@@ -417,7 +415,7 @@ private slots:
         Search(form, QStringLiteral("aus"));
         QCOMPARE(closer.seen().size(), 1u);
         QCOMPARE(closer.seen().front().text, QStringLiteral("Datei nicht gefunden."));
-        QCOMPARE(closer.seen().front().title, App().Title());
+        QCOMPARE(closer.seen().front().title, App().title());
         QCOMPARE(closer.seen().front().icon, QMessageBox::Critical);
         QCOMPARE(ListLines(form), QStringList({"house : Haus", "mouse : Maus"}));
         // Afterwards the window carries on as before.
@@ -439,9 +437,12 @@ private slots:
         FaultFileSystem probeFiles;
         QStringList delivered;
         try {
-            SearchDictionary("|x", SearchOptions{}, [&](const ResultLine& line) {
-                delivered.push_back(QString::fromStdString(Cp1252ToUtf8(line)));
-            }, faulty(probeFiles));
+            SearchDictionary(
+                "|x", SearchOptions{},
+                [&](const ResultLine& line) {
+                    delivered.push_back(QString::fromStdString(Cp1252ToUtf8(line)));
+                },
+                faulty(probeFiles));
             QFAIL("the read did not fail");
         } catch (const DictionaryIoError&) {
         }
@@ -450,7 +451,7 @@ private slots:
         ShownForm shown;
         TForm1& form = *shown.form;
         FaultFileSystem files;
-        form.SetDictionarySource(faulty(files));
+        form.setDictionarySource(faulty(files));
         MessageBoxCloser closer;
         Search(form, QStringLiteral("|x"));
         QCOMPARE(closer.seen().size(), 1u);
@@ -462,9 +463,12 @@ private slots:
     void labelClickTogglesItsCheckBox_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("box");
-        QTest::newRow("Label2") << "Label2" << "cb_accents";
-        QTest::newRow("Label3") << "Label3" << "cb_case";
-        QTest::newRow("Label4") << "Label4" << "cb_whole";
+        QTest::newRow("Label2") << "Label2"
+                                << "cb_accents";
+        QTest::newRow("Label3") << "Label3"
+                                << "cb_case";
+        QTest::newRow("Label4") << "Label4"
+                                << "cb_whole";
     }
     void labelClickTogglesItsCheckBox() {
         QFETCH(QString, label);
@@ -500,9 +504,9 @@ private slots:
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
         for (const char* focus : {"ed_query", "cb_accents", "cb_case", "cb_whole", "Memo1"})
-            for (auto [key, name] : {std::pair{Qt::Key_Return, "Return"},
-                                     std::pair{Qt::Key_Enter, "Enter"},
-                                     std::pair{Qt::Key_Escape, "Escape"}})
+            for (auto [key, name] :
+                 {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter"},
+                  std::pair{Qt::Key_Escape, "Escape"}})
                 QTest::addRow("%s in %s", name, focus) << focus << int(key);
         for (const char* focus : {"Button1", "Button2", "Button3"})
             QTest::addRow("Escape on %s", focus) << focus << int(Qt::Key_Escape);
@@ -538,9 +542,9 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
         for (const char* button : {"Button1", "Button2", "Button3"})
-            for (auto [key, name] : {std::pair{Qt::Key_Return, "Return"},
-                                     std::pair{Qt::Key_Enter, "Enter"},
-                                     std::pair{Qt::Key_Space, "Space"}})
+            for (auto [key, name] :
+                 {std::pair{Qt::Key_Return, "Return"}, std::pair{Qt::Key_Enter, "Enter"},
+                  std::pair{Qt::Key_Space, "Space"}})
                 QTest::addRow("%s on %s", name, button) << button << int(key);
     }
     void keysPressTheFocusedButton() {
@@ -594,8 +598,8 @@ private slots:
         QTest::addColumn<QString>("address");
         const QString home = Utf8(settings::HomePageAddress);
         QTest::newRow("Label5: home page") << "Label5" << home;
-        QTest::newRow("Button3: download page")
-            << "Button3" << "http://" + QUrl(home).host() + "/downloads.php";
+        QTest::newRow("Button3: download page") << "Button3"
+                                                << "http://" + QUrl(home).host() + "/downloads.php";
         QTest::newRow("Label8: mail")
             << "Label8"
             << "mailto:" + Utf8(settings::ContactAddress) + "?subject=Offline%20dictionary";

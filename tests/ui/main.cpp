@@ -11,9 +11,9 @@
 
 int main(int argc, char** argv) {
     using Run = int (*)(int, char**);
-    std::vector<Run> runs = {wb::test::RunShellTests,       wb::test::RunClickableTests,
-                             wb::test::RunPlacementTests,   wb::test::RunResultListTests,
-                             wb::test::RunFormTests,        wb::test::RunCaptionTests,
+    std::vector<Run> runs = {wb::test::RunShellTests,        wb::test::RunClickableTests,
+                             wb::test::RunPlacementTests,    wb::test::RunResultListTests,
+                             wb::test::RunFormTests,         wb::test::RunCaptionTests,
                              wb::test::RunAccessibilityTests};
     std::vector<char*> arguments(argv, argv + argc);
     // QTest would take an option of its own for a test function's name.

@@ -18,13 +18,14 @@ using Lines = std::vector<ResultLine>;
 
 Lines SampleLines() {
     return {"house : Haus",
-            "cheese : K\xE4se",           // Windows-1252 umlaut
-            "b\nc|d : a",                 // a lone LF belongs to the line
+            "cheese : K\xE4se",  // Windows-1252 umlaut
+            "b\nc|d : a",        // a lone LF belongs to the line
             "euro : \x80",
             " : ",
             std::string("nul\0byte : x", 12),
             "apples : \xC4pfel",
-            "school : \xC9" "cole",
+            "school : \xC9"
+            "cole",
             "last but one : y",
             "last : z"};
 }

@@ -34,8 +34,7 @@ bool ReadsBackTheScreen() { return QGuiApplication::platformName() == QLatin1Str
 // so there they are Qt's own painting of the window at its device pixel ratio.
 QImage WindowPixels(TForm1& form) {
     form.repaint();
-    if (ReadsBackTheScreen())
-        return Comparable(form.screen()->grabWindow(form.winId()).toImage());
+    if (ReadsBackTheScreen()) return Comparable(form.screen()->grabWindow(form.winId()).toImage());
     return Comparable(form.grab().toImage());
 }
 
@@ -161,12 +160,11 @@ private slots:
             // The glyphs' edges fall between the enlarged pixels; at the measured 14 to 25 %
             // of the pixels this leaves a wide margin above the 0 % of an enlargement.
             const double share = ShareOfClearlyDifferentPixels(shown2x, enlarged);
-            QVERIFY2(share > 0.05, qPrintable(QStringLiteral("%1 %2: %3 of the pixels differ")
-                                                  .arg(name)
-                                                  .arg(mode == Qt::FastTransformation
-                                                           ? "nearest"
-                                                           : "smooth")
-                                                  .arg(share)));
+            QVERIFY2(share > 0.05,
+                     qPrintable(QStringLiteral("%1 %2: %3 of the pixels differ")
+                                    .arg(name)
+                                    .arg(mode == Qt::FastTransformation ? "nearest" : "smooth")
+                                    .arg(share)));
         }
     }
 

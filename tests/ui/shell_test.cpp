@@ -16,15 +16,20 @@ private slots:
     void titleFromProgramPath_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("upper-case program") << "WORTLISTE.EXE" << "Wortliste";
-        QTest::newRow("cut at the first dot") << "ABC.DEF.EXE" << "Abc";
+        QTest::newRow("upper-case program") << "WORTLISTE.EXE"
+                                            << "Wortliste";
+        QTest::newRow("cut at the first dot") << "ABC.DEF.EXE"
+                                              << "Abc";
         QTest::newRow("folder removed, first keeps its case") << "/usr/bin/woerterbuch"
-                                                             << "woerterbuch";
-        QTest::newRow("dot in a folder") << "/opt/wb.2/WOERTERBUCH" << "Woerterbuch";
-        QTest::newRow("lower-case first letter, upper-case rest") << "/x/wOERTER.bin" << "woerter";
-        QTest::newRow("letters outside ASCII") << QString::fromUtf8("/x/\u00c4RGER.EXE")
-                                               << QString::fromUtf8("\u00c4rger");
-        QTest::newRow("nothing before the dot") << "/x/.hidden" << "";
+                                                              << "woerterbuch";
+        QTest::newRow("dot in a folder") << "/opt/wb.2/WOERTERBUCH"
+                                         << "Woerterbuch";
+        QTest::newRow("lower-case first letter, upper-case rest") << "/x/wOERTER.bin"
+                                                                  << "woerter";
+        QTest::newRow("letters outside ASCII")
+            << QString::fromUtf8("/x/\u00c4RGER.EXE") << QString::fromUtf8("\u00c4rger");
+        QTest::newRow("nothing before the dot") << "/x/.hidden"
+                                                << "";
     }
     void titleFromProgramPath() {
         QFETCH(QString, path);
@@ -33,8 +38,8 @@ private slots:
     }
 
     void applicationTitleIsTheProgramsOwn() {
-        QCOMPARE(App().Title(), QStringLiteral("woerterbuch-ui-tests"));
-        QCOMPARE(App().Title(), TitleFromProgramPath(QCoreApplication::applicationFilePath()));
+        QCOMPARE(App().title(), QStringLiteral("woerterbuch-ui-tests"));
+        QCOMPARE(App().title(), TitleFromProgramPath(QCoreApplication::applicationFilePath()));
     }
 
     void fullStop_data() {
@@ -45,8 +50,8 @@ private slots:
         QTest::newRow("digit") << QByteArray("E/A-Fehler 1005") << QByteArray("E/A-Fehler 1005.");
         QTest::newRow("full stop") << QByteArray("Fertig.") << QByteArray("Fertig.");
         QTest::newRow("exclamation mark") << QByteArray("Halt!") << QByteArray("Halt!");
-        QTest::newRow("closing parenthesis") << QByteArray("(siehe oben)")
-                                             << QByteArray("(siehe oben)");
+        QTest::newRow("closing parenthesis")
+            << QByteArray("(siehe oben)") << QByteArray("(siehe oben)");
         QTest::newRow("hyphen, 0x2D") << QByteArray("Zeile-") << QByteArray("Zeile-");
         QTest::newRow("slash, 0x2F") << QByteArray("a/b/") << QByteArray("a/b/.");
         QTest::newRow("byte above 0x7F") << QByteArray("Gr\xF6\xDF") << QByteArray("Gr\xF6\xDF.");
@@ -62,19 +67,19 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");
         QTest::newRow("file not found") << 2 << QString::fromUtf8("Datei nicht gefunden.");
-        QTest::newRow("Windows-1252 message") << 3
-                                              << QString::fromUtf8("Ung\u00fcltiger Dateiname.");
+        QTest::newRow("Windows-1252 message")
+            << 3 << QString::fromUtf8("Ung\u00fcltiger Dateiname.");
         QTest::newRow("host error") << kHostErrorBase + 5 << QString::fromUtf8("E/A-Fehler 1005.");
     }
     void errorDialogShowsTheMessage() {
         QFETCH(int, number);
         QFETCH(QString, text);
         MessageBoxCloser closer;
-        App().Dispatch([&] { throw DictionaryIoError(number); });
+        App().dispatch([&] { throw DictionaryIoError(number); });
         QCOMPARE(closer.seen().size(), 1u);
         const SeenMessageBox& box = closer.seen().front();
         QCOMPARE(box.text, text);
-        QCOMPARE(box.title, App().Title());
+        QCOMPARE(box.title, App().title());
         QCOMPARE(box.icon, QMessageBox::Critical);
         QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
         QVERIFY(box.applicationModal);
@@ -82,7 +87,7 @@ private slots:
 
     void errorTextIsNeverMarkup() {
         MessageBoxCloser closer;
-        App().Dispatch([] { throw std::runtime_error("<b>fett</b>"); });
+        App().dispatch([] { throw std::runtime_error("<b>fett</b>"); });
         QCOMPARE(closer.seen().size(), 1u);
         QCOMPARE(closer.seen().front().text, QStringLiteral("<b>fett</b>."));
         QCOMPARE(closer.seen().front().format, Qt::PlainText);
@@ -90,7 +95,7 @@ private slots:
 
     void anythingThrownIsCaught() {
         MessageBoxCloser closer;
-        App().Dispatch([] { throw 42; });
+        App().dispatch([] { throw 42; });
         QCOMPARE(closer.seen().size(), 1u);
         QCOMPARE(closer.seen().front().text, QStringLiteral("Unbekannter Fehler."));
     }
@@ -98,9 +103,9 @@ private slots:
     void handlerWithoutErrorShowsNothing() {
         MessageBoxCloser closer;
         int runs = 0;
-        App().Dispatch([&] { ++runs; });
+        App().dispatch([&] { ++runs; });
         QCOMPARE(runs, 1);
-        // The dialog is modal: had there been one, it would have been seen before Dispatch
+        // The dialog is modal: had there been one, it would have been seen before dispatch
         // returned.
         QVERIFY(closer.seen().empty());
     }

@@ -10,11 +10,11 @@ TApplication& App() { return *static_cast<TApplication*>(QCoreApplication::insta
 
 MessageBoxCloser::MessageBoxCloser() {
     timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, &MessageBoxCloser::Poll);
+    connect(&timer_, &QTimer::timeout, this, &MessageBoxCloser::poll);
     timer_.start();
 }
 
-void MessageBoxCloser::Poll() {
+void MessageBoxCloser::poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
     SeenMessageBox seen;
@@ -26,10 +26,8 @@ void MessageBoxCloser::Poll() {
         seen.buttons.push_back(box->standardButton(button));
     seen.applicationModal = box->isModal() && box->windowModality() == Qt::ApplicationModal;
     seen_.push_back(seen);
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-        ok->click();
-    else
-        box->reject();
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+    else box->reject();
 }
 
 ShownForm::ShownForm() : form(std::make_unique<TForm1>(App(), links)) {

@@ -21,7 +21,7 @@ TApplication& App();
 // Notes every address instead of handing it to the desktop.
 class RecordingUrlOpener final : public UrlOpener {
 public:
-    void Open(const QUrl& address) override { opened.push_back(address); }
+    void open(const QUrl& address) override { opened.push_back(address); }
     std::vector<QUrl> opened;
 };
 
@@ -44,7 +44,7 @@ public:
     const std::vector<SeenMessageBox>& seen() const { return seen_; }
 
 private:
-    void Poll();
+    void poll();
 
     QTimer timer_;
     std::vector<SeenMessageBox> seen_;

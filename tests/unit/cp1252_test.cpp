@@ -34,14 +34,19 @@ TEST(Cp1252, WhatItCannotHoldBecomesAQuestionMark) {
         Text cp1252;
         std::size_t replaced;
     } cases[] = {
-        {"Łódź", "?\xF3" "d?", 2},
+        {"Łódź",
+         "?\xF3"
+         "d?",
+         2},
         {"日本", "??", 2},
         {"a😀b", "a?b", 1},
-        {"\u0080", "?", 1},         // a C1 control Windows-1252 puts the euro sign on
-        {"a\xFF" "b", "a?b", 1},    // not UTF-8 at all
-        {"\xC3", "?", 1},           // cut off
-        {"\xC0\xAF", "??", 2},      // overlong
-        {"\xED\xA0\x80", "???", 3}, // a surrogate
+        {"\u0080", "?", 1},  // a C1 control Windows-1252 puts the euro sign on
+        {"a\xFF"
+         "b",
+         "a?b", 1},                  // not UTF-8 at all
+        {"\xC3", "?", 1},            // cut off
+        {"\xC0\xAF", "??", 2},       // overlong
+        {"\xED\xA0\x80", "???", 3},  // a surrogate
     };
     for (const auto& c : cases) {
         std::size_t replaced = 0;

@@ -39,7 +39,6 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
 
-
 class LineReading : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineReading, CutsLinesAtEveryBlockSize) {
@@ -54,22 +53,29 @@ TEST_P(LineReading, CutsLinesAtEveryBlockSize) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, LineReading,
-    ::testing::Values(
-        LineCase{"Empty", "", {}},
-        LineCase{"CrLf", "a|b\r\nc|d\r\n", {"a|b", "c|d"}},
-        LineCase{"LastLineWithoutEnd", "a|b\r\nc|d", {"a|b", "c|d"}},
-        LineCase{"LoneLfIsText", "a|b\nc|d", {"a|b\nc|d"}},
-        LineCase{"LoneCrEndsALine", "a|b\rc|d", {"a|b", "c|d"}},
-        LineCase{"OnlyTheFirstLfBelongsToTheEnd", "a\r\n\nb", {"a", "\nb"}},
-        LineCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
-        LineCase{"CtrlZAtLineStart", "a|b\r\n\x1A" "c|d", {"a|b"}},
-        LineCase{"CtrlZInsideALine", "a|b\x1A" "c|d\r\ne|f", {"a|b"}},
-        LineCase{"CtrlZFirst", "\x1A" "a|b\r\n", {}},
-        LineCase{"CrThenCtrlZ", "a\r\x1A\n", {"a"}},
-        LineCase{"EmptyLineBetween", "a|b\r\n\r\nc|d", {"a|b", "", "c|d"}},
-        LineCase{"OnlyALineEnd", "\r\n", {""}},
-        LineCase{"NulIsText", "a\0b|c\r\n"s, {"a\0b|c"s}},
-        LineCase{"ByteOrderMarkStays", "\xEF\xBB\xBFx|y\r\n", {"\xEF\xBB\xBFx|y"}}),
+    ::testing::Values(LineCase{"Empty", "", {}}, LineCase{"CrLf", "a|b\r\nc|d\r\n", {"a|b", "c|d"}},
+                      LineCase{"LastLineWithoutEnd", "a|b\r\nc|d", {"a|b", "c|d"}},
+                      LineCase{"LoneLfIsText", "a|b\nc|d", {"a|b\nc|d"}},
+                      LineCase{"LoneCrEndsALine", "a|b\rc|d", {"a|b", "c|d"}},
+                      LineCase{"OnlyTheFirstLfBelongsToTheEnd", "a\r\n\nb", {"a", "\nb"}},
+                      LineCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
+                      LineCase{"CtrlZAtLineStart",
+                               "a|b\r\n\x1A"
+                               "c|d",
+                               {"a|b"}},
+                      LineCase{"CtrlZInsideALine",
+                               "a|b\x1A"
+                               "c|d\r\ne|f",
+                               {"a|b"}},
+                      LineCase{"CtrlZFirst",
+                               "\x1A"
+                               "a|b\r\n",
+                               {}},
+                      LineCase{"CrThenCtrlZ", "a\r\x1A\n", {"a"}},
+                      LineCase{"EmptyLineBetween", "a|b\r\n\r\nc|d", {"a|b", "", "c|d"}},
+                      LineCase{"OnlyALineEnd", "\r\n", {""}},
+                      LineCase{"NulIsText", "a\0b|c\r\n"s, {"a\0b|c"s}},
+                      LineCase{"ByteOrderMarkStays", "\xEF\xBB\xBFx|y\r\n", {"\xEF\xBB\xBFx|y"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineReading, AVeryLongLineIsReturnedWhole) {
@@ -89,9 +95,9 @@ struct SplitCase {
 
 TEST(SplitEntry, CutsAtTheFirstBar) {
     const SplitCase cases[] = {
-        {"x|y|z", "x", "y|z"},   {"abc", "", "abc"},        {"|abc", "", "abc"},
-        {"|abc|def", "", "abc|def"}, {"abc|", "abc", ""},   {"", "", ""},
-        {"a\0b|c"s, "a\0b"s, "c"},  {"a|b\nc|d", "a", "b\nc|d"},
+        {"x|y|z", "x", "y|z"},       {"abc", "", "abc"},          {"|abc", "", "abc"},
+        {"|abc|def", "", "abc|def"}, {"abc|", "abc", ""},         {"", "", ""},
+        {"a\0b|c"s, "a\0b"s, "c"},   {"a|b\nc|d", "a", "b\nc|d"},
     };
     for (const SplitCase& c : cases) {
         const DictionaryEntry entry = splitEntry(c.line);
@@ -119,7 +125,8 @@ TEST(DictionaryFileErrors, OpenFailuresCarryTheirNumbers) {
     EXPECT_EQ(OpenErrorNumber("missing.txt"), 2);
     EXPECT_EQ(OpenErrorNumber("plain/woerter.txt"), 3);
     EXPECT_EQ(OpenErrorNumber("woerter.txt"), 5);  // a directory
-    for (const auto& [host, number] : {std::pair{EACCES, 5}, {EMFILE, 4}, {ENFILE, 4}, {EIO, 1005}}) {
+    for (const auto& [host, number] :
+         {std::pair{EACCES, 5}, {EMFILE, 4}, {ENFILE, 4}, {EIO, 1005}}) {
         test::FaultFileSystem files;
         files.openErrno = host;
         EXPECT_EQ(OpenErrorNumber("plain", files), number);

@@ -11,7 +11,9 @@ TEST(DictionaryIoError, MessagesByNumberAreTheGermanTableInWindows1252) {
     const std::pair<int, Text> table[] = {
         {2, "Datei nicht gefunden"},
         {3, "Ung\xFCltiger Dateiname"},
-        {4, "Zu viele ge\xF6" "ffnete Dateien"},
+        {4,
+         "Zu viele ge\xF6"
+         "ffnete Dateien"},
         {5, "Dateizugriff verweigert"},
         {100, "Versuch hinter dem Dateiende zu lesen"},
         {101, "Zu wenig Speicherplatz"},

@@ -17,7 +17,6 @@ struct FoldCase {
 
 void PrintTo(const FoldCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.input); }
 
-
 class FoldingCases : public ::testing::TestWithParam<FoldCase> {};
 
 TEST_P(FoldingCases, FoldAccentsAndLowerAscii) {
@@ -26,6 +25,9 @@ TEST_P(FoldingCases, FoldAccentsAndLowerAscii) {
     EXPECT_EQ(LowerAscii(c.input), c.lowered);
 }
 
+// One case a row. A hex escape runs on over every hex digit after it, so "Stra\xDF" "e" is two
+// literals, and the formatter would give each a line of its own.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Samples, FoldingCases,
     ::testing::Values(FoldCase{"", "", ""},
@@ -38,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FoldCase{"\xC9" "a\0\xC9" "a"s, "Ea\0Ea"s, "\xC9" "a\0\xC9" "a"s},
                       FoldCase{"AB\0CD"s, "AB\0CD"s, "ab\0cd"s},
                       FoldCase{"@[`{", "@[`{", "@[`{"}));  // the neighbours of A-Z and a-z
+// clang-format on
 
 TEST(Folding, TheTablePairsEveryAccentedLetterWithItsPlainOne) {
     ASSERT_EQ(AccentedLetters.size(), 44u);

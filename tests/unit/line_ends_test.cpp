@@ -63,8 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"OnlyTheFirstLfBelongsToTheEnd", "a\r\n\nb", {"a", "\nb"}},
                       RunCase{"CrCrLf", "a\r\r\nb", {"a", "", "b"}},
                       RunCase{"EmptyLineBetween", "a\r\n\r\nb", {"a", "", "b"}},
-                      RunCase{"OnlyALineEnd", "\r\n", {""}},
-                      RunCase{"LfFirst", "\nx\r\n", {"\nx"}},
+                      RunCase{"OnlyALineEnd", "\r\n", {""}}, RunCase{"LfFirst", "\nx\r\n", {"\nx"}},
                       RunCase{"NulIsText", "a\0b\rc"s, {"a\0b"s, "c"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -50,8 +50,7 @@ TEST(SearchModel, AgreesWithTheReferenceOnRandomWordLists) {
                              {.blockSize = blockSize});
             ASSERT_EQ(results, test::ReferenceSearch(content, query, options))
                 << "content " << ::testing::PrintToString(content) << "\nquery "
-                << ::testing::PrintToString(query) << "\nmode " << mode << ", block "
-                << blockSize;
+                << ::testing::PrintToString(query) << "\nmode " << mode << ", block " << blockSize;
         }
     }
 }

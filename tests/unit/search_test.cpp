@@ -29,8 +29,8 @@ constexpr SearchOptions kDefault = Options(true, true, false);
 Results Search(const Text& query, const SearchOptions& options,
                const DictionarySource& source = {}) {
     Results results;
-    SearchDictionary(query, options, [&](const ResultLine& line) { results.push_back(line); },
-                     source);
+    SearchDictionary(
+        query, options, [&](const ResultLine& line) { results.push_back(line); }, source);
     return results;
 }
 
@@ -44,7 +44,6 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
 
-
 class SearchCases : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchCases, DeliversTheMatchingLinesInFileOrder) {
@@ -55,53 +54,102 @@ TEST_P(SearchCases, DeliversTheMatchingLinesInFileOrder) {
     EXPECT_EQ(Search(c.query, c.options, {.blockSize = 3}), c.results) << "small blocks";
 }
 
-const std::string kApples = "\xC4pfel|apples\r\n\xE4pfel|apples\r\nApfel|apple\r\n";  // Äpfel, äpfel
+const std::string kApples =
+    "\xC4pfel|apples\r\n\xE4pfel|apples\r\nApfel|apple\r\n";  // Äpfel, äpfel
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SearchCases,
     ::testing::Values(
-        SearchCase{"SubstringDefault", "Haus|house\r\nMaus|mouse\r\n", "aus", kDefault,
+        SearchCase{"SubstringDefault",
+                   "Haus|house\r\nMaus|mouse\r\n",
+                   "aus",
+                   kDefault,
                    {"house : Haus", "mouse : Maus"}},
-        SearchCase{"WholeCaseBlindShowsLoweredFields", "Haus|house\r\n", "HAUS",
-                   Options(true, false, true), {"house : haus"}},
-        SearchCase{"WholeExact", "Haus|house\r\n", "Haus", Options(true, true, true),
-                   {"house : Haus"}},
-        SearchCase{"WholeExactRespectsCase", "Haus|house\r\n", "haus", Options(true, true, true),
-                   {}},
+        SearchCase{"WholeCaseBlindShowsLoweredFields",
+                   "Haus|house\r\n",
+                   "HAUS",
+                   Options(true, false, true),
+                   {"house : haus"}},
+        SearchCase{
+            "WholeExact", "Haus|house\r\n", "Haus", Options(true, true, true), {"house : Haus"}},
+        SearchCase{
+            "WholeExactRespectsCase", "Haus|house\r\n", "haus", Options(true, true, true), {}},
         SearchCase{"LineWithoutBar", "Haus\r\n", "aus", kDefault, {"Haus : "}},
         SearchCase{"EmptyQueryOccursNowhere", "a|b\r\n\r\n|\r\n", "", kDefault, {}},
-        SearchCase{"EmptyQueryEqualsEmptyFields", "Haus\r\nabc|\r\n\r\na|b\r\n", "",
-                   Options(true, true, true), {"Haus : ", " : abc", " : "}},
+        SearchCase{"EmptyQueryEqualsEmptyFields",
+                   "Haus\r\nabc|\r\n\r\na|b\r\n",
+                   "",
+                   Options(true, true, true),
+                   {"Haus : ", " : abc", " : "}},
         SearchCase{"QuerySpansTheSeparator", "xa|by\r\nab\r\n", "a|b", kDefault, {"by : xa"}},
         SearchCase{"BarQuery", "a|b\r\nab\r\n|c\r\n", "|", kDefault, {"b : a", "c : "}},
-        SearchCase{"WholeSecondFieldKeepsItsBars", "x|y|z\r\n", "y|z", Options(true, true, true),
+        SearchCase{"WholeSecondFieldKeepsItsBars",
+                   "x|y|z\r\n",
+                   "y|z",
+                   Options(true, true, true),
                    {"y|z : x"}},
         SearchCase{"WholeFieldIsNotAPrefix", "x|y|z\r\n", "y", Options(true, true, true), {}},
-        SearchCase{"LeadingBlankIsKept", "Haus|house\r\n", " Haus", Options(false, false, true),
-                   {}},
-        SearchCase{"CaseBlindLeavesAccentedCapitals", kApples, "\xC4PFEL",
-                   Options(true, false, false), {"apples : \xC4pfel"}},
-        SearchCase{"AccentBlindShowsTheFileBytes", kApples, "\xC4pfel",
-                   Options(false, true, false), {"apples : \xC4pfel", "apple : Apfel"}},
-        SearchCase{"BothBlindLowerCaseAccented", kApples, "\xE4pfel", Options(false, false, false),
+        SearchCase{
+            "LeadingBlankIsKept", "Haus|house\r\n", " Haus", Options(false, false, true), {}},
+        SearchCase{"CaseBlindLeavesAccentedCapitals",
+                   kApples,
+                   "\xC4PFEL",
+                   Options(true, false, false),
+                   {"apples : \xC4pfel"}},
+        SearchCase{"AccentBlindShowsTheFileBytes",
+                   kApples,
+                   "\xC4pfel",
+                   Options(false, true, false),
+                   {"apples : \xC4pfel", "apple : Apfel"}},
+        SearchCase{"BothBlindLowerCaseAccented",
+                   kApples,
+                   "\xE4pfel",
+                   Options(false, false, false),
                    {"apples : \xE4pfel", "apple : Apfel"}},
-        SearchCase{"BothBlindCapitalAccentedQuery", kApples, "\xC4pfel",
-                   Options(false, false, false), {"apples : \xE4pfel", "apple : Apfel"}},
-        SearchCase{"BothBlindCapitalAccentedLineNeedsNoCapital", kApples, "pfel",
+        SearchCase{"BothBlindCapitalAccentedQuery",
+                   kApples,
+                   "\xC4pfel",
+                   Options(false, false, false),
+                   {"apples : \xE4pfel", "apple : Apfel"}},
+        SearchCase{"BothBlindCapitalAccentedLineNeedsNoCapital",
+                   kApples,
+                   "pfel",
                    Options(false, false, false),
                    {"apples : \xC4pfel", "apples : \xE4pfel", "apple : Apfel"}},
-        SearchCase{"BothBlindWholeFoldsTheFieldsKeepingCapitals", kApples, "apples",
-                   Options(false, false, true), {"apples : Apfel", "apples : apfel"}},
-        SearchCase{"AccentBlindWhole", "\xC9" "cole|school\r\n", "Ecole", Options(false, true, true),
+        SearchCase{"BothBlindWholeFoldsTheFieldsKeepingCapitals",
+                   kApples,
+                   "apples",
+                   Options(false, false, true),
+                   {"apples : Apfel", "apples : apfel"}},
+        SearchCase{"AccentBlindWhole",
+                   "\xC9"
+                   "cole|school\r\n",
+                   "Ecole",
+                   Options(false, true, true),
                    {"school : Ecole"}},
-        SearchCase{"AccentBlindWholeRespectsCase", "\xC9" "cole|school\r\n", "ecole",
-                   Options(false, true, true), {}},
-        SearchCase{"CaseBlindWholeLeftField", "Haus|house\r\n", "haus", Options(true, false, true),
+        SearchCase{"AccentBlindWholeRespectsCase",
+                   "\xC9"
+                   "cole|school\r\n",
+                   "ecole",
+                   Options(false, true, true),
+                   {}},
+        SearchCase{"CaseBlindWholeLeftField",
+                   "Haus|house\r\n",
+                   "haus",
+                   Options(true, false, true),
                    {"house : haus"}},
-        SearchCase{"BothFieldsEqualDeliversOnce", "gleich|gleich\r\n", "gleich",
-                   Options(true, true, true), {"gleich : gleich"}},
+        SearchCase{"BothFieldsEqualDeliversOnce",
+                   "gleich|gleich\r\n",
+                   "gleich",
+                   Options(true, true, true),
+                   {"gleich : gleich"}},
         SearchCase{"OneLineOfLoneLfs", "a|b\nc|d", "c|d", kDefault, {"b\nc|d : a"}},
-        SearchCase{"NothingAfterCtrlZ", "a|x\r\n\x1A" "b|x\r\n", "x", kDefault, {"x : a"}},
+        SearchCase{"NothingAfterCtrlZ",
+                   "a|x\r\n\x1A"
+                   "b|x\r\n",
+                   "x",
+                   kDefault,
+                   {"x : a"}},
         SearchCase{"QueryWithCrNeverMatches", "a\r\nb\r\n", "a\rb", kDefault, {}},
         SearchCase{"NulBytes", "a\0b|c\0d\r\n"s, "b|c\0"s, kDefault, {"c\0d : a\0b"s}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -234,15 +282,26 @@ TEST_P(FinishedOnEveryWayOut, FinishesOnceAfterTheLinesItGot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FinishedOnEveryWayOut,
-    ::testing::Values(
-        FinishCase{"EndOfList", "ab|1\r\nx|y\r\nab|2\r\n", 0, nullptr,
-                   {"add 1 : ab", "add 2 : ab", "finish"}, nullptr},
-        FinishCase{"NothingFound", "x|y\r\n", 0, nullptr, {"finish"}, nullptr},
-        FinishCase{"NoList", nullptr, 0, nullptr, {"finish"}, "Datei nicht gefunden"},
-        FinishCase{"ReadError", "ab|1\r\nab|2\r\nab|3\r\n", 2, nullptr,
-                   {"add 1 : ab", "add 2 : ab", "finish"}, "E/A-Fehler 1005"},
-        FinishCase{"ReceiverError", "ab|1\r\nab|2\r\nab|3\r\n", 0, "2 : ab",
-                   {"add 1 : ab", "finish"}, "receiver failed"}),
+    ::testing::Values(FinishCase{"EndOfList",
+                                 "ab|1\r\nx|y\r\nab|2\r\n",
+                                 0,
+                                 nullptr,
+                                 {"add 1 : ab", "add 2 : ab", "finish"},
+                                 nullptr},
+                      FinishCase{"NothingFound", "x|y\r\n", 0, nullptr, {"finish"}, nullptr},
+                      FinishCase{"NoList", nullptr, 0, nullptr, {"finish"}, "Datei nicht gefunden"},
+                      FinishCase{"ReadError",
+                                 "ab|1\r\nab|2\r\nab|3\r\n",
+                                 2,
+                                 nullptr,
+                                 {"add 1 : ab", "add 2 : ab", "finish"},
+                                 "E/A-Fehler 1005"},
+                      FinishCase{"ReceiverError",
+                                 "ab|1\r\nab|2\r\nab|3\r\n",
+                                 0,
+                                 "2 : ab",
+                                 {"add 1 : ab", "finish"},
+                                 "receiver failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A list changed by a writer that ignores the shared lock, before the n-th read of a pass. With
@@ -307,15 +366,14 @@ INSTANTIATE_TEST_SUITE_P(
     Changes, ListChangedInMemory,
     ::testing::Values(
         // The size alone tells: the modification time stays.
-        MemoryChange{"CutBelowWhatWasRead", 3, kThreeLines.substr(0, 8), false,
-                     {{"1 : aa", "2 : bb"}, 32}},
-        MemoryChange{"EmptiedBeforeTheReadThatFindsTheEnd", 4, "", false,
-                     {{"1 : aa", "2 : bb"}, 32}},
+        MemoryChange{
+            "CutBelowWhatWasRead", 3, kThreeLines.substr(0, 8), false, {{"1 : aa", "2 : bb"}, 32}},
+        MemoryChange{
+            "EmptiedBeforeTheReadThatFindsTheEnd", 4, "", false, {{"1 : aa", "2 : bb"}, 32}},
         // The modification time alone tells: the size stays or grows.
         MemoryChange{"OverwrittenInPlace", 2, "xx|7\r\nyy|8\r\nzz|9", true, {{"1 : aa"}, 32}},
         MemoryChange{"CutInsideALine", 2, kThreeLines.substr(0, 8), true, {{"1 : aa"}, 32}},
-        MemoryChange{"RewrittenLonger", 2, "aa|1\r\nbb|2 and more\r\ncc|3", true,
-                     {{"1 : aa"}, 32}},
+        MemoryChange{"RewrittenLonger", 2, "aa|1\r\nbb|2 and more\r\ncc|3", true, {{"1 : aa"}, 32}},
         MemoryChange{"UnchangedContent", 2, kThreeLines, false, {kAllThree, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -355,14 +413,13 @@ TEST_P(ListChangedOnDisk, EndsThePassWith32UnlessTheOpenFileStaysAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Changes, ListChangedOnDisk,
     ::testing::Values(
-        FileChange{"Emptied", [] { ASSERT_EQ(::truncate("woerter.txt", 0), 0); },
+        FileChange{"Emptied", [] { ASSERT_EQ(::truncate("woerter.txt", 0), 0); }, {{"1 : aa"}, 32}},
+        FileChange{
+            "CutInsideALine", [] { ASSERT_EQ(::truncate("woerter.txt", 8), 0); }, {{"1 : aa"}, 32}},
+        FileChange{"OverwrittenInPlace",
+                   [] { WriteInPlace("xx|7\r\nyy|8\r\nzz|9", 0); },
                    {{"1 : aa"}, 32}},
-        FileChange{"CutInsideALine", [] { ASSERT_EQ(::truncate("woerter.txt", 8), 0); },
-                   {{"1 : aa"}, 32}},
-        FileChange{"OverwrittenInPlace", [] { WriteInPlace("xx|7\r\nyy|8\r\nzz|9", 0); },
-                   {{"1 : aa"}, 32}},
-        FileChange{"CopiedOver", [] { WriteInPlace("other|list\r\n", O_TRUNC); },
-                   {{"1 : aa"}, 32}},
+        FileChange{"CopiedOver", [] { WriteInPlace("other|list\r\n", O_TRUNC); }, {{"1 : aa"}, 32}},
         FileChange{"RenamedOver",
                    [] {
                        const int fd = ::open("new.txt", O_WRONLY | O_CREAT | O_EXCL, 0644);

@@ -29,8 +29,7 @@ constexpr Instructions kEveryKernel[] = {Instructions::Best, Instructions::Sse2,
 
 // Whether every kernel finds the place that comparing at each place finds.
 ::testing::AssertionResult EveryKernelFinds(std::string_view text, const Text& query,
-                                            const ByteMap& map, std::size_t from,
-                                            int mapNumber) {
+                                            const ByteMap& map, std::size_t from, int mapNumber) {
     const std::size_t expected = NaiveFind(text, query, map, from);
     for (const Instructions instructions : kEveryKernel) {
         const std::size_t found = SubstringFinder(query, map, instructions).find(text, from);
@@ -57,7 +56,9 @@ TEST(SubstringFinder, EveryKernelFindsWhatComparingAtEachPlaceFinds) {
         for (char& c : text) c = alphabet[random() % alphabet.size()];
         const ByteMap& map = maps[round % 4];
         Text query(1 + random() % 5, ' ');
-        for (char& c : query) c = static_cast<char>(map(static_cast<unsigned char>(alphabet[random() % alphabet.size()])));
+        for (char& c : query)
+            c = static_cast<char>(
+                map(static_cast<unsigned char>(alphabet[random() % alphabet.size()])));
         const std::size_t from = text.empty() ? 0 : random() % (text.size() + 1);
         ASSERT_TRUE(EveryKernelFinds(text, query, map, from, round % 4));
     }
@@ -105,11 +106,14 @@ TEST(SubstringFinder, ComparesEachTextByteABoundedNumberOfTimes) {
     };
     constexpr std::size_t kSize = 256 * 1024;
     const Case cases[] = {
-        {"late mismatch", repeat("ab", kSize / 2), repeat("ab", 2000).append("b"), ByteMap::Identity()},
+        {"late mismatch", repeat("ab", kSize / 2), repeat("ab", 2000).append("b"),
+         ByteMap::Identity()},
         {"short late mismatch", repeat("ab", kSize / 2), repeat("ab", 20).append("b"),
          ByteMap::Identity()},
-        {"one odd byte first", repeat("a", kSize), repeat("a", 3000).insert(0, 1, 'b'), ByteMap::Identity()},
-        {"one odd byte last", repeat("a", kSize), repeat("a", 3000).append("b"), ByteMap::Identity()},
+        {"one odd byte first", repeat("a", kSize), repeat("a", 3000).insert(0, 1, 'b'),
+         ByteMap::Identity()},
+        {"one odd byte last", repeat("a", kSize), repeat("a", 3000).append("b"),
+         ByteMap::Identity()},
         {"through the case map", repeat("aB", kSize / 2), repeat("ab", 1000).append("b"),
          ByteMap::LowerCase()},
     };

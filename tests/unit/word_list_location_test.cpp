@@ -28,8 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"", "/home/u", "/home/u/.local/share/woerterbuch/woerter.txt"},
         LocationCase{"rel/data", "/home/u", "/home/u/.local/share/woerterbuch/woerter.txt"},
         LocationCase{"/data", nullptr, "/data/woerterbuch/woerter.txt"},
-        LocationCase{nullptr, nullptr, ""},
-        LocationCase{"rel", "also/rel", ""}));
+        LocationCase{nullptr, nullptr, ""}, LocationCase{"rel", "also/rel", ""}));
 
 TEST(WordListLocation, ReadsTheEnvironment) {
     ::setenv("XDG_DATA_HOME", "/from/env", 1);

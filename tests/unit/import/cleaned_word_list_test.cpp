@@ -8,7 +8,8 @@ namespace {
 Text LinesOf(const std::vector<std::pair<std::string, std::string>>& subEntries) {
     CleanedWordList words;
     std::size_t line = 0;
-    for (const auto& [german, english] : subEntries) words.add(SubEntryPair{++line, german, english});
+    for (const auto& [german, english] : subEntries)
+        words.add(SubEntryPair{++line, german, english});
     Text out;
     words.write(out);
     return out;
@@ -25,12 +26,21 @@ TEST(CleanedWordList, TurnsEachSubEntryIntoThePairsASearchCanHitExactly) {
          "Abfall|rubbish\r\nAbfall|garbage\r\nKehricht|rubbish\r\nKehricht|garbage\r\n"
          "Hausabfall|rubbish\r\nHausabfall|garbage\r\n"},
         {"gehen {vi} {ging; gegangen}", "to go {went; gone}", "gehen|to go\r\n"},
-        {"M\xC3\xA4" "dchen {n}", "girl", "M\xE4" "dchen|girl\r\n"},
+        {"M\xC3\xA4"
+         "dchen {n}",
+         "girl",
+         "M\xE4"
+         "dchen|girl\r\n"},
         {"Preis {m} (in \xE2\x82\xAC)", "price", "Preis|price\r\n"},
-        {"allgemeine Gesch\xC3\xA4" "ftsbedingungen {pl} /AGB/", "terms and conditions",
-         "allgemeine Gesch\xE4" "ftsbedingungen|terms and conditions\r\n"},
+        {"allgemeine Gesch\xC3\xA4"
+         "ftsbedingungen {pl} /AGB/",
+         "terms and conditions",
+         "allgemeine Gesch\xE4"
+         "ftsbedingungen|terms and conditions\r\n"},
         // a side that is only notes gives nothing
-        {"L\xC3\xA4" "cherliche {n}", "", ""},
+        {"L\xC3\xA4"
+         "cherliche {n}",
+         "", ""},
         {"[ugs.]", "sth.", ""},
         // a "|" in the English field belongs to the right part
         {"Rohr", "pipe|tube", "Rohr|pipe|tube\r\n"},
@@ -53,13 +63,19 @@ TEST(CleanedWordList, WritesEveryPairOnceShortestFirstTiesInSourceOrder) {
 
 TEST(CleanedWordList, LeavesOutPairsWindows1252CannotHoldAndNamesWhere) {
     CleanedWordList words;
-    words.add(SubEntryPair{3, "\xC5\x81\xC3\xB3" "d\xC5\xBA {n}", "Lodz"});
+    words.add(SubEntryPair{3,
+                           "\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA {n}",
+                           "Lodz"});
     words.add(SubEntryPair{4, "Zug", "train \xE2\x86\x92; railway"});
     words.add(SubEntryPair{5, "kaputt \xFF", "broken"});
     words.add(SubEntryPair{6, "Ende\x1A", "end"});
     words.add(SubEntryPair{7, "a|b", "c"});
     words.add(SubEntryPair{8, "x\ry", "z"});
-    words.add(SubEntryPair{9, "\xC5\x81\xC3\xB3" "d\xC5\xBA", "Lodz"});
+    words.add(SubEntryPair{9,
+                           "\xC5\x81\xC3\xB3"
+                           "d\xC5\xBA",
+                           "Lodz"});
     Text out;
     words.write(out);
     EXPECT_EQ(out, "Zug|railway\r\n");
@@ -71,7 +87,8 @@ TEST(CleanedWordList, LeavesOutPairsWindows1252CannotHoldAndNamesWhere) {
 TEST(CleanedWordList, SpellsTypographicFormsWithTheLettersWindows1252Has) {
     EXPECT_EQ(LinesOf({{"Aaltierchen", "az\xC4\xB3naaltje"}}), "Aaltierchen|azijnaaltje\r\n");
     EXPECT_EQ(LinesOf({{"Abend\xE2\x80\x90", "avond\xE2\x80\x91"}}), "Abend-|avond-\r\n");
-    EXPECT_EQ(LinesOf({{"\xC4\xB2sselmeer", "lac\xE2\x80\xAFIJssel"}}), "IJsselmeer|lac IJssel\r\n");
+    EXPECT_EQ(LinesOf({{"\xC4\xB2sselmeer", "lac\xE2\x80\xAFIJssel"}}),
+              "IJsselmeer|lac IJssel\r\n");
 }
 
 TEST(CleanedWordList, CountsDuplicates) {
@@ -85,12 +102,17 @@ TEST(CleanedWordList, CountsDuplicates) {
 TEST(CleanedWordList, PairsAFreeDictHeadwordWithEachTranslation) {
     const std::string_view lines[] = {"abaco <n, masc>", "pallottoliere, [math.] contatore"};
     CleanedWordList words;
-    words.add(FreeDictArticle{"Abakus /\xCB\x88\xC9\x91" "bak\xCB\x8C\xCA\x8As/ <n>", {lines[0], lines[1]}}, false);
-    words.add(FreeDictArticle{"levy /l\xCB\x88\xC9\x9Bvi/", {"Pf\xC3\xA4ndung <fem> [jur.]"}}, true);
+    words.add(FreeDictArticle{"Abakus /\xCB\x88\xC9\x91"
+                              "bak\xCB\x8C\xCA\x8As/ <n>",
+                              {lines[0], lines[1]}},
+              false);
+    words.add(FreeDictArticle{"levy /l\xCB\x88\xC9\x9Bvi/", {"Pf\xC3\xA4ndung <fem> [jur.]"}},
+              true);
     words.add(FreeDictArticle{"<pn>", {"niente"}}, false);
     Text out;
     words.write(out);
-    EXPECT_EQ(out, "Abakus|abaco\r\nPf\xE4ndung|levy\r\nAbakus|contatore\r\nAbakus|pallottoliere\r\n");
+    EXPECT_EQ(out,
+              "Abakus|abaco\r\nPf\xE4ndung|levy\r\nAbakus|contatore\r\nAbakus|pallottoliere\r\n");
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST(ParseFreeDictArticle, KeepsTheTranslationLinesOnly) {
         " see: {B\xC3\xBChne}\n"
         "\n");
     EXPECT_EQ(article.headwordLine, "Simultanb\xC3\xBChne /z\xCB\x88i\xCB\x90/ <fem, n, sg>");
-    EXPECT_EQ(article.translationLines, (Lines{" [art] simultaneous stage <n>, multiple stage <n>"}));
+    EXPECT_EQ(article.translationLines,
+              (Lines{" [art] simultaneous stage <n>, multiple stage <n>"}));
 }
 
 TEST(ParseFreeDictArticle, TakesEachNumberedSenseButNoDefinitionAfterTheTranslation) {
@@ -62,9 +63,9 @@ TEST(FreeDictReader, HandsOnEachArticleOnceInTheOrderOfTheData) {
     const std::string index =
         "00databaseinfo\tA\tL\n"  // the description: skipped
         "00-database-short\tA\tF\n"
-        "abend\tT\tL\n"           // 19, 11
-        "aal\tL\tI\n"             // 11, 8
-        "aale\tL\tI\n";           // the same article again
+        "abend\tT\tL\n"  // 19, 11
+        "aal\tL\tI\n"    // 11, 8
+        "aale\tL\tI\n";  // the same article again
     const Read read = ReadAll(index, data);
     EXPECT_EQ(read.headwords, (std::vector<std::string>{"Aal=aal", "Abend=sera"}));
     EXPECT_EQ(read.counts.articles, 2u);
@@ -75,8 +76,8 @@ TEST(FreeDictReader, SkipsAndCountsBrokenIndexLines) {
     const std::string data = "Aal\naal\n";
     const std::string index =
         "aal\tA\tI\n"
-        "kein tab\n"     // 2
-        "weit\tB\tI\n"   // 3: runs past the end of the data
+        "kein tab\n"    // 2
+        "weit\tB\tI\n"  // 3: runs past the end of the data
         "zeichen\t*\tB\n"
         "lang\tAAAAAAAAAAA\tB\n"
         "\n"
@@ -107,8 +108,9 @@ TEST(FreeDictReader, CountsIndexLinesWhoseArticlesOverlapAsBroken) {
     std::string many;
     const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     for (std::size_t length = words.size(); length > words.size() - 50000; --length)
-        many += "wort\tA\t" + std::string{digits[length / 4096], digits[length / 64 % 64],
-                                          digits[length % 64]} + "\n";
+        many += "wort\tA\t" +
+                std::string{digits[length / 4096], digits[length / 64 % 64], digits[length % 64]} +
+                "\n";
     FreeDictReader reader(many, words);
     reader.read([](const FreeDictArticle&) {});
     EXPECT_EQ(reader.counts().articles, 1u);

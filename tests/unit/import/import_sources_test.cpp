@@ -18,10 +18,10 @@ protected:
         fs::create_directories(dir_.path() / "dictd");
         folders_.trans = dir_.path() / "trans";
         folders_.dictd = dir_.path() / "dictd";
-        for (const char* name : {"trans/de-en", "dictd/freedict-deu-ita.index",
-                                 "dictd/freedict-deu-ita.dict.dz", "dictd/freedict-eng-deu.index",
-                                 "dictd/freedict-eng-deu.dict", "dictd/freedict-fra-deu.index",
-                                 "dictd/other.index", "dictd/other.dict.dz"})
+        for (const char* name :
+             {"trans/de-en", "dictd/freedict-deu-ita.index", "dictd/freedict-deu-ita.dict.dz",
+              "dictd/freedict-eng-deu.index", "dictd/freedict-eng-deu.dict",
+              "dictd/freedict-fra-deu.index", "dictd/other.index", "dictd/other.dict.dz"})
             dir_.write(name, "");
     }
 

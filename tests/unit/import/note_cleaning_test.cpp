@@ -26,7 +26,8 @@ TEST(WithoutNotes, TakesOffEveryKindOfNoteAndTheBlanksAroundIt) {
         {"beam(s)/beam", "beam/beam"},
         {"Lehrer(in)", "Lehrer"},
         // a blank before a note does not stay before punctuation
-        {"Wir nehmen es als selbstverständlich [ugs.], dass", "Wir nehmen es als selbstverständlich, dass"},
+        {"Wir nehmen es als selbstverständlich [ugs.], dass",
+         "Wir nehmen es als selbstverständlich, dass"},
         {"Herrschaftszeiten (noch einmal)!", "Herrschaftszeiten!"},
         {"Grinsemännchen {n} /:-)/", "Grinsemännchen"},
         {"account /a/c/; bank account", "account; bank account"},

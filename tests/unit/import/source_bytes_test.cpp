@@ -63,8 +63,9 @@ TEST(InflateGzip, RefusesDataThatUnpacksToFarMoreThanADictionary) {
             ADD_FAILURE() << "no failure for " << bomb.size() << " bytes";
         } catch (const ImportFailure& failure) {
             EXPECT_EQ(failure.status, ImportFailure::kFailed);
-            EXPECT_STREQ(failure.what(), "cannot read bomb.dz: it unpacks to more than 64 times "
-                                         "its size, which no dictionary does");
+            EXPECT_STREQ(failure.what(),
+                         "cannot read bomb.dz: it unpacks to more than 64 times "
+                         "its size, which no dictionary does");
         }
     }
     // A small file may unpack to a megabyte, and text to 64 times its size.

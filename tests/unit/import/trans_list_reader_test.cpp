@@ -8,7 +8,8 @@
 namespace wb {
 namespace {
 
-std::vector<std::string> PairsOf(const std::vector<std::string_view>& chunks, TransListCounts* counts = nullptr) {
+std::vector<std::string> PairsOf(const std::vector<std::string_view>& chunks,
+                                 TransListCounts* counts = nullptr) {
     std::vector<std::string> pairs;
     TransListReader reader([&](const SubEntryPair& pair) {
         pairs.push_back(std::to_string(pair.lineNumber) + ":" + std::string(pair.german) + "=" +

@@ -13,8 +13,8 @@ TEST(WordListBuilder, KeepsEveryPairOnceAcrossManyLines) {
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 100000; ++i) {
             const std::string word = "Wort" + std::to_string(i);
-            EXPECT_EQ(builder.add(word, "word"),
-                      round == 0 ? WordListBuilder::Added::kNew : WordListBuilder::Added::kDuplicate)
+            EXPECT_EQ(builder.add(word, "word"), round == 0 ? WordListBuilder::Added::kNew
+                                                            : WordListBuilder::Added::kDuplicate)
                 << word;
         }
     }
