@@ -86,9 +86,10 @@ Figures Time(const QDBusMessage& call, int runs, const QDBusMessage* before = nu
 
 // The resident memory of the provider, from /proc.
 double ProviderResidentMiB() {
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
         << kBusName);
     const uint pid = reply.arguments().value(0).toUInt();
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

@@ -11,6 +11,8 @@ bool IsWordByte(unsigned char byte) {
     if ((byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'z') ||
         (byte >= 'A' && byte <= 'Z'))
         return true;
+    // One row of the table for each group of letters, with the letters beside it.
+    // clang-format off
     switch (byte) {
         case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:  // Š Œ Ž š œ ž Ÿ
         case 0xAA: case 0xB5: case 0xBA:                                              // ª µ º
@@ -20,6 +22,7 @@ bool IsWordByte(unsigned char byte) {
         default:
             return byte >= 0xC0;
     }
+    // clang-format on
 }
 
 std::optional<MatchRank> RankField(std::string_view field, std::string_view query) {

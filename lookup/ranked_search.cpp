@@ -90,8 +90,8 @@ const RankedMatches& RankedSearch::search(const Text& query) {
 const RankedMatches& RankedSearch::refine(const Text& query) {
     const Text folded = FoldForRanking(query);
     // Every line that holds the new query holds the kept one too.
-    if (keptQuery_.empty() || !CanMatch(folded) ||
-        folded.find(keptQuery_) == Text::npos || !(currentIdentity() == keptIdentity_))
+    if (keptQuery_.empty() || !CanMatch(folded) || folded.find(keptQuery_) == Text::npos ||
+        !(currentIdentity() == keptIdentity_))
         return search(query);
 
     // Most kept lines lack the longer query. The finder runs over all kept lines at once, as
@@ -165,8 +165,8 @@ void RankedSearch::rankMatches() {
     // Four ranks: one pass per rank keeps file order within each, without sorting.
     ranked_.clear();
     ranked_.reserve(matches_.size());
-    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart,
-                                 MatchRank::WordStart, MatchRank::Anywhere}) {
+    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart, MatchRank::WordStart,
+                                 MatchRank::Anywhere}) {
         for (const RankedMatch& match : matches_)
             if (match.rank.rank == rank) ranked_.push_back(&match);
     }

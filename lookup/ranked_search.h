@@ -74,7 +74,7 @@ private:
     FileSystem& files_;
     Text keptQuery_;  // folded; empty when nothing is kept
     FileIdentity keptIdentity_;
-    Text keptLines_;                   // the bytes of the matching lines, one after another
+    Text keptLines_;                    // the bytes of the matching lines, one after another
     std::vector<RankedMatch> matches_;  // in file order
     RankedMatches ranked_;
     bool narrowed_ = false;

@@ -6,12 +6,6 @@ set -euo pipefail
 # Paths the check leaves out: each entry is a file, or the start of the paths of a folder or a
 # group of files ("search-provider/"), relative to the top of the repository.
 skip=(
-    search-provider/
-    tests/search-provider/
-    lookup/ranked_search.
-    lookup/match_rank.
-    tests/unit/ranked_search_test.cpp
-    tests/unit/match_rank_test.cpp
 )
 
 cd "$(dirname "$0")/.."

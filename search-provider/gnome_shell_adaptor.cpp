@@ -17,7 +17,7 @@ QStringList Ids(const QList<ProviderResult>& results) {
 GnomeShellAdaptor::GnomeShellAdaptor(SearchProvider* provider)
     : QDBusAbstractAdaptor(provider), provider_(provider) {}
 
-void GnomeShellAdaptor::RegisterTypes() { qDBusRegisterMetaType<QList<QVariantMap>>(); }
+void GnomeShellAdaptor::registerTypes() { qDBusRegisterMetaType<QList<QVariantMap>>(); }
 
 QStringList GnomeShellAdaptor::GetInitialResultSet(const QStringList& terms) {
     return Ids(provider_->search(QueryFromTerms(terms)));
@@ -35,7 +35,7 @@ QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifi
     emit provider_->called();
     QList<QVariantMap> metas;
     for (const QString& id : identifiers) {
-        const std::optional<ProviderResult> result = SearchProvider::Describe(id);
+        const std::optional<ProviderResult> result = SearchProvider::describe(id);
         if (!result) continue;
         metas.append(QVariantMap{
             {QStringLiteral("id"), id},

@@ -16,7 +16,7 @@ class GnomeShellAdaptor : public QDBusAbstractAdaptor {
 public:
     explicit GnomeShellAdaptor(SearchProvider* provider);
 
-    static void RegisterTypes();
+    static void registerTypes();
 
 public slots:
     QStringList GetInitialResultSet(const QStringList& terms);

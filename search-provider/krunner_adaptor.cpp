@@ -46,7 +46,7 @@ double Relevance(MatchRank rank, int position) {
 KRunnerAdaptor::KRunnerAdaptor(SearchProvider* provider)
     : QDBusAbstractAdaptor(provider), provider_(provider) {}
 
-void KRunnerAdaptor::RegisterTypes() {
+void KRunnerAdaptor::registerTypes() {
     qDBusRegisterMetaType<RemoteMatch>();
     qDBusRegisterMetaType<QList<RemoteMatch>>();
     qDBusRegisterMetaType<RemoteAction>();
@@ -56,10 +56,10 @@ void KRunnerAdaptor::RegisterTypes() {
 QList<RemoteAction> KRunnerAdaptor::Actions() {
     emit provider_->called();
     const bool german = QLocale().language() == QLocale::German;
-    return {RemoteAction{QString::fromLatin1(kCopyAction),
-                         german ? QStringLiteral("Übersetzung kopieren")
-                                : QStringLiteral("Copy the translation"),
-                         QStringLiteral("edit-copy")}};
+    return {RemoteAction{
+        QString::fromLatin1(kCopyAction),
+        german ? QStringLiteral("Übersetzung kopieren") : QStringLiteral("Copy the translation"),
+        QStringLiteral("edit-copy")}};
 }
 
 QList<RemoteMatch> KRunnerAdaptor::Match(const QString& query) {
@@ -68,7 +68,9 @@ QList<RemoteMatch> KRunnerAdaptor::Match(const QString& query) {
     for (int i = 0; i < results.size(); ++i) {
         const ProviderResult& result = results[i];
         matches.append(RemoteMatch{
-            result.id, result.translation, QStringLiteral("woerterbuch"),
+            result.id,
+            result.translation,
+            QStringLiteral("woerterbuch"),
             result.rank == MatchRank::EqualField ? kExactMatch : kPossibleMatch,
             Relevance(result.rank, i),
             QVariantMap{{QStringLiteral("subtext"), result.line},

@@ -47,7 +47,7 @@ class KRunnerAdaptor : public QDBusAbstractAdaptor {
 public:
     explicit KRunnerAdaptor(SearchProvider* provider);
 
-    static void RegisterTypes();
+    static void registerTypes();
 
 public slots:
     QList<wb::RemoteAction> Actions();

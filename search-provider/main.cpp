@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kUsage =
     "Usage: woerterbuch-search-provider\n"
     "Answers GNOME Shell's search (org.gnome.Shell.SearchProvider2) and KRunner\n"
-    "(org.kde.krunner1) on the session bus as " WB_SEARCH_BUS_NAME "\n"
+    "(org.kde.krunner1) on the session bus as " WB_SEARCH_BUS_NAME
+    "\n"
     "from the word list of the menu entry. D-Bus starts it when asked; it ends\n"
     "itself after some idle time (WOERTERBUCH_IDLE_TIMEOUT seconds, default 30).\n";
 
@@ -58,8 +59,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     wb::QuitOnSignal quitOnSignal;
 
-    wb::GnomeShellAdaptor::RegisterTypes();
-    wb::KRunnerAdaptor::RegisterTypes();
+    wb::GnomeShellAdaptor::registerTypes();
+    wb::KRunnerAdaptor::registerTypes();
 
     const QString programFolder = QCoreApplication::applicationDirPath();
     const std::string listPath = wb::UserWordListPath();
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        wb::LogLine(QStringLiteral("cannot reach the session bus: %1").arg(bus.lastError().message()));
+        wb::LogLine(
+            QStringLiteral("cannot reach the session bus: %1").arg(bus.lastError().message()));
         return 1;
     }
     if (!bus.registerObject(QStringLiteral(WB_SEARCH_OBJECT_PATH), &provider)) {

@@ -13,7 +13,9 @@ namespace {
 
 // Only under X11 may a client without a focused window own the clipboard; Wayland
 // compositors refuse it, and the offscreen platform's clipboard lives in this process alone.
-bool ClipboardReachesTheSession() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool ClipboardReachesTheSession() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
 
 }  // namespace
 

@@ -33,7 +33,9 @@ ProviderResult ResultFor(const Text& left, const Text& right, TranslationField t
 
 }  // namespace
 
-QString QueryFromTerms(const QStringList& terms) { return terms.join(QLatin1Char(' ')).simplified(); }
+QString QueryFromTerms(const QStringList& terms) {
+    return terms.join(QLatin1Char(' ')).simplified();
+}
 
 SearchProvider::SearchProvider(const WordListSetup& setup, RankedSearch& search,
                                const ResultActivator& activator, QObject* parent)
@@ -102,7 +104,7 @@ void SearchProvider::report(const QString& problem) {
     LogLine(problem);
 }
 
-std::optional<ProviderResult> SearchProvider::Describe(const QString& id) {
+std::optional<ProviderResult> SearchProvider::describe(const QString& id) {
     const std::optional<ResultEntry> entry = ParseResultId(id);
     if (!entry) return std::nullopt;
     // The rank is not carried in the id and not needed to show a result.
@@ -111,13 +113,13 @@ std::optional<ProviderResult> SearchProvider::Describe(const QString& id) {
 
 void SearchProvider::activate(const QString& id) {
     emit called();
-    if (const auto result = Describe(id)) activator_.activate(result->translation);
+    if (const auto result = describe(id)) activator_.activate(result->translation);
     else activator_.startWindow();
 }
 
 void SearchProvider::copy(const QString& id) {
     emit called();
-    if (const auto result = Describe(id); result && activator_.copy(result->translation)) return;
+    if (const auto result = describe(id); result && activator_.copy(result->translation)) return;
     activator_.startWindow();
 }
 

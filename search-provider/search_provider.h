@@ -38,7 +38,7 @@ public:
     void forget();
 
     // The translation, the line and the display texts of a result id; false for a bad id.
-    static std::optional<ProviderResult> Describe(const QString& id);
+    static std::optional<ProviderResult> describe(const QString& id);
     void activate(const QString& id);
     void copy(const QString& id);
     void startWindow();

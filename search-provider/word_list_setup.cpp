@@ -25,8 +25,9 @@ WordListSetup::WordListSetup(QString listPath, QString programFolder)
 
 QString WordListSetup::ensureList() const {
     if (listPath_.isEmpty())
-        return QStringLiteral("HOME is not set to an absolute path, so there is no folder for "
-                              "the word list");
+        return QStringLiteral(
+            "HOME is not set to an absolute path, so there is no folder for "
+            "the word list");
     if (SomethingIsAt(listPath_)) return {};
 
     const QString source = qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
@@ -34,9 +35,10 @@ QString WordListSetup::ensureList() const {
                                : qEnvironmentVariable("WOERTERBUCH_IMPORT_SOURCE");
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile() || !sourceInfo.isReadable())
-        return QStringLiteral("there is no word list %1 yet, and the German-English list %2 to "
-                              "make one from is missing; install the package trans-de-en or "
-                              "put a word list there")
+        return QStringLiteral(
+                   "there is no word list %1 yet, and the German-English list %2 to "
+                   "make one from is missing; install the package trans-de-en or "
+                   "put a word list there")
             .arg(listPath_, source);
     const QString import = programFolder_ + QStringLiteral("/woerterbuch-import");
     if (!QFileInfo(import).isExecutable())

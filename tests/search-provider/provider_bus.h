@@ -15,7 +15,8 @@
 
 namespace wb::test {
 
-inline const QString kBusName = QStringLiteral("example.offline_woerterbuch.woerterbuch.SearchProvider");
+inline const QString kBusName =
+    QStringLiteral("example.offline_woerterbuch.woerterbuch.SearchProvider");
 inline const QString kObjectPath =
     QStringLiteral("/example/offline_woerterbuch/woerterbuch/SearchProvider");
 inline const QString kGnomeShell = QStringLiteral("org.gnome.Shell.SearchProvider2");

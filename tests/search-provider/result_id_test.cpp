@@ -63,8 +63,8 @@ TEST(ParseResultId, RefusesWhatNoResultIdMakes) {
 
 TEST(Relevance, StaysInsideItsRankAndFalls) {
     double previous = 2;
-    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart,
-                                 MatchRank::WordStart, MatchRank::Anywhere}) {
+    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart, MatchRank::WordStart,
+                                 MatchRank::Anywhere}) {
         for (int position = 0; position < 20; ++position) {
             const double relevance = Relevance(rank, position);
             EXPECT_GT(relevance, 0.0);

@@ -47,7 +47,8 @@ constexpr const char* kList =
     "guten Morgen|good morning\r\n"
     "Guten Morgen!|Good morning!\r\n"
     "\xC4pfel|apples\r\n"
-    "Stra\xDF" "e|street\r\n";
+    "Stra\xDF"
+    "e|street\r\n";
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -72,8 +73,8 @@ void OnTheTestDisplay(QProcess& xclip) {
 QString Clipboard() {
     QProcess xclip;
     OnTheTestDisplay(xclip);
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                         QStringLiteral("clipboard")});
+    xclip.start(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     if (!xclip.waitForFinished(10000)) {
         xclip.kill();
         xclip.waitForFinished();
@@ -176,12 +177,12 @@ TEST_F(SearchProviderTest, GnomeShellGetsRankedResultsAndTheirMetas) {
     writeList(kList);
     const QStringList ids = bus.initialResultSet({QStringLiteral("haus")});
     const QList<QVariantMap> metas = bus.resultMetas(ids);
-    EXPECT_EQ(Field(metas, "name"),
-              (QStringList{"home", "house", "house", "pet", "houseboat", "old house", "row house"}));
-    EXPECT_EQ(Field(metas, "description"),
-              (QStringList{"home : Haus", "house : Haus", "house : Haus {n}", "pet : Haustier",
-                           "houseboat : Hausboot", "old house : altes Haus",
-                           "row house : Reihenhaus"}));
+    EXPECT_EQ(Field(metas, "name"), (QStringList{"home", "house", "house", "pet", "houseboat",
+                                                 "old house", "row house"}));
+    EXPECT_EQ(
+        Field(metas, "description"),
+        (QStringList{"home : Haus", "house : Haus", "house : Haus {n}", "pet : Haustier",
+                     "houseboat : Hausboot", "old house : altes Haus", "row house : Reihenhaus"}));
     EXPECT_EQ(Field(metas, "id"), ids);
     EXPECT_EQ(Field(metas, "gicon"), QStringList(ids.size(), QStringLiteral("woerterbuch")));
     // Found in the English field, the German one is the translation; accents and case count
@@ -224,10 +225,12 @@ TEST_F(SearchProviderTest, ASubsearchNarrowsAllMatchesNotOnlyThoseHandedOut) {
 
 TEST_F(SearchProviderTest, SeveralTermsAreOneQuery) {
     writeList(kList);
-    const QStringList ids = bus.initialResultSet({QStringLiteral("guten"), QStringLiteral("Morgen")});
+    const QStringList ids =
+        bus.initialResultSet({QStringLiteral("guten"), QStringLiteral("Morgen")});
     EXPECT_EQ(Field(bus.resultMetas(ids), "name"), (QStringList{"good morning", "Good morning!"}));
     QStringList matchIds;
-    for (const RemoteMatch& match : bus.match(QStringLiteral("  guten \t Morgen "))) matchIds.append(match.id);
+    for (const RemoteMatch& match : bus.match(QStringLiteral("  guten \t Morgen ")))
+        matchIds.append(match.id);
     EXPECT_EQ(matchIds, ids);
 }
 
@@ -332,9 +335,9 @@ TEST_F(SearchProviderTest, TheListIsImportedOnFirstUseAndNeverReplaced) {
 TEST_F(SearchProviderTest, BadInputGivesNoResultsAndNoCrash) {
     writeList(kList);
     const QString huge(100 * 1024, QLatin1Char('h'));
-    for (const QStringList& terms : {QStringList{}, QStringList{""}, QStringList{" ", "\t"},
-                                     QStringList{huge}, QStringList{QString::fromUtf8("日本語")},
-                                     QStringList{QString::fromUtf8("Haus\u0141")}}) {
+    for (const QStringList& terms :
+         {QStringList{}, QStringList{""}, QStringList{" ", "\t"}, QStringList{huge},
+          QStringList{QString::fromUtf8("日本語")}, QStringList{QString::fromUtf8("Haus\u0141")}}) {
         SCOPED_TRACE(terms.join(' ').left(20).toStdString());
         EXPECT_EQ(bus.initialResultSet(terms), QStringList{});
         EXPECT_EQ(bus.match(terms.join(' ')).size(), 0);
@@ -349,13 +352,17 @@ TEST_F(SearchProviderTest, BadInputGivesNoResultsAndNoCrash) {
 }
 
 TEST_F(SearchProviderTest, ALineWithAnEmptyFieldShowsTheFieldItHas) {
-    writeList("L\xE4" "cherliche {n}|\r\nHaus\r\n");
-    EXPECT_EQ(names({QStringLiteral("lacherliche")}), QStringList{QString::fromUtf8("Lächerliche {n}")});
+    writeList(
+        "L\xE4"
+        "cherliche {n}|\r\nHaus\r\n");
+    EXPECT_EQ(names({QStringLiteral("lacherliche")}),
+              QStringList{QString::fromUtf8("Lächerliche {n}")});
     EXPECT_EQ(names({QStringLiteral("haus")}), QStringList{"Haus"});
     const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
     ASSERT_EQ(matches.size(), 1);
     EXPECT_EQ(matches[0].text, QStringLiteral("Haus"));
-    EXPECT_EQ(matches[0].properties.value(QStringLiteral("subtext")).toString(), QStringLiteral("Haus : "));
+    EXPECT_EQ(matches[0].properties.value(QStringLiteral("subtext")).toString(),
+              QStringLiteral("Haus : "));
 }
 
 TEST_F(SearchProviderTest, ControlCharactersInTheListAreShownAsBlanks) {
@@ -376,8 +383,10 @@ TEST_F(SearchProviderTest, TheImportedRealListBringsHouseFirst) {
     const QStringList top = names({QStringLiteral("Haus")}).mid(0, 3);
     EXPECT_TRUE(top.contains(QStringLiteral("house"))) << top.join(", ").toStdString();
     QStringList krunnerTop;
-    for (const RemoteMatch& match : bus.match(QStringLiteral("Haus")).mid(0, 3)) krunnerTop.append(match.text);
-    EXPECT_TRUE(krunnerTop.contains(QStringLiteral("house"))) << krunnerTop.join(", ").toStdString();
+    for (const RemoteMatch& match : bus.match(QStringLiteral("Haus")).mid(0, 3))
+        krunnerTop.append(match.text);
+    EXPECT_TRUE(krunnerTop.contains(QStringLiteral("house")))
+        << krunnerTop.join(", ").toStdString();
 }
 
 TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
@@ -416,7 +425,7 @@ TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
     OnTheTestDisplay(xclip);
     // In the foreground, so that it is this process that holds the clipboard.
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"),
-                                         QStringLiteral("clipboard")});
+                                          QStringLiteral("clipboard")});
     ASSERT_TRUE(xclip.waitForStarted(10000));
     // No event loop runs here to write in the background.
     xclip.write("other");

@@ -40,8 +40,14 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"CaseIgnored", "Haus|house", "hAUS", EqualField, Right},
         RankCase{"CapitalUmlautInTheList", "\xC4pfel|apples", "apfel", EqualField, Right},
         RankCase{"CapitalUmlautInTheQuery", "\xE4pfel|apples", "\xC4PFEL", EqualField, Right},
-        RankCase{"AccentsIgnored", "\xC9" "cole|school", "ecole", EqualField, Right},
-        RankCase{"SharpSIsNoSs", "Stra\xDF" "e|street", "strasse", std::nullopt},
+        RankCase{"AccentsIgnored",
+                 "\xC9"
+                 "cole|school",
+                 "ecole", EqualField, Right},
+        RankCase{"SharpSIsNoSs",
+                 "Stra\xDF"
+                 "e|street",
+                 "strasse", std::nullopt},
         RankCase{"FieldStart", "Haus {n}|house", "haus", FieldStart, Right},
         RankCase{"RightFieldStart", "Heim|home country", "home", FieldStart, Left},
         RankCase{"WordStartAfterBlank", "altes Haus|old house", "haus", WordStart, Right},
@@ -69,9 +75,20 @@ TEST(RankLineWordStart, LaterOccurrenceAfterASeparatorCounts) {
 }
 
 TEST(RankingFold, FoldsAccentsAndCaseOnEverySide) {
-    EXPECT_EQ(FoldForRanking("\xC4" "\xE4" "A" "a" "\xDC" "\xFC" "\xDD" "\xFF"), "aaaauuyy");
+    EXPECT_EQ(FoldForRanking("\xC4"
+                             "\xE4"
+                             "A"
+                             "a"
+                             "\xDC"
+                             "\xFC"
+                             "\xDD"
+                             "\xFF"),
+              "aaaauuyy");
     // Bytes the accent table leaves alone stay.
-    EXPECT_EQ(FoldForRanking("\xDF\xD5\xF5" "|1"), "\xDF\xD5\xF5" "|1");
+    EXPECT_EQ(FoldForRanking("\xDF\xD5\xF5"
+                             "|1"),
+              "\xDF\xD5\xF5"
+              "|1");
 }
 
 }  // namespace

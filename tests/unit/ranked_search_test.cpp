@@ -64,7 +64,9 @@ TEST_F(RankedSearchTest, KeepsFieldsAsInTheFileAndNamesTheTranslation) {
 TEST_F(RankedSearchTest, ReadsLinesAsTheWordListDefinesThem) {
     // CR alone ends a line, a lone LF belongs to it, Ctrl-Z ends the data; the last line
     // needs no line end.
-    writeList("a|x haus\rb\n haus|y\r\nHaus|z\x1A" "Haus|gone\r\nc|haus");
+    writeList(
+        "a|x haus\rb\n haus|y\r\nHaus|z\x1A"
+        "Haus|gone\r\nc|haus");
     EXPECT_EQ(Lines(search.search("haus")),
               (std::vector<std::string>{"z : Haus", "x haus : a", "y : b\n haus"}));
 }
