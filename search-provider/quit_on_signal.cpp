@@ -12,12 +12,12 @@ namespace wb {
 
 namespace {
 
-int gWriteEnd = -1;
+int signalPipeWriteEnd = -1;
 
 void OnSignal(int) {
     const char byte = 1;
     // Only async-signal-safe calls here; a full pipe already holds a wake-up.
-    [[maybe_unused]] const ssize_t ignored = ::write(gWriteEnd, &byte, 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(signalPipeWriteEnd, &byte, 1);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
         LogLine(QStringLiteral("cannot watch for SIGTERM; it will end the program at once"));
         return;
     }
-    gWriteEnd = pipe_[1];
+    signalPipeWriteEnd = pipe_[1];
     notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char bytes[16];
@@ -47,7 +47,7 @@ QuitOnSignal::~QuitOnSignal() {
     if (pipe_[0] < 0) return;
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
-    gWriteEnd = -1;
+    signalPipeWriteEnd = -1;
     ::close(pipe_[0]);
     ::close(pipe_[1]);
 }

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "import_failure.h"
+#include "retry_on_interrupt.h"
 
 namespace wb {
 
@@ -115,11 +116,8 @@ void AtomicFile::write(std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t size = bytes.size();
     while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            FailWithError("cannot write " + target_, errno);
-        }
+        const ssize_t written = RetryOnInterrupt([&] { return ::write(fd_, data, size); });
+        if (written < 0) FailWithError("cannot write " + target_, errno);
         data += written;
         size -= static_cast<std::size_t>(written);
     }

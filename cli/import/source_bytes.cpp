@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "import_failure.h"
+#include "retry_on_interrupt.h"
 
 namespace wb {
 
@@ -23,9 +24,8 @@ constexpr std::size_t kLeastUnpackedLimit = 1 << 20;
 class OpenFile {
 public:
     explicit OpenFile(const std::string& path) {
-        do {
-            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-        } while (fd_ < 0 && errno == EINTR);
+        fd_ =
+            RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
         if (fd_ < 0) FailWithError("cannot open " + path, errno);
     }
     ~OpenFile() { ::close(fd_); }
@@ -45,11 +45,9 @@ std::string ReadWholeFile(const std::string& path) {
     for (;;) {
         if (bytes.size() - used < kReadSize)
             bytes.resize(std::max(bytes.size() * 2, used + kReadSize));
-        const ssize_t got = ::read(file.fd(), bytes.data() + used, bytes.size() - used);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            FailWithError("cannot read " + path, errno);
-        }
+        const ssize_t got = RetryOnInterrupt(
+            [&] { return ::read(file.fd(), bytes.data() + used, bytes.size() - used); });
+        if (got < 0) FailWithError("cannot read " + path, errno);
         if (got == 0) break;
         used += static_cast<std::size_t>(got);
     }
