@@ -119,17 +119,26 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
         arguments.file = std::string(*attached);
         return std::nullopt;
     };
+    // The three search options, by their short letter; false for any other letter.
+    const auto takeSearchOption = [&](char letter) {
+        switch (letter) {
+            case 'a': arguments.options.RespectAccents = false; return true;
+            case 'i': arguments.options.RespectCase = false; return true;
+            case 'w': arguments.options.WholeWordsOnly = true; return true;
+            default: return false;
+        }
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             if (argument == "--") {
                 optionsEnded = true;
             } else if (argument == "--ignore-accents") {
-                arguments.options.RespectAccents = false;
+                takeSearchOption('a');
             } else if (argument == "--ignore-case") {
-                arguments.options.RespectCase = false;
+                takeSearchOption('i');
             } else if (argument == "--whole-words") {
-                arguments.options.WholeWordsOnly = true;
+                takeSearchOption('w');
             } else if (argument == "--raw") {
                 arguments.raw = true;
             } else if (argument == "--help") {
@@ -141,12 +150,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
             } else if (argument[1] != '-') {
                 for (std::size_t at = 1; at < argument.size(); ++at) {
                     const char flag = argument[at];
-                    if (flag == 'a') {
-                        arguments.options.RespectAccents = false;
-                    } else if (flag == 'i') {
-                        arguments.options.RespectCase = false;
-                    } else if (flag == 'w') {
-                        arguments.options.WholeWordsOnly = true;
+                    if (takeSearchOption(flag)) {
+                        continue;
                     } else if (flag == 'f') {
                         // The rest of the cluster, or else the next argument, names the file.
                         std::optional<std::string_view> rest;
