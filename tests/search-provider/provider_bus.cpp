@@ -17,14 +17,6 @@ namespace {
 
 constexpr int kCallTimeoutMs = 30 * 1000;
 
-const QDBusArgument& operator>>(const QDBusArgument& argument, RemoteMatch& match) {
-    argument.beginStructure();
-    argument >> match.id >> match.text >> match.iconName >> match.type >> match.relevance >>
-        match.properties;
-    argument.endStructure();
-    return argument;
-}
-
 QDBusMessage BusCall(const QDBusConnection& bus, const QString& method, const QVariantList& args) {
     QDBusMessage message = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),

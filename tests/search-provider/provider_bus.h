@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "krunner_adaptor.h"  // RemoteMatch and how D-Bus carries it
+
 namespace wb::test {
 
 inline const QString kBusName =
@@ -21,16 +23,6 @@ inline const QString kObjectPath =
     QStringLiteral("/example/offline_woerterbuch/woerterbuch/SearchProvider");
 inline const QString kGnomeShell = QStringLiteral("org.gnome.Shell.SearchProvider2");
 inline const QString kKRunner = QStringLiteral("org.kde.krunner1");
-
-// One entry of KRunner's Match answer.
-struct RemoteMatch {
-    QString id;
-    QString text;
-    QString iconName;
-    int type = 0;
-    double relevance = 0;
-    QVariantMap properties;
-};
 
 // The session bus as the desktop sees it: calls with the exact signatures, and the bus
 // daemon's control over what activated services are started with.
