@@ -64,9 +64,9 @@ QString ResultId(const Text& left, const Text& right, TranslationField translati
 }
 
 std::optional<ResultEntry> ParseResultId(const QString& id) {
-    std::size_t replaced = 0;
-    const Text bytes = Utf8ToCp1252(id.toStdString(), &replaced);
-    if (replaced > 0 || bytes.empty()) return std::nullopt;
+    const std::optional<Text> exact = Utf8ToCp1252Exactly(id.toStdString());
+    if (!exact || exact->empty()) return std::nullopt;
+    const Text& bytes = *exact;
     ResultEntry entry;
     if (bytes[0] == kLeftIsTranslation) entry.translation = TranslationField::Left;
     else if (bytes[0] == kRightIsTranslation) entry.translation = TranslationField::Right;

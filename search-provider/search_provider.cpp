@@ -57,10 +57,9 @@ void SearchProvider::forget() {
 QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
     emit called();
     const QString simplified = query.simplified();
-    std::size_t replaced = 0;
-    const Text text = Utf8ToCp1252(simplified.toStdString(), &replaced);
+    const std::optional<Text> text = Utf8ToCp1252Exactly(simplified.toStdString());
     // A character the list cannot hold is in none of its lines.
-    if (simplified.isEmpty() || replaced > 0) {
+    if (simplified.isEmpty() || !text) {
         search_.forget();
         return {};
     }
@@ -72,7 +71,7 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
     QList<ProviderResult> results;
     try {
         const RankedMatches& matches =
-            mode == Mode::Fresh ? search_.search(text) : search_.refine(text);
+            mode == Mode::Fresh ? search_.search(*text) : search_.refine(*text);
         // The desktops key results by id: a line listed twice is handed out once.
         QSet<QString> ids;
         for (const RankedMatch* match : matches) {
