@@ -323,6 +323,12 @@ TEST_F(SearchProviderTest, AnUnreadableListGivesNoResultsAndALine) {
     fs::create_symlink(home.path() / "gone.txt", listPath);
     EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
     EXPECT_TRUE(logHas("cannot read the word list " + listPath + ": Datei nicht gefunden"));
+    // A number the German table has no words for comes with the system's own.
+    fs::remove(listPath);
+    fs::create_symlink(listPath, listPath);
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
+    EXPECT_TRUE(logHas("cannot read the word list " + listPath +
+                       ": E/A-Fehler 1040 (Too many levels of symbolic links)"));
     EXPECT_TRUE(bus.providerRuns());
 }
 
