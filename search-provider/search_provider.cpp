@@ -94,7 +94,8 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
     } catch (const DictionaryIoError& error) {
         report(QStringLiteral("cannot read the word list %1: %2")
                    .arg(QFile::decodeName(search_.path().c_str()),
-                        QString::fromStdString(Cp1252ToUtf8(DictionaryIoMessageWithCause(error.number())))));
+                        QString::fromStdString(
+                            Cp1252ToUtf8(DictionaryIoMessageWithCause(error.number())))));
         return {};
     } catch (const std::bad_alloc&) {
         search_.forget();
