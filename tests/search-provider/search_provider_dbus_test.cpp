@@ -409,6 +409,11 @@ TEST_F(SearchProviderTest, NoRequestAndNoListMakesAReplyTheBusRefuses) {
     const qsizetype fitting = bus.resultMetas(many).size();
     EXPECT_GT(fitting, 20);
     EXPECT_LT(fitting, 3000);
+    // Tiny ids count with what D-Bus puts around each meta: 100,000 of them give no reply of
+    // many megabytes either.
+    const QList<QVariantMap> tiny = bus.resultMetas(QStringList(100'000, QStringLiteral("Rx|y")));
+    EXPECT_GT(tiny.size(), 20);
+    EXPECT_LE(tiny.size(), 4096);
 
     EXPECT_EQ(bus.providerPid(), pid) << "the provider fell off the bus";
     EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 2);
