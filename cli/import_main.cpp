@@ -117,15 +117,34 @@ void WarnAboutTransList(Report& report, const std::string& source,
                  std::to_string(counts.firstLineWithUnequalCounts) + ")");
 }
 
-void WarnAboutLeftOut(Report& report, const std::string& source, const wb::LeftOutPairs& leftOut) {
+void WarnAboutLeftOut(Report& report, const std::string& source, const wb::LeftOutPairs& leftOut,
+                      const std::string& what) {
     if (leftOut.count == 0) return;
     std::string named;
     for (const std::string& where : leftOut.firstSources)
         named += (named.empty() ? "" : ", ") + where;
     Warn(report, source,
          "left out " + std::to_string(leftOut.count) + " " +
-             Plural(leftOut.count, "pair", "pairs") +
-             " with characters Windows-1252 cannot hold (the first from " + named + ")");
+             Plural(leftOut.count, "pair", "pairs") + " " + what + " (the first from " + named +
+             ")");
+}
+
+void WarnAboutCleaning(Report& report, const std::string& source,
+                       const wb::CleanedWordList& words) {
+    WarnAboutLeftOut(report, source, words.notInWindows1252(),
+                     "with characters Windows-1252 cannot hold");
+    WarnAboutLeftOut(report, source, words.breakingTheLine(),
+                     "with a byte that would break the word list's line (\"|\" in the left word, "
+                     "CR, LF, Ctrl-Z or NUL)");
+    const wb::LeftOutPairs& cut = words.cutSubEntries();
+    if (cut.count > 0)
+        Warn(report, source,
+             std::to_string(cut.count) + " " +
+                 Plural(cut.count, "sub-entry pairs", "sub-entries pair") + " more than " +
+                 std::to_string(wb::CleanedWordList::kMostPairsPerSubEntry) +
+                 " synonyms; only the first " +
+                 std::to_string(wb::CleanedWordList::kMostPairsPerSubEntry) +
+                 " pairs of each were taken (the first from " + cut.firstSources.front() + ")");
 }
 
 void WarnAboutFreeDict(Report& report, const std::string& index, const wb::FreeDictCounts& counts) {
@@ -170,9 +189,10 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
         reader.finish();
         WarnAboutTransList(report, source.path, reader.counts());
     }
-    WarnAboutLeftOut(report, source.path, words.leftOut());
+    WarnAboutCleaning(report, source.path, words);
+    const std::size_t leftOut = words.notInWindows1252().count + words.breakingTheLine().count;
     report.summary = std::to_string(words.lines()) + " " + Plural(words.lines(), "line", "lines") +
-                     " written, " + std::to_string(words.leftOut().count) + " left out\n";
+                     " written, " + std::to_string(leftOut) + " left out\n";
     wb::Text list;
     words.write(list);
     return list;

@@ -441,9 +441,10 @@ run "$IMPORT" "$IO/freedict-deu-ita.index"
 expect_status 0
 expect_stdout '5 lines written, 1 left out\n'
 expect_stderr "woerterbuch-import: $IO/freedict-deu-ita.index: left out 1 pair with characters Windows-1252 cannot hold (the first from Łódź)\n"
-expect_bytes woerter.txt 'Abend|sera\r\nAbakus|abaco\r\nAal|anguilla\r\nAbakus|contatore\r\nAbakus|pallottoliere\r\n'
+# The translations in the order the article gives them: the first sense first.
+expect_bytes woerter.txt 'Abend|sera\r\nAbakus|abaco\r\nAal|anguilla\r\nAbakus|pallottoliere\r\nAbakus|contatore\r\n'
 run "$LOOKUP" -w Abakus
-expect_stdout 'abaco : Abakus\ncontatore : Abakus\npallottoliere : Abakus\n'
+expect_stdout 'abaco : Abakus\npallottoliere : Abakus\ncontatore : Abakus\n'
 
 begin "a FreeDict dictionary with German translations, named by its data file"
 make_freedict "$IO/freedict-eng-deu" $'house /ha\xca\x8as/ <n>\n [archit.] Haus <neut>, Geb\xc3\xa4ude <neut>\n   Synonym: {home}\n\n'

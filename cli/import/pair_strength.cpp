@@ -1,0 +1,163 @@
+#include "pair_strength.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "fnv_hash.h"
+
+namespace wb {
+
+namespace {
+constexpr std::size_t kFirstSlots = 1 << 16;
+constexpr std::string_view kInfinitiveMarker = "to ";
+
+bool SeparatesWords(char c) {
+    switch (c) {
+        case ' ':
+        case '\t':
+        case '.':
+        case ',':
+        case ';':
+        case ':':
+        case '!':
+        case '?':
+        case '/':
+        case '"':
+        case '(':
+        case ')':
+        case '[':
+        case ']':
+        case '{':
+        case '}':
+        case '<':
+        case '>': return true;
+        default: return false;
+    }
+}
+
+// Calls `take` with each word of `field`.
+template <typename Take>
+void ForEachWord(std::string_view field, Take take) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= field.size(); ++i) {
+        if (i < field.size() && !SeparatesWords(field[i])) continue;
+        if (i > start) take(field.substr(start, i - start));
+        start = i + 1;
+    }
+}
+}  // namespace
+
+void PairStrength::growSlots() {
+    std::vector<Slot> slots(slots_.empty() ? kFirstSlots : slots_.size() * 2);
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& word : slots_) {
+        if (word.word == kNoWord) continue;
+        std::size_t slot = word.hash & mask;
+        while (slots[slot].word != kNoWord) slot = (slot + 1) & mask;
+        slots[slot] = word;
+    }
+    slots_ = std::move(slots);
+}
+
+std::uint32_t PairStrength::idOf(std::string_view word) {
+    if (words_ * 2 >= slots_.size()) growSlots();
+    const std::uint32_t hash = FnvHash(word);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; slots_[slot].word != kNoWord; slot = (slot + 1) & mask) {
+        const Slot& known = slots_[slot];
+        if (known.hash == hash && known.length == word.size() &&
+            std::memcmp(wordBytes_.data() + known.offset, word.data(), word.size()) == 0)
+            return known.word;
+    }
+    if (words_ >= kSideEnd || word.size() > UINT32_MAX ||
+        wordBytes_.size() > UINT32_MAX - word.size())
+        throw std::length_error("too many words for one word list");
+    const auto id = static_cast<std::uint32_t>(words_++);
+    slots_[slot] = Slot{id, hash, static_cast<std::uint32_t>(wordBytes_.size()),
+                        static_cast<std::uint32_t>(word.size())};
+    wordBytes_.append(word);
+    return id;
+}
+
+std::uint32_t PairStrength::appendWordsOf(std::string_view field) {
+    const std::size_t first = subEntryWords_.size();
+    ForEachWord(field, [this](std::string_view word) { subEntryWords_.push_back(idOf(word)); });
+    std::size_t words = subEntryWords_.size() - first;
+    if (field.starts_with(kInfinitiveMarker)) {
+        field.remove_prefix(kInfinitiveMarker.size());
+        --words;
+    }
+    const bool single = words == 1 && field.find_first_of(" \t") == std::string_view::npos;
+    return single ? subEntryWords_.back() : kNoWord;
+}
+
+void PairStrength::addSubEntry(const std::vector<std::string>& left,
+                               const std::vector<std::string>& right) {
+    leftSingles_.clear();
+    rightSingles_.clear();
+    for (const std::string& field : left) leftSingles_.push_back(appendWordsOf(field));
+    subEntryWords_.push_back(kSideEnd);
+    for (const std::string& field : right) rightSingles_.push_back(appendWordsOf(field));
+    subEntryWords_.push_back(kSideEnd);
+}
+
+std::uint32_t PairStrength::pairOf(std::size_t leftField, std::size_t rightField) {
+    const std::uint32_t left = leftSingles_.at(leftField);
+    const std::uint32_t right = rightSingles_.at(rightField);
+    if (left == kNoWord || right == kNoWord || pairs_.size() >= kNoPair) return kNoPair;
+    pairs_.push_back(Pair{left, right});
+    return static_cast<std::uint32_t>(pairs_.size() - 1);
+}
+
+std::vector<PairStrength::Counts> PairStrength::counts() const {
+    // The pairs grouped by their left word, so that a sub-entry visits only those of its words.
+    std::vector<std::uint32_t> firstOfWord(words_ + 1, 0);
+    for (const Pair& pair : pairs_) ++firstOfWord[pair.left + 1];
+    for (std::size_t word = 1; word < firstOfWord.size(); ++word)
+        firstOfWord[word] += firstOfWord[word - 1];
+    std::vector<std::uint32_t> byLeftWord(pairs_.size());
+    {
+        std::vector<std::uint32_t> next(firstOfWord.begin(), firstOfWord.end() - 1);
+        for (std::uint32_t number = 0; number < pairs_.size(); ++number)
+            byLeftWord[next[pairs_[number].left]++] = number;
+    }
+
+    std::vector<Counts> counts(pairs_.size());
+    std::vector<std::uint32_t> leftWordSubEntries(words_, 0);
+    std::vector<std::uint32_t> rightWordSubEntries(words_, 0);
+    // Marks by word number: the sub-entry that last held the word on its right side, and the
+    // one whose left side last counted it, so that a word said twice counts once.
+    std::vector<std::uint32_t> onTheRight(words_, 0);
+    std::vector<std::uint32_t> leftCounted(words_, 0);
+    std::uint32_t subEntry = 0;
+    for (std::size_t at = 0; at < subEntryWords_.size();) {
+        ++subEntry;
+        const std::size_t leftStart = at;
+        while (subEntryWords_[at] != kSideEnd) ++at;
+        const std::size_t leftEnd = at++;
+        for (; subEntryWords_[at] != kSideEnd; ++at) {
+            const std::uint32_t word = subEntryWords_[at];
+            if (onTheRight[word] != subEntry) ++rightWordSubEntries[word];
+            onTheRight[word] = subEntry;
+        }
+        ++at;
+        for (std::size_t i = leftStart; i < leftEnd; ++i) {
+            const std::uint32_t word = subEntryWords_[i];
+            if (leftCounted[word] == subEntry) continue;
+            leftCounted[word] = subEntry;
+            ++leftWordSubEntries[word];
+            for (std::uint32_t k = firstOfWord[word]; k < firstOfWord[word + 1]; ++k) {
+                const std::uint32_t number = byLeftWord[k];
+                if (onTheRight[pairs_[number].right] == subEntry) ++counts[number].together;
+            }
+        }
+    }
+    for (std::size_t number = 0; number < pairs_.size(); ++number) {
+        counts[number].leftWord = leftWordSubEntries[pairs_[number].left];
+        counts[number].rightWord = rightWordSubEntries[pairs_[number].right];
+    }
+    return counts;
+}
+
+}  // namespace wb
