@@ -1,6 +1,5 @@
 #include "pair_strength.h"
 
-#include <cstring>
 #include <stdexcept>
 
 #include "fnv_hash.h"
@@ -61,22 +60,14 @@ void PairStrength::growSlots() {
 
 std::uint32_t PairStrength::idOf(std::string_view word) {
     if (words_ * 2 >= slots_.size()) growSlots();
-    const std::uint32_t hash = FnvHash(word);
+    const std::uint64_t hash = FnvHash64(word);
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
-    for (; slots_[slot].word != kNoWord; slot = (slot + 1) & mask) {
-        const Slot& known = slots_[slot];
-        if (known.hash == hash && known.length == word.size() &&
-            std::memcmp(wordBytes_.data() + known.offset, word.data(), word.size()) == 0)
-            return known.word;
-    }
-    if (words_ >= kSideEnd || word.size() > UINT32_MAX ||
-        wordBytes_.size() > UINT32_MAX - word.size())
-        throw std::length_error("too many words for one word list");
+    for (; slots_[slot].word != kNoWord; slot = (slot + 1) & mask)
+        if (slots_[slot].hash == hash) return slots_[slot].word;
+    if (words_ >= kSideEnd) throw std::length_error("too many words for one word list");
     const auto id = static_cast<std::uint32_t>(words_++);
-    slots_[slot] = Slot{id, hash, static_cast<std::uint32_t>(wordBytes_.size()),
-                        static_cast<std::uint32_t>(word.size())};
-    wordBytes_.append(word);
+    slots_[slot] = Slot{hash, id};
     return id;
 }
 

@@ -47,12 +47,13 @@ private:
         std::uint32_t right;
     };
 
-    // A word of the open-addressing table, with what a look-up compares.
+    // A word of the open-addressing table, known by its 64-bit hash alone: two words whose
+    // hashes agree (for the half million words of a large dictionary, about one chance in
+    // 10^8) would share their counts, which changes the order of some lines but never a line.
+    // So a look-up reads one slot, not the word's bytes too.
     struct Slot {
+        std::uint64_t hash = 0;
         std::uint32_t word = kNoWord;  // its number; kNoWord when the slot is free
-        std::uint32_t hash = 0;
-        std::uint32_t offset = 0;  // in wordBytes_
-        std::uint32_t length = 0;
     };
 
     // The number of `word`, given one when it is new.
@@ -62,7 +63,6 @@ private:
     // when it has none.
     std::uint32_t appendWordsOf(std::string_view field);
 
-    std::string wordBytes_;    // every word once, one after another
     std::size_t words_ = 0;    // how many are numbered
     std::vector<Slot> slots_;  // a power of two long
     // Per sub-entry the numbers of the left words, kSideEnd, those of the right words, kSideEnd.
