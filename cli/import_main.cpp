@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,16 +32,20 @@ constexpr const char* kUsage =
     "and .dict.dz). Each line is \"German|English\" in Windows-1252, ended by CR LF.\n"
     "By default every German synonym of a sub-entry is paired with every English one\n"
     "(synonyms are separated by \"; \", in FreeDict by \", \"), without the notes\n"
-    "{...}, [...], (...), <...> and /.../; every pair once; the shortest lines first,\n"
-    "so that a search shows a word before its compounds and phrases. German stands\n"
-    "on the left where it is one of the two languages. A pair with a character\n"
-    "Windows-1252 cannot hold is left out and counted.\n"
+    "{...}, [...], (...), <...> and /.../; every pair once. The main translation of\n"
+    "a word comes first: lines of two single words by how many sub-entries (FreeDict:\n"
+    "articles) hold both words, then by FreeDict's order of senses, then the shortest\n"
+    "first, so that a search shows a word before its compounds and phrases. German\n"
+    "stands on the left where it is one of the two languages. A pair with a character\n"
+    "Windows-1252 cannot hold, or with \"|\" on the left, CR, LF, Ctrl-Z or NUL, is\n"
+    "left out and counted.\n"
     "  SOURCE   the list to read: a path, or an installed list's short name such as\n"
     "           de-en or deu-ita (default: /usr/share/trans/de-en)\n"
     "  TARGET   the word list to write (default: ./woerter.txt)\n"
     "  --full   trans-de-en only: one line per sub-entry pair with all its grammar\n"
     "           notes, in the order of SOURCE; characters Windows-1252 cannot hold,\n"
-    "           malformed UTF-8, \"|\" in the German side, CR and Ctrl-Z become \"?\"\n"
+    "           malformed UTF-8, \"|\" in the German side, CR, Ctrl-Z and NUL become\n"
+    "           \"?\"\n"
     "  --force  replace TARGET when it exists; without it, TARGET is not touched\n"
     "  --list   print the installed lists: short name and path\n"
     "  --help   print this help\n"
@@ -48,8 +55,11 @@ constexpr const char* kUsage =
     "at all: it is written to an unnamed file in its folder, flushed to the disk and\n"
     "only then given its name, so a failed or killed import leaves no partial word\n"
     "list behind, and no temporary file where the file system has unnamed files.\n"
-    "Exit status: 0 on success, 1 when the import failed, 2 on a usage error or\n"
-    "when TARGET exists and --force is not given.\n";
+    "A source of which no line could be made leaves TARGET untouched. A sub-entry\n"
+    "pairs at most 10000 synonyms; the pairs beyond are skipped with a warning.\n"
+    "Exit status: 0 when the word list was written (even if the summary could not\n"
+    "be printed), 1 when the import failed, 2 on a usage error, when TARGET exists\n"
+    "and --force is not given, or when TARGET is SOURCE itself.\n";
 
 constexpr const char* kDefaultSource = "/usr/share/trans/de-en";
 constexpr const char* kDefaultTarget = "./woerter.txt";
@@ -64,26 +74,32 @@ struct Arguments {
     std::string target = kDefaultTarget;
 };
 
-bool ParseArguments(int argc, char** argv, Arguments& arguments) {
+// Fills `arguments`; on a usage error, returns what was wrong.
+std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& arguments) {
     bool optionsEnded = false;
+    bool otherOption = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             if (argument == "--") optionsEnded = true;
-            else if (argument == "--force") arguments.force = true;
-            else if (argument == "--full") arguments.full = true;
+            else if (argument == "--force") arguments.force = otherOption = true;
+            else if (argument == "--full") arguments.full = otherOption = true;
             else if (argument == "--list") arguments.list = true;
             else if (argument == "--help") arguments.help = true;
-            else return false;
+            else return "unknown option " + std::string(argument);
             continue;
         }
-        if (argument.empty()) return false;
+        if (argument.empty()) return "an empty operand: SOURCE and TARGET name files";
         if (arguments.operands == 0) arguments.source = argument;
         else if (arguments.operands == 1) arguments.target = argument;
-        else return false;
+        else
+            return "one operand too many: \"" + std::string(argument) +
+                   "\" after SOURCE and TARGET";
         ++arguments.operands;
     }
-    return !arguments.list || (arguments.operands == 0 && !arguments.force && !arguments.full);
+    if (arguments.list && (arguments.operands > 0 || otherOption))
+        return "--list takes no SOURCE, TARGET, --force or --full";
+    return std::nullopt;
 }
 
 const char* Plural(std::size_t count, const char* one, const char* many) {
@@ -94,6 +110,7 @@ const char* Plural(std::size_t count, const char* one, const char* many) {
 struct Report {
     std::string summary;
     std::string warnings;
+    std::size_t lines = 0;
 };
 
 void Warn(Report& report, const std::string& source, const std::string& message) {
@@ -102,6 +119,11 @@ void Warn(Report& report, const std::string& source, const std::string& message)
 
 void WarnAboutTransList(Report& report, const std::string& source,
                         const wb::TransListCounts& counts) {
+    if (counts.linesWithoutSeparator * 2 > counts.dataLines)
+        Warn(report, source,
+             "most of its lines (" + std::to_string(counts.linesWithoutSeparator) + " of " +
+                 std::to_string(counts.dataLines) +
+                 ") are not \"German :: English\"; is it a list in trans-de-en's format?");
     if (counts.linesWithoutSeparator > 0)
         Warn(report, source,
              "skipped " + std::to_string(counts.linesWithoutSeparator) + " " +
@@ -148,6 +170,10 @@ void WarnAboutCleaning(Report& report, const std::string& source,
 }
 
 void WarnAboutFreeDict(Report& report, const std::string& index, const wb::FreeDictCounts& counts) {
+    if (counts.brokenIndexLines * 2 > counts.indexLines)
+        Warn(report, index,
+             "most of its index lines (" + std::to_string(counts.brokenIndexLines) + " of " +
+                 std::to_string(counts.indexLines) + ") are broken; is it a dictd index?");
     if (counts.brokenIndexLines > 0)
         Warn(report, index,
              "skipped " + std::to_string(counts.brokenIndexLines) + " broken index " +
@@ -162,6 +188,7 @@ wb::Text ConvertFull(const std::string& bytes, const std::string& source, Report
     converter.feed(bytes, list);
     converter.finish(list);
     WarnAboutTransList(report, source, converter.readerCounts());
+    report.lines = converter.linesWritten();
     report.summary = std::to_string(converter.linesWritten()) + " " +
                      Plural(converter.linesWritten(), "line", "lines") + " written, " +
                      std::to_string(converter.charactersReplaced()) + " " +
@@ -191,11 +218,27 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
     }
     WarnAboutCleaning(report, source.path, words);
     const std::size_t leftOut = words.notInWindows1252().count + words.breakingTheLine().count;
+    report.lines = words.lines();
     report.summary = std::to_string(words.lines()) + " " + Plural(words.lines(), "line", "lines") +
                      " written, " + std::to_string(leftOut) + " left out\n";
     wb::Text list;
     words.write(list);
     return list;
+}
+
+// A word list written over its own source would destroy it: the same file, also through
+// another name or link, is refused.
+void RefuseToWriteOverTheSource(const wb::ImportSource& source, const std::string& target) {
+    struct stat targetStatus {};
+    if (::stat(target.c_str(), &targetStatus) != 0) return;
+    for (const std::string& path : {source.path, source.dataPath}) {
+        struct stat status {};
+        if (path.empty() || ::stat(path.c_str(), &status) != 0) continue;
+        if (status.st_dev == targetStatus.st_dev && status.st_ino == targetStatus.st_ino)
+            throw ImportFailure(
+                ImportFailure::kUsageError,
+                target + " is the source " + path + " itself; the word list would destroy it");
+    }
 }
 
 Report Import(const Arguments& arguments) {
@@ -209,11 +252,18 @@ Report Import(const Arguments& arguments) {
     if (arguments.full && source.format != wb::ImportSource::Format::kTransList)
         throw ImportFailure(ImportFailure::kUsageError,
                             "--full reads only lists in trans-de-en's format, not " + source.path);
-    // Read everything first: the word list may be the source itself.
+    RefuseToWriteOverTheSource(source, arguments.target);
     Report report;
     const wb::Text list = arguments.full
                               ? ConvertFull(wb::ReadWholeFile(source.path), source.path, report)
                               : ConvertCleaned(source, report);
+    // An empty word list in place of a good one would look like a list to every program.
+    if (report.lines == 0) {
+        std::fputs(report.warnings.c_str(), stderr);
+        throw ImportFailure(ImportFailure::kFailed, "no line of a word list could be made from " +
+                                                        source.path + ", so " + arguments.target +
+                                                        " was not touched");
+    }
     wb::AtomicFile file(arguments.target);
     file.write(list);
     file.commit(arguments.force);
@@ -237,9 +287,12 @@ int ListSources() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Once the word list is in place, a reader of the summary that went away changes nothing:
+    // the write fails with EPIPE and is reported.
+    std::signal(SIGPIPE, SIG_IGN);
     Arguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) {
-        std::fputs(kUsage, stderr);
+    if (const auto error = ParseArguments(argc, argv, arguments)) {
+        std::fprintf(stderr, "woerterbuch-import: %s\n%s", error->c_str(), kUsage);
         return ImportFailure::kUsageError;
     }
     if (arguments.help) {
@@ -255,17 +308,21 @@ int main(int argc, char** argv) {
     } catch (const ImportFailure& failure) {
         std::fprintf(stderr, "woerterbuch-import: %s\n", failure.what());
         return failure.status;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr,
+                     "woerterbuch-import: %s: not enough memory to make a word list from it\n",
+                     arguments.source.c_str());
+        return ImportFailure::kFailed;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "woerterbuch-import: %s\n", error.what());
         return ImportFailure::kFailed;
     }
     std::fputs(report.warnings.c_str(), stderr);
-    if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    // The word list is in place: the import succeeded, whatever happens to its summary.
+    if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
         std::fprintf(stderr,
                      "woerterbuch-import: the word list %s was written, but the summary "
                      "could not be printed: %s\n",
                      arguments.target.c_str(), std::strerror(errno));
-        return ImportFailure::kFailed;
-    }
     return 0;
 }

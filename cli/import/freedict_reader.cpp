@@ -115,11 +115,13 @@ void FreeDictReader::read(const Sink& sink) {
         std::optional<std::size_t> offset, length;
         if (tab2 != std::string_view::npos) {
             if (IsDescription(line.substr(0, tab1))) continue;
+            ++counts_.indexLines;
             offset = DictdNumber(line.substr(tab1 + 1, tab2 - tab1 - 1));
             std::string_view lengthDigits = line.substr(tab2 + 1);
             if (!lengthDigits.empty() && lengthDigits.back() == '\r') lengthDigits.remove_suffix(1);
             length = DictdNumber(lengthDigits);
         }
+        if (tab2 == std::string_view::npos) ++counts_.indexLines;
         if (!offset || !length || *offset > data_.size() || *length > data_.size() - *offset) {
             countBroken(lineNumber);
             continue;
