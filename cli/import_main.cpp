@@ -1,6 +1,9 @@
 // woerterbuch-import: makes the word list woerter.txt from Debian's German-English list or a
 // FreeDict dictionary.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -16,6 +19,8 @@
 #include "freedict_reader.h"
 #include "import_failure.h"
 #include "import_sources.h"
+#include "list_stamp.h"
+#include "retry_on_interrupt.h"
 #include "source_bytes.h"
 #include "word_list_import.h"
 
@@ -25,6 +30,7 @@ using wb::ImportFailure;
 
 constexpr const char* kUsage =
     "Usage: woerterbuch-import [--force] [--full] [SOURCE] [TARGET]\n"
+    "       woerterbuch-import --update [SOURCE] [TARGET]\n"
     "       woerterbuch-import --list\n"
     "Makes a word list for woerterbuch-lookup from Debian's German-English list\n"
     "(package trans-de-en: UTF-8 lines \"German :: English\", sub-entries separated by\n"
@@ -47,6 +53,10 @@ constexpr const char* kUsage =
     "           malformed UTF-8, \"|\" in the German side, CR, Ctrl-Z and NUL become\n"
     "           \"?\"\n"
     "  --force  replace TARGET when it exists; without it, TARGET is not touched\n"
+    "  --update make TARGET as the launcher and the desktop search do: when it is\n"
+    "           missing, or when the stamp beside it (TARGET.stamp) says an older\n"
+    "           importer made it; each time a new stamp is left. A TARGET that no stamp\n"
+    "           describes is the user's own and is never touched\n"
     "  --list   print the installed lists: short name and path\n"
     "  --help   print this help\n"
     "Skipped with a warning: trans-de-en lines without \" :: \" and the surplus\n"
@@ -66,6 +76,7 @@ constexpr const char* kDefaultTarget = "./woerter.txt";
 
 struct Arguments {
     bool force = false;
+    bool update = false;
     bool full = false;
     bool list = false;
     bool help = false;
@@ -84,6 +95,7 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
             if (argument == "--") optionsEnded = true;
             else if (argument == "--force") arguments.force = otherOption = true;
             else if (argument == "--full") arguments.full = otherOption = true;
+            else if (argument == "--update") arguments.update = otherOption = true;
             else if (argument == "--list") arguments.list = true;
             else if (argument == "--help") arguments.help = true;
             else return "unknown option " + std::string(argument);
@@ -98,7 +110,9 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
         ++arguments.operands;
     }
     if (arguments.list && (arguments.operands > 0 || otherOption))
-        return "--list takes no SOURCE, TARGET, --force or --full";
+        return "--list takes no SOURCE, TARGET, --force, --full or --update";
+    if (arguments.update && (arguments.force || arguments.full))
+        return "--update makes the list as the launcher does: not with --force or --full";
     return std::nullopt;
 }
 
@@ -241,8 +255,8 @@ void RefuseToWriteOverTheSource(const wb::ImportSource& source, const std::strin
     }
 }
 
-Report Import(const Arguments& arguments) {
-    if (!arguments.force) {
+Report Import(const Arguments& arguments, bool replace, struct stat* written = nullptr) {
+    if (!replace) {
         struct stat status {};
         if (::lstat(arguments.target.c_str(), &status) == 0)
             throw ImportFailure(ImportFailure::kUsageError,
@@ -266,7 +280,61 @@ Report Import(const Arguments& arguments) {
     }
     wb::AtomicFile file(arguments.target);
     file.write(list);
-    file.commit(arguments.force);
+    file.commit(replace);
+    if (written != nullptr) *written = file.written();
+    return report;
+}
+
+// Holds an exclusive lock on a folder while alive, so that two updates of the lists in it, by
+// the launcher and the desktop search at the same moment, take turns.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        // Without the folder the import fails and says so; there is nothing to guard. Where
+        // the file system has no locks, the updates run as they come.
+        if (fd_ >= 0 && wb::RetryOnInterrupt([&] { return ::flock(fd_, LOCK_EX); }) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// --update: the word list the launcher and the desktop search keep for the user. Made when
+// there is none and made again when its stamp says an older importer made it, each time with
+// a new stamp; a list that no stamp describes is the user's own and is never touched.
+Report Update(const Arguments& arguments) {
+    const FolderLock lock(FolderOf(arguments.target));
+    const wb::StampedList state = wb::CheckStampedList(arguments.target);
+    if (state == wb::StampedList::kUpToDate) return Report{};
+    if (state == wb::StampedList::kOwn) {
+        Report report;
+        report.warnings = "woerterbuch-import: " + arguments.target +
+                          " exists and no stamp of an import describes it, so it is the "
+                          "user's own list and stays as it is\n";
+        return report;
+    }
+    struct stat written {};
+    Report report = Import(arguments, state == wb::StampedList::kOutdated, &written);
+    const wb::ListStamp stamp =
+        wb::ListStamp::For(written, wb::ResolveSource(arguments.source).path);
+    wb::AtomicFile file(wb::StampPathOf(arguments.target));
+    file.write(stamp.text());
+    file.commit(true);
     return report;
 }
 
@@ -304,7 +372,7 @@ int main(int argc, char** argv) {
 
     Report report;
     try {
-        report = Import(arguments);
+        report = arguments.update ? Update(arguments) : Import(arguments, arguments.force);
     } catch (const ImportFailure& failure) {
         std::fprintf(stderr, "woerterbuch-import: %s\n", failure.what());
         return failure.status;

@@ -187,6 +187,7 @@ void AtomicFile::commit(bool replace) {
     if (::fsync(fd_) != 0) FailWithError("cannot write " + target_, errno);
     if (unnamed_) linkUnnamed(replace);
     else renameNamed(replace);
+    if (::fstat(fd_, &written_) != 0) FailWithError("cannot read the status of " + target_, errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) FailWithError("cannot write " + target_, errno);
