@@ -308,17 +308,11 @@ private:
     int fd_;
 };
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // --update: the word list the launcher and the desktop search keep for the user. Made when
 // there is none and made again when its stamp says an older importer made it, each time with
 // a new stamp; a list that no stamp describes is the user's own and is never touched.
 Report Update(const Arguments& arguments) {
-    const FolderLock lock(FolderOf(arguments.target));
+    const FolderLock lock(wb::FolderOf(arguments.target));
     const wb::StampedList state = wb::CheckStampedList(arguments.target);
     if (state == wb::StampedList::kUpToDate) return Report{};
     if (state == wb::StampedList::kOwn) {

@@ -50,6 +50,9 @@ private:
     struct stat written_ {};
 };
 
+// The folder `path` is in: "." for a bare name.
+std::string FolderOf(const std::string& path);
+
 // Makes SIGHUP, SIGINT, SIGQUIT and SIGTERM remove a named temporary file before they end the
 // process (signals the caller ignores stay ignored), and ignores SIGXFSZ, so that a file-size
 // limit makes the write fail with EFBIG, which is reported, instead of killing the process.

@@ -635,9 +635,11 @@ for case in "--bogus|unknown option --bogus" "-f|unknown option -f" \
     "-force|unknown option -force" \
     'a b c|one operand too many: "c" after SOURCE and TARGET' \
     '--force a b c|one operand too many: "c" after SOURCE and TARGET' \
-    "--list a|--list takes no SOURCE, TARGET, --force or --full" \
-    "--list --force|--list takes no SOURCE, TARGET, --force or --full" \
-    "--full --list|--list takes no SOURCE, TARGET, --force or --full"; do
+    "--list a|--list takes no SOURCE, TARGET, --force, --full or --update" \
+    "--list --force|--list takes no SOURCE, TARGET, --force, --full or --update" \
+    "--full --list|--list takes no SOURCE, TARGET, --force, --full or --update" \
+    "--update --force|--update makes the list as the launcher does: not with --force or --full" \
+    "--full --update a|--update makes the list as the launcher does: not with --force or --full"; do
     args=${case%%|*}
     begin "usage error: woerterbuch-import $args"
     # shellcheck disable=SC2086  # the arguments are split on purpose
