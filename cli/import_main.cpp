@@ -176,11 +176,11 @@ void WarnAboutCleaning(Report& report, const std::string& source,
     if (cut.count > 0)
         Warn(report, source,
              std::to_string(cut.count) + " " +
-                 Plural(cut.count, "sub-entry pairs", "sub-entries pair") + " more than " +
+                 Plural(cut.count, "sub-entry makes", "sub-entries make") + " more than " +
                  std::to_string(wb::CleanedWordList::kMostPairsPerSubEntry) +
-                 " synonyms; only the first " +
+                 " pairs of synonyms; only the first " +
                  std::to_string(wb::CleanedWordList::kMostPairsPerSubEntry) +
-                 " pairs of each were taken (the first from " + cut.firstSources.front() + ")");
+                 " of each were taken" + " (the first from " + cut.firstSources.front() + ")");
 }
 
 void WarnAboutFreeDict(Report& report, const std::string& index, const wb::FreeDictCounts& counts) {

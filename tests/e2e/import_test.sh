@@ -293,7 +293,7 @@ awk 'BEGIN { for (i = 0; i < 3000; i++) printf "%sa%d", (i ? "; " : ""), i
 run "$IMPORT" "$IO/synonyms.txt"
 expect_status 0
 expect_stdout '10001 lines written, 0 left out\n'
-expect_stderr "woerterbuch-import: $IO/synonyms.txt: 1 sub-entry pairs more than 10000 synonyms; only the first 10000 pairs of each were taken (the first from line 1)\n"
+expect_stderr "woerterbuch-import: $IO/synonyms.txt: 1 sub-entry makes more than 10000 pairs of synonyms; only the first 10000 of each were taken (the first from line 1)\n"
 
 begin "running out of memory is a sentence, and the old list stays"
 # 150 MB of address space: enough to start and read the source, too little for its lines.
