@@ -1,5 +1,6 @@
 #include "pair_strength.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "fnv_hash.h"
@@ -58,9 +59,8 @@ void PairStrength::growSlots() {
     slots_ = std::move(slots);
 }
 
-std::uint32_t PairStrength::idOf(std::string_view word) {
+std::uint32_t PairStrength::idOf(std::uint64_t hash) {
     if (words_ * 2 >= slots_.size()) growSlots();
-    const std::uint64_t hash = FnvHash64(word);
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
     for (; slots_[slot].word != kNoWord; slot = (slot + 1) & mask)
@@ -71,31 +71,49 @@ std::uint32_t PairStrength::idOf(std::string_view word) {
     return id;
 }
 
-std::uint32_t PairStrength::appendWordsOf(std::string_view field) {
-    const std::size_t first = subEntryWords_.size();
-    ForEachWord(field, [this](std::string_view word) { subEntryWords_.push_back(idOf(word)); });
-    std::size_t words = subEntryWords_.size() - first;
+std::size_t PairStrength::hashWordsOf(std::string_view field) {
+    const std::size_t first = hashes_.size();
+    ForEachWord(field, [this](std::string_view word) { hashes_.push_back(FnvHash64(word)); });
+    std::size_t words = hashes_.size() - first;
     if (field.starts_with(kInfinitiveMarker)) {
         field.remove_prefix(kInfinitiveMarker.size());
         --words;
     }
     const bool single = words == 1 && field.find_first_of(" \t") == std::string_view::npos;
-    return single ? subEntryWords_.back() : kNoWord;
+    return single ? hashes_.size() - 1 : kNoSingle;
 }
 
 void PairStrength::addSubEntry(const std::vector<std::string>& left,
                                const std::vector<std::string>& right) {
+    hashes_.clear();
     leftSingles_.clear();
     rightSingles_.clear();
-    for (const std::string& field : left) leftSingles_.push_back(appendWordsOf(field));
+    for (const std::string& field : left) leftSingles_.push_back(hashWordsOf(field));
+    const std::size_t leftWords = hashes_.size();
+    for (const std::string& field : right) rightSingles_.push_back(hashWordsOf(field));
+    // The slots of a sub-entry's words are far apart in a table of megabytes: asked for all
+    // at once, the memory fetches them side by side rather than one after another.
+    if ((words_ + hashes_.size()) * 2 >= slots_.size()) growSlots();
+    for (const std::uint64_t hash : hashes_)
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    const std::size_t first = subEntryWords_.size();
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+        if (i == leftWords) subEntryWords_.push_back(kSideEnd);
+        subEntryWords_.push_back(idOf(hashes_[i]));
+    }
+    if (leftWords == hashes_.size()) subEntryWords_.push_back(kSideEnd);
     subEntryWords_.push_back(kSideEnd);
-    for (const std::string& field : right) rightSingles_.push_back(appendWordsOf(field));
-    subEntryWords_.push_back(kSideEnd);
+    // From positions among the hashes to word numbers.
+    const auto numberOf = [&](std::size_t at) {
+        return at == kNoSingle ? kNoWord : subEntryWords_[first + at + (at >= leftWords ? 1 : 0)];
+    };
+    for (std::size_t& single : leftSingles_) single = numberOf(single);
+    for (std::size_t& single : rightSingles_) single = numberOf(single);
 }
 
 std::uint32_t PairStrength::pairOf(std::size_t leftField, std::size_t rightField) {
-    const std::uint32_t left = leftSingles_.at(leftField);
-    const std::uint32_t right = rightSingles_.at(rightField);
+    const auto left = static_cast<std::uint32_t>(leftSingles_.at(leftField));
+    const auto right = static_cast<std::uint32_t>(rightSingles_.at(rightField));
     if (left == kNoWord || right == kNoWord || pairs_.size() >= kNoPair) return kNoPair;
     pairs_.push_back(Pair{left, right});
     return static_cast<std::uint32_t>(pairs_.size() - 1);

@@ -56,12 +56,14 @@ private:
         std::uint32_t word = kNoWord;  // its number; kNoWord when the slot is free
     };
 
-    // The number of `word`, given one when it is new.
-    std::uint32_t idOf(std::string_view word);
+    static constexpr std::size_t kNoSingle = SIZE_MAX;
+
+    // The number of the word of this hash, given one when it is new.
+    std::uint32_t idOf(std::uint64_t hash);
     void growSlots();
-    // Appends the numbers of the words of `field`; returns that of its single word, kNoWord
-    // when it has none.
-    std::uint32_t appendWordsOf(std::string_view field);
+    // Appends the hashes of the words of `field` to hashes_; returns where its single word's
+    // stands there, kNoSingle when it has none.
+    std::size_t hashWordsOf(std::string_view field);
 
     std::size_t words_ = 0;    // how many are numbered
     std::vector<Slot> slots_;  // a power of two long
@@ -69,8 +71,9 @@ private:
     std::vector<std::uint32_t> subEntryWords_;
     std::vector<Pair> pairs_;  // by pair number
     // The single words of the fields of the sub-entry added last, kNoWord for the others.
-    std::vector<std::uint32_t> leftSingles_;
-    std::vector<std::uint32_t> rightSingles_;
+    std::vector<std::size_t> leftSingles_;
+    std::vector<std::size_t> rightSingles_;
+    std::vector<std::uint64_t> hashes_;  // of the words of the sub-entry being added
 };
 
 }  // namespace wb
