@@ -75,7 +75,8 @@ std::size_t PairStrength::hashWordsOf(std::string_view field) {
     const std::size_t first = hashes_.size();
     ForEachWord(field, [this](std::string_view word) { hashes_.push_back(FnvHash64(word)); });
     std::size_t words = hashes_.size() - first;
-    if (field.starts_with(kInfinitiveMarker)) {
+    if (field.size() > kInfinitiveMarker.size() && field[0] == 't' &&
+        field.starts_with(kInfinitiveMarker)) {
         field.remove_prefix(kInfinitiveMarker.size());
         --words;
     }
