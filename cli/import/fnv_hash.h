@@ -12,10 +12,4 @@ inline std::uint32_t FnvHash(std::string_view text) {
     return hash;
 }
 
-inline std::uint64_t FnvHash64(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037u;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
-    return hash;
-}
-
 }  // namespace wb

@@ -1,49 +1,43 @@
 #include "pair_strength.h"
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
-
-#include "fnv_hash.h"
+#include <string_view>
 
 namespace wb {
 
 namespace {
 constexpr std::size_t kFirstSlots = 1 << 16;
 constexpr std::string_view kInfinitiveMarker = "to ";
+// 64-bit FNV-1a.
+constexpr std::uint64_t kFnvOffset64 = 14695981039346656037u;
+constexpr std::uint64_t kFnvPrime64 = 1099511628211u;
 
-bool SeparatesWords(char c) {
-    switch (c) {
-        case ' ':
-        case '\t':
-        case '.':
-        case ',':
-        case ';':
-        case ':':
-        case '!':
-        case '?':
-        case '/':
-        case '"':
-        case '(':
-        case ')':
-        case '[':
-        case ']':
-        case '{':
-        case '}':
-        case '<':
-        case '>': return true;
-        default: return false;
-    }
-}
+// The bytes between words, by value.
+constexpr auto kSeparators = [] {
+    std::array<bool, 256> separators{};
+    for (const unsigned char c : std::string_view(" \t.,;:!?/\"()[]{}<>")) separators[c] = true;
+    return separators;
+}();
 
-// Calls `take` with each word of `field`.
+// Calls `take` with the 64-bit FNV-1a hash of each word of `field`, in one pass over its bytes.
 template <typename Take>
-void ForEachWord(std::string_view field, Take take) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= field.size(); ++i) {
-        if (i < field.size() && !SeparatesWords(field[i])) continue;
-        if (i > start) take(field.substr(start, i - start));
-        start = i + 1;
+void ForEachWordHash(std::string_view field, Take take) {
+    std::uint64_t hash = kFnvOffset64;
+    bool inWord = false;
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (kSeparators[byte]) {
+            if (inWord) take(hash);
+            hash = kFnvOffset64;
+            inWord = false;
+        } else {
+            hash = (hash ^ byte) * kFnvPrime64;
+            inWord = true;
+        }
     }
+    if (inWord) take(hash);
 }
 }  // namespace
 
@@ -73,7 +67,7 @@ std::uint32_t PairStrength::idOf(std::uint64_t hash) {
 
 std::size_t PairStrength::hashWordsOf(std::string_view field) {
     const std::size_t first = hashes_.size();
-    ForEachWord(field, [this](std::string_view word) { hashes_.push_back(FnvHash64(word)); });
+    ForEachWordHash(field, [this](std::uint64_t hash) { hashes_.push_back(hash); });
     std::size_t words = hashes_.size() - first;
     if (field.size() > kInfinitiveMarker.size() && field[0] == 't' &&
         field.starts_with(kInfinitiveMarker)) {
