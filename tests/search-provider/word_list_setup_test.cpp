@@ -137,7 +137,8 @@ protected:
         SearchProvider provider(setup, ranked, activator);
         std::vector<std::string> lines;
         for (const ProviderResult& result : provider.search(query))
-            lines.push_back(result.line.toStdString());
+            lines.push_back(
+                (result.translation + QStringLiteral(" : ") + result.word).toStdString());
         return lines;
     }
     void StampAsOlder() const {
