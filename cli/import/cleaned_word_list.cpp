@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "note_cleaning.h"
+#include "placeholder_objects.h"
 
 namespace wb {
 
@@ -70,9 +71,11 @@ void CleanedWordList::addPairs(const std::vector<std::string>& left,
 }
 
 void CleanedWordList::add(const SubEntryPair& pair) {
-    const std::vector<std::string> german = CleanSynonyms(pair.german, kTransSynonymSeparator);
+    std::vector<std::string> german = CleanSynonyms(pair.german, kTransSynonymSeparator);
     if (german.empty()) return;
-    const std::vector<std::string> english = CleanSynonyms(pair.english, kTransSynonymSeparator);
+    std::vector<std::string> english = CleanSynonyms(pair.english, kTransSynonymSeparator);
+    for (std::string& synonym : german) synonym = WithoutGermanPlaceholders(synonym);
+    for (std::string& synonym : english) synonym = WithoutEnglishPlaceholders(synonym);
     addPairs(german, english, "line " + std::to_string(pair.lineNumber));
 }
 

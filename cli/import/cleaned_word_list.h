@@ -25,7 +25,8 @@ struct LeftOutPairs {
 
 // The default word list: every sub-entry turned into the pairs a search can hit exactly. Each
 // German synonym is paired with each synonym of the translation, all without their notes
-// (see note_cleaning.h); a synonym that is empty without them is left out.
+// (see note_cleaning.h), and a verb given with placeholder objects as the bare verb (see
+// placeholder_objects.h); a synonym that is empty without its notes is left out.
 //
 // The lines are written strongest pair first (see PairStrength): for any word the search
 // then meets its main translation before a rare one. Lines that tie, and those that are no

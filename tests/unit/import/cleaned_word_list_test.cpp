@@ -26,6 +26,10 @@ TEST(CleanedWordList, TurnsEachSubEntryIntoThePairsASearchCanHitExactly) {
          "Abfall|rubbish\r\nAbfall|garbage\r\nKehricht|rubbish\r\nKehricht|garbage\r\n"
          "Hausabfall|rubbish\r\nHausabfall|garbage\r\n"},
         {"gehen {vi} {ging; gegangen}", "to go {went; gone}", "gehen|to go\r\n"},
+        // a verb and its placeholder objects are looked up as the bare verb
+        {"etw. kaufen {vt}", "to buy sth.", "kaufen|to buy\r\n"},
+        {"auf etw. achten", "to pay attention to sth.",
+         "auf etw. achten|to pay attention to sth.\r\n"},
         {"M\xC3\xA4"
          "dchen {n}",
          "girl",
