@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_identity.h"
+#include "forgiving_index.h"
+#include "ranked_search.h"
+#include "text.h"
+
+namespace wb {
+
+class BaseForms;
+
+// How well a line answers a query in the desktop search, best first.
+enum class ForgivingTier {
+    EqualField,     // a field is the query, in any of its spellings
+    EqualBaseForm,  // a field is a base form of it (Haus for Hauses)
+    EqualWord,      // a word of a field is the query or a base form (to go for go)
+    FieldStart,     // a field begins with the query
+    WordStart,      // a word begins with it
+    NearWord,       // a word within the typing errors allowed (Schmetterling for Schmetterlnig)
+    Anywhere,       // it stands somewhere in a field
+};
+
+struct ForgivingMatch {
+    Text left;
+    Text right;
+    Side translation;  // the field the query was not found in
+    ForgivingTier tier;
+};
+
+// The desktop search of the word list at `path`: accents, case, ß and written-out umlauts
+// forgiven, inflected forms found through their base forms, typing errors through the nearest
+// words of the list, ranked by ForgivingTier and within a tier in the list's order.
+// It keeps an index of the list while the list stays the same (ForgivingIndex). The index is
+// built on a thread of its own, since that takes seconds; until it is there, and for a list
+// too large to index, the list is searched line by line with the earlier ranking (what
+// RankedSearch ranks by), keeping no more than is handed out. A list whose identity changed
+// is searched line by line again while its new index is built.
+class ForgivingSearch {
+public:
+    // 256 MiB: an index takes about twice the list, and the list imported from Debian's is 29 MB.
+    static constexpr std::size_t kMaxIndexedBytes = std::size_t{256} << 20;
+    // Loads the base forms once, on the thread that builds the first index.
+    using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
+
+    ForgivingSearch(std::string path, FormsLoader loadForms,
+                    std::size_t maxIndexedBytes = kMaxIndexedBytes);
+    ~ForgivingSearch();
+    ForgivingSearch(const ForgivingSearch&) = delete;
+    ForgivingSearch& operator=(const ForgivingSearch&) = delete;
+
+    // At most `limit` lines, best first. Throws DictionaryIoError.
+    std::vector<ForgivingMatch> search(const Text& query, std::size_t limit);
+    // Starts building the index, unless it is built or being built for the list as it is.
+    void startIndexing();
+    // Builds the index and waits for it. Throws DictionaryIoError.
+    void prepare();
+    // Drops the index and gives back its memory.
+    void forget();
+
+    bool indexed() const { return built_.index != nullptr; }
+    const std::string& path() const { return path_; }
+    // The memory the index takes, in bytes.
+    std::size_t heldBytes() const;
+
+private:
+    struct Built {
+        std::unique_ptr<ForgivingIndex> index;  // none for a list too large
+        FileIdentity identity;
+        int fd = -1;  // the list the index was built from, for the lines handed out
+        std::unique_ptr<BaseForms> forms;
+    };
+    struct Picked {
+        std::uint32_t line;
+        std::uint32_t position;
+        ForgivingTier tier;
+    };
+    static Built Build(const std::string& path, std::size_t maxBytes, FormsLoader loadForms);
+    // Takes a finished index; `wait` waits for one being built. Throws what building threw.
+    void takeBuilt(bool wait);
+    bool indexFits(const FileIdentity& current) const;
+    void drop(Built& built);
+    std::vector<Picked> pick(const Text& query, std::size_t limit) const;
+    std::vector<ForgivingMatch> matchesOf(const std::vector<Picked>& picked) const;
+    std::vector<ForgivingMatch> searchLineByLine(const Text& query, std::size_t limit);
+
+    std::string path_;
+    FormsLoader loadForms_;
+    std::size_t maxIndexedBytes_;
+    Built built_;
+    std::unique_ptr<BaseForms> forms_;
+    std::future<Built> building_;
+};
+
+}  // namespace wb
