@@ -2,6 +2,9 @@
 
 #include <QDBusMetaType>
 
+#include "log.h"
+#include "reply_limits.h"
+
 namespace wb {
 
 namespace {
@@ -34,13 +37,24 @@ QStringList GnomeShellAdaptor::GetSubsearchResultSet(const QStringList& previous
 QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifiers) {
     emit provider_->called();
     QList<QVariantMap> metas;
+    // The Shell asks for the few results it shows; a caller asking for more than one reply
+    // can carry gets what fits.
+    ReplyBudget budget;
     for (const QString& id : identifiers) {
         const std::optional<ProviderResult> result = SearchProvider::describe(id);
         if (!result) continue;
+        // The translation twice: as the name and as clipboardText.
+        if (!budget.take({&id, &result->translation, &result->translation, &result->word})) {
+            LogOnce(
+                QStringLiteral("GetResultMetas asked for more results than one reply can "
+                               "carry; it got those that fit"));
+            break;
+        }
         metas.append(QVariantMap{
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), result->translation},
-            {QStringLiteral("description"), result->line},
+            // What the translation translates, so that the row reads "house  Haus".
+            {QStringLiteral("description"), result->word},
             {QStringLiteral("gicon"), QStringLiteral("woerterbuch")},
             // The Shell copies this itself on activation, also where this program may not.
             {QStringLiteral("clipboardText"), result->translation},

@@ -48,7 +48,7 @@ expect_stdout "(['RHaus|house', 'RHaus {n}|house'],)\n"
 provider org.gnome.Shell.SearchProvider2.GetSubsearchResultSet "['RHaus|house']" "['Haus', '{n}']"
 expect_stdout "(['RHaus {n}|house'],)\n"
 provider org.gnome.Shell.SearchProvider2.GetResultMetas "['RHaus|house']"
-expect_stdout "([{'clipboardText': <'house'>, 'description': <'house : Haus'>, 'gicon': <'woerterbuch'>, 'id': <'RHaus|house'>, 'name': <'house'>}],)\n"
+expect_stdout "([{'clipboardText': <'house'>, 'description': <'Haus'>, 'gicon': <'woerterbuch'>, 'id': <'RHaus|house'>, 'name': <'house'>}],)\n"
 provider org.gnome.Shell.SearchProvider2.GetInitialResultSet "@as []"
 expect_stdout "(@as [],)\n"
 stop_provider
@@ -57,7 +57,7 @@ begin "Match and Actions as KRunner calls them"
 with_list '\xC4pfel|apples\r\n'
 provider org.kde.krunner1.Match 'apfel'
 expect_status 0
-expect_stdout "([('R\xC3\x84pfel|apples', 'apples', 'woerterbuch', 100, 1.0, {'actions': <['copy']>, 'subtext': <'apples : \xC3\x84pfel'>})],)\n"
+expect_stdout "([('R\xC3\x84pfel|apples', '\xC3\x84pfel \xE2\x86\x92 apples', 'woerterbuch', 20, 0.875, {'actions': <['copy']>})],)\n"
 provider org.kde.krunner1.Actions
 expect_stdout "([('copy', 'Copy the translation', 'edit-copy')],)\n"
 provider org.kde.krunner1.Teardown
