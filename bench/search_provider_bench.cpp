@@ -111,6 +111,35 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: woerterbuch-search-provider-bench [RUNS] WORD...\n");
         return 2;
     }
+    // The first call starts the provider; its index is built meanwhile, on a thread of its own.
+    {
+        QDBusMessage first = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetInitialResultSet"));
+        first << QStringList{arguments.front()};
+        const auto start = Clock::now();
+        const int results = ResultCount(QDBusConnection::sessionBus().call(first));
+        std::printf("first call, with D-Bus activation (%s): %.1f ms, %d results\n",
+                    qPrintable(arguments.front()),
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+                    results);
+        // Until the index is there, calls are answered line by line.
+        const auto waited = Clock::now();
+        int calls = 0;
+        double slowest = 0;
+        while (std::chrono::duration<double>(Clock::now() - waited).count() < 30) {
+            const auto call = Clock::now();
+            ResultCount(QDBusConnection::sessionBus().call(first));
+            const double ms =
+                std::chrono::duration<double, std::milli>(Clock::now() - call).count();
+            ++calls;
+            slowest = std::max(slowest, ms);
+            if (ms < 5) break;
+        }
+        std::printf("calls until the index answered: %d in %.0f ms (slowest %.1f ms)\n\n", calls,
+                    std::chrono::duration<double, std::milli>(Clock::now() - waited).count(),
+                    slowest);
+    }
     std::printf("%-22s %-20s %8s %10s %10s %10s\n", "call", "word", "results", "median ms",
                 "p90 ms", "fastest ms");
     for (const QString& word : arguments) {

@@ -1,7 +1,7 @@
 #include "base_forms.h"
 
-#include <hunspell/hunspell.hxx>
 #include <sys/stat.h>
+#include <hunspell/hunspell.hxx>
 
 #include <algorithm>
 #include <fstream>
@@ -115,7 +115,8 @@ void AddForms(std::vector<std::pair<Text, Text>>& forms, std::string_view side, 
     if (synonyms.size() != 1) return;
     std::optional<Text> base;
     if (english) {
-        if (synonyms.front().starts_with("to ")) base = Word(WithoutNotes(synonyms.front().substr(3)));
+        if (synonyms.front().starts_with("to "))
+            base = Word(WithoutNotes(synonyms.front().substr(3)));
     } else {
         const std::string_view first = synonyms.front();
         if (first.find("{v") != std::string_view::npos) base = Word(WithoutNotes(first));

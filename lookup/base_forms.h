@@ -16,9 +16,9 @@ namespace wb {
 inline constexpr const char* kHunspellFolder = "/usr/share/hunspell";
 
 // The base forms of an inflected word, for the desktop search: Hauses gives Haus, houses
-// house, went go and "to go", the way the list writes an English verb. German and English declension and conjugation come from Hunspell's
-// dictionaries, where they are installed; irregular forms that a source word list names come
-// from there.
+// house, went go and "to go", the way the list writes an English verb. German and English
+// declension and conjugation come from Hunspell's dictionaries, where they are installed; irregular
+// forms that a source word list names come from there.
 class BaseForms {
 public:
     // Loads the German and English dictionaries of `folder`; a missing one is left out, and

@@ -16,12 +16,8 @@ struct WrittenOut {
     unsigned char umlaut;  // Windows-1252, either case
     const char* spelling;
 };
-constexpr std::array<WrittenOut, 6> kWrittenOut{{{0xE4, "ae"},
-                                                 {0xF6, "oe"},
-                                                 {0xFC, "ue"},
-                                                 {0xC4, "ae"},
-                                                 {0xD6, "oe"},
-                                                 {0xDC, "ue"}}};
+constexpr std::array<WrittenOut, 6> kWrittenOut{
+    {{0xE4, "ae"}, {0xF6, "oe"}, {0xFC, "ue"}, {0xC4, "ae"}, {0xD6, "oe"}, {0xDC, "ue"}}};
 
 // No more than this many written-out umlauts are turned back, so that a query of many "ue"
 // asks for few spellings.

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "base_forms.h"
 #include "dictionary_file.h"
@@ -88,6 +90,8 @@ ForgivingTier TierOf(MatchRank rank) {
     }
     return ForgivingTier::Anywhere;
 }
+
+constexpr std::size_t kMaxPicked = 1024;
 
 [[noreturn]] void ThrowHostError(int error) {
     throw DictionaryIoError(DictionaryIoNumberFromErrno(error));
@@ -187,7 +191,8 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size
         while (!file.atEnd()) data.append(file.readLines());
         file.close();
         // The lines handed out are read from fd later: it must be the file just read.
-        if (!(IdentityOfOpen(fd) == built.identity) || !(IdentityOf(path.c_str()) == built.identity))
+        if (!(IdentityOfOpen(fd) == built.identity) ||
+            !(IdentityOf(path.c_str()) == built.identity))
             throw DictionaryIoError(kSharingViolation);
         if (data.size() <= maxBytes) built.index = std::make_unique<ForgivingIndex>(data);
     } catch (const std::length_error&) {
@@ -208,8 +213,33 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
     } catch (const std::bad_alloc&) {
         // Searched line by line, which needs far less.
     }
-    const FileIdentity current = IdentityOf(path_.c_str());
-    if (indexFits(current) && forms_) return matchesOf(pick(query, limit));
+    FileIdentity current = IdentityOf(path_.c_str());
+    // A small list is indexed at once, in less time than a search line by line would take.
+    if (!indexFits(current) && current.known &&
+        static_cast<std::size_t>(current.size) <= kIndexedAtOnceBytes) {
+        try {
+            prepare();
+        } catch (const DictionaryIoError&) {
+            // Searched line by line below, which reports it.
+        }
+        current = IdentityOf(path_.c_str());
+    }
+    if (indexFits(current) && forms_) {
+        // A line listed twice is handed out once; more lines are picked while copies took
+        // places, up to a bound that a list of nothing but copies cannot pass.
+        std::vector<ForgivingMatch> matches;
+        for (std::size_t wanted = limit;; wanted *= 2) {
+            const std::vector<Picked> picked = pick(query, wanted);
+            matches = matchesOf(picked);
+            std::set<std::tuple<Text, Text, Side>> seen;
+            std::erase_if(matches, [&seen](const ForgivingMatch& match) {
+                return !seen.emplace(match.left, match.right, match.translation).second;
+            });
+            if (matches.size() >= limit || picked.size() < wanted || wanted >= kMaxPicked) break;
+        }
+        if (matches.size() > limit) matches.resize(limit);
+        return matches;
+    }
     // A list too large to index stays searched line by line until it changes.
     const bool tooLarge = current.known && current == built_.identity && !built_.index;
     if (!tooLarge && current.known) {
@@ -237,7 +267,8 @@ std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
     };
 
     tier(ForgivingTier::EqualField, [&](LinePicker& picker) {
-        for (const Text& spelling : spellings) picker.addKeys(index.fieldEndingAfter(spelling), true);
+        for (const Text& spelling : spellings)
+            picker.addKeys(index.fieldEndingAfter(spelling), true);
     });
     tier(ForgivingTier::EqualBaseForm, [&](LinePicker& picker) {
         for (const Text& base : bases) picker.addKeys(index.fieldEndingAfter(base), true);
@@ -267,8 +298,8 @@ std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
             tier(ForgivingTier::NearWord, [&](LinePicker& picker) {
                 for (std::size_t i = from; i < to; ++i) {
                     const Text word(near[i].word);
-                    for (const Text& field : {word, "to " + word, "to " + word + " sth.",
-                                              "to " + word + " sb."})
+                    for (const Text& field :
+                         {word, "to " + word, "to " + word + " sth.", "to " + word + " sb."})
                         picker.addKeys(index.fieldEndingAfter(field), true);
                 }
             });
@@ -312,16 +343,17 @@ std::vector<ForgivingMatch> ForgivingSearch::matchesOf(const std::vector<Picked>
     return matches;
 }
 
-std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query, std::size_t limit) {
+std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
+                                                              std::size_t limit) {
     // Kept only for this query: the memory of a list this large is given back at once.
     RankedSearch bounded(path_, HostFileSystem(), limit);
     std::vector<ForgivingMatch> matches;
     for (const RankedMatch* match : bounded.search(query)) {
         if (matches.size() == limit) break;
-        matches.push_back({Text(match->left), Text(match->right),
-                           match->rank.translation == TranslationField::Left ? Side::Left
-                                                                             : Side::Right,
-                           TierOf(match->rank.rank)});
+        matches.push_back(
+            {Text(match->left), Text(match->right),
+             match->rank.translation == TranslationField::Left ? Side::Left : Side::Right,
+             TierOf(match->rank.rank)});
     }
     return matches;
 }

@@ -46,6 +46,8 @@ class ForgivingSearch {
 public:
     // 256 MiB: an index takes about twice the list, and the list imported from Debian's is 29 MB.
     static constexpr std::size_t kMaxIndexedBytes = std::size_t{256} << 20;
+    // A list up to this size is indexed within the query that finds it new (50 ms at most).
+    static constexpr std::size_t kIndexedAtOnceBytes = std::size_t{1} << 20;
     // Loads the base forms once, on the thread that builds the first index.
     using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
 

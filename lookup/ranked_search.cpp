@@ -1,6 +1,8 @@
 #include "ranked_search.h"
 
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "dictionary_file.h"
@@ -70,8 +72,7 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
     // Every line that holds the new query holds the kept one too.
     // Only all matches of the kept query hold all of this one's.
     if (keepPerRank_ != 0 || keptQuery_.empty() || !CanMatch(folded) ||
-        folded.find(keptQuery_) == Text::npos ||
-        !(IdentityOf(path_.c_str()) == keptIdentity_))
+        folded.find(keptQuery_) == Text::npos || !(IdentityOf(path_.c_str()) == keptIdentity_))
         return search(query);
 
     // Most kept lines lack the longer query. The finder runs over all kept lines at once, as
@@ -159,6 +160,8 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     // Where each line lies in keptLines_, which may move while it grows.
     std::vector<std::size_t> lineEnds;
     std::size_t keptOfRank[4] = {};
+    // With a bound, a line listed twice would take two of its places: it is kept once.
+    std::unordered_set<std::string> keptOnce;
     file.open(path_.c_str());
     while (!file.atEnd()) {
         const std::string_view lines = file.readLines();
@@ -178,7 +181,8 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
             const std::optional<LineRank> rank = RankLine(foldedLine, foldedQuery);
             if (!rank) continue;
             std::size_t& kept = keptOfRank[static_cast<int>(rank->rank)];
-            if (keepPerRank_ != 0 && kept == keepPerRank_) continue;
+            if (keepPerRank_ != 0 && (kept == keepPerRank_ || !keptOnce.emplace(line.text).second))
+                continue;
             ++kept;
             keptLines_.append(line.text);
             lineEnds.push_back(keptLines_.size());

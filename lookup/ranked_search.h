@@ -35,8 +35,9 @@ using RankedMatches = std::vector<const RankedMatch*>;
 // so that a query that extends it is answered by narrowing that set instead of reading the
 // list again, as long as the list has not changed since.
 //
-// With `keepPerRank` set, only the first that many matches of each rank are kept, so that the
-// memory a query takes is bounded whatever the list's size; every query then reads the list.
+// With `keepPerRank` set, only the first that many matches of each rank are kept, a line
+// listed twice once, so that the memory a query takes is bounded whatever the list's size;
+// every query then reads the list.
 class RankedSearch {
 public:
     explicit RankedSearch(std::string path, FileSystem& files = HostFileSystem(),

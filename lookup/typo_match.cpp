@@ -60,7 +60,8 @@ int AllowedEdits(std::size_t letters) {
 }
 
 int EditDistance(std::string_view a, std::string_view b, int limit) {
-    const auto gap = static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+    const auto gap =
+        static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
     if (gap > limit || b.size() > kMaxLetters || a.size() > kMaxLetters) return limit + 1;
     std::vector<Row> rows(a.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) rows[0][j] = static_cast<int>(j);
@@ -80,7 +81,7 @@ std::vector<NearWord> NearWords(const ForgivingIndex& index, std::string_view qu
     // those letters is, and they are skipped at once.
     std::vector<Row> rows(longest + 1);
     for (std::size_t j = 0; j <= query.size(); ++j) rows[0][j] = static_cast<int>(j);
-    std::string_view rowsOf;  // the word the valid rows belong to
+    std::string_view rowsOf;    // the word the valid rows belong to
     std::size_t validRows = 0;  // rows 1 to validRows hold rowsOf's first letters
 
     for (std::size_t i = 0; i < count; ++i) {

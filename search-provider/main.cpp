@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
+#include "base_forms.h"
 #include "gnome_shell_adaptor.h"
 #include "idle_exit.h"
 #include "idle_heap_trim.h"
@@ -65,7 +66,10 @@ int main(int argc, char** argv) {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const std::string listPath = wb::UserWordListPath();
     wb::WordListSetup setup(QFile::decodeName(listPath.c_str()), programFolder);
-    wb::RankedSearch search(listPath);
+    // Hunspell's dictionaries and the import source's irregular forms are read on the thread
+    // that builds the first index.
+    const std::string source = QFile::encodeName(wb::WordListSetup::ImportSource()).toStdString();
+    wb::ForgivingSearch search(listPath, [source] { return wb::LoadBaseForms(source); });
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);
@@ -86,6 +90,9 @@ int main(int argc, char** argv) {
                         .arg(bus.lastError().message()));
         return 1;
     }
+
+    // The index is built while the first calls are answered line by line.
+    search.startIndexing();
 
     // While it holds the clipboard it stays, to hand the translation out when pasted; on
     // the way out Qt gives the clipboard to the session's clipboard manager, if there is one.

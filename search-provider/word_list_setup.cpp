@@ -23,6 +23,12 @@ bool SomethingIsAt(const QString& path) {
 WordListSetup::WordListSetup(QString listPath, QString programFolder)
     : listPath_(std::move(listPath)), programFolder_(std::move(programFolder)) {}
 
+QString WordListSetup::ImportSource() {
+    return qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
+               ? QString::fromLatin1(kDefaultSource)
+               : qEnvironmentVariable("WOERTERBUCH_IMPORT_SOURCE");
+}
+
 QString WordListSetup::ensureList() const {
     if (listPath_.isEmpty())
         return QStringLiteral(
@@ -30,9 +36,7 @@ QString WordListSetup::ensureList() const {
             "the word list");
     if (SomethingIsAt(listPath_)) return {};
 
-    const QString source = qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
-                               ? QString::fromLatin1(kDefaultSource)
-                               : qEnvironmentVariable("WOERTERBUCH_IMPORT_SOURCE");
+    const QString source = ImportSource();
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.isFile() || !sourceInfo.isReadable())
         return QStringLiteral(

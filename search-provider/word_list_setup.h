@@ -15,6 +15,10 @@ public:
     // Empty when the list is there (or was just made), otherwise why it is not.
     QString ensureList() const;
 
+    // The list a first use imports: WOERTERBUCH_IMPORT_SOURCE, else Debian's German-English
+    // list.
+    static QString ImportSource();
+
 private:
     QString listPath_;
     QString programFolder_;
