@@ -99,10 +99,11 @@ constexpr std::size_t kMaxPicked = 1024;
 
 }  // namespace
 
-ForgivingSearch::ForgivingSearch(std::string path, FormsLoader loadForms,
+ForgivingSearch::ForgivingSearch(std::string path, FormsLoader loadForms, FileSystem& files,
                                  std::size_t maxIndexedBytes)
     : path_(std::move(path)),
       loadForms_(std::move(loadForms)),
+      files_(files),
       maxIndexedBytes_(std::min(maxIndexedBytes, ForgivingIndex::kMaxBytes)) {}
 
 ForgivingSearch::~ForgivingSearch() {
@@ -148,7 +149,7 @@ void ForgivingSearch::startIndexing() {
     if (building_.valid() || indexFits(IdentityOf(path_.c_str()))) return;
     FormsLoader loader = forms_ ? FormsLoader() : loadForms_;
     building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, maxIndexedBytes_,
-                           std::move(loader));
+                           std::move(loader), &files_);
 }
 
 void ForgivingSearch::takeBuilt(bool wait) {
@@ -167,7 +168,7 @@ void ForgivingSearch::prepare() {
 }
 
 ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size_t maxBytes,
-                                              FormsLoader loadForms) {
+                                              FormsLoader loadForms, FileSystem* files) {
     Built built;
     if (loadForms) built.forms = loadForms();
     const int fd = RetryOnInterrupt(
@@ -186,7 +187,7 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size
         // written while it is read.
         Text data;
         data.reserve(static_cast<std::size_t>(status.st_size));
-        DictionaryFile file;
+        DictionaryFile file(*files);
         file.open(path.c_str());
         while (!file.atEnd()) data.append(file.readLines());
         file.close();
@@ -346,7 +347,7 @@ std::vector<ForgivingMatch> ForgivingSearch::matchesOf(const std::vector<Picked>
 std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
                                                               std::size_t limit) {
     // Kept only for this query: the memory of a list this large is given back at once.
-    RankedSearch bounded(path_, HostFileSystem(), limit);
+    RankedSearch bounded(path_, files_, limit);
     std::vector<ForgivingMatch> matches;
     for (const RankedMatch* match : bounded.search(query)) {
         if (matches.size() == limit) break;

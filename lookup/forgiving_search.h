@@ -51,7 +51,8 @@ public:
     // Loads the base forms once, on the thread that builds the first index.
     using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
 
-    ForgivingSearch(std::string path, FormsLoader loadForms,
+    // `files` reads the list, on the building thread too.
+    ForgivingSearch(std::string path, FormsLoader loadForms, FileSystem& files = HostFileSystem(),
                     std::size_t maxIndexedBytes = kMaxIndexedBytes);
     ~ForgivingSearch();
     ForgivingSearch(const ForgivingSearch&) = delete;
@@ -83,7 +84,8 @@ private:
         std::uint32_t position;
         ForgivingTier tier;
     };
-    static Built Build(const std::string& path, std::size_t maxBytes, FormsLoader loadForms);
+    static Built Build(const std::string& path, std::size_t maxBytes, FormsLoader loadForms,
+                       FileSystem* files);
     // Takes a finished index; `wait` waits for one being built. Throws what building threw.
     void takeBuilt(bool wait);
     bool indexFits(const FileIdentity& current) const;
@@ -94,6 +96,7 @@ private:
 
     std::string path_;
     FormsLoader loadForms_;
+    FileSystem& files_;
     std::size_t maxIndexedBytes_;
     Built built_;
     std::unique_ptr<BaseForms> forms_;

@@ -628,12 +628,66 @@ TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
     xclip.waitForFinished();
 }
 
+// At its idle time the provider gives its name up before it stops answering: a call that
+// reached it just before is still answered, and later calls start a new provider instead of
+// finding no object.
+TEST_F(SearchProviderTest, ItGivesItsNameUpBeforeItStopsAnswering) {
+    writeList(kList);
+    environment({{QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("1")}});
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+    const QString connection = bus.providerConnection();
+    ASSERT_FALSE(connection.isEmpty());
+    QElapsedTimer waited;
+    waited.start();
+    while (bus.providerRuns() && waited.elapsed() < 10000) QThread::msleep(2);
+    ASSERT_FALSE(bus.providerRuns());
+    const QDBusMessage reply =
+        bus.callConnection(connection, kGnomeShell, QStringLiteral("GetInitialResultSet"),
+                           {QVariant::fromValue(QStringList{QStringLiteral("Haus")})});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+        << reply.errorName().toStdString() << " " << reply.errorMessage().toStdString();
+    // The next call goes to a new provider.
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+    EXPECT_NE(bus.providerConnection(), connection);
+}
+
+// SIGTERM in the middle of a search of a long list ends the provider at the search's next
+// block, not once the whole list is read (seconds here).
+TEST_F(SearchProviderTest, SigtermEndsItDuringALongSearch) {
+    fs::create_directories(listFolder);
+    {
+        const std::string line =
+            "Reihenhaus mit Garten und Keller " + std::string(120, 'x') + "|row house\r\n";
+        std::ofstream out(listPath, std::ios::binary);
+        for (std::size_t written = 0; written < (std::size_t{200} << 20); written += line.size())
+            out << line;
+    }
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Reihenhaus mit Garten und Keller y")}),
+              QStringList{});
+    const pid_t pid = bus.providerPid();
+    ASSERT_GT(pid, 0);
+    // Every line matches a single letter: the longest search there is on this list.
+    bus.callWithoutWaiting(kGnomeShell, QStringLiteral("GetInitialResultSet"),
+                           {QVariant::fromValue(QStringList{QStringLiteral("e")})});
+    QThread::msleep(300);
+    ::kill(pid, SIGTERM);
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    // Ended, whether or not its parent has reaped it yet.
+    while (!ProcessesOf(provider).empty() && sinceSignal.elapsed() < 20000) QThread::msleep(10);
+    EXPECT_LT(sinceSignal.elapsed(), 1000) << "the search ran on after SIGTERM";
+}
+
 TEST_F(SearchProviderTest, ItEndsWhenIdle) {
     writeList(kList);
     environment({{QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("1")}});
     EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
     EXPECT_TRUE(bus.providerRuns());
     EXPECT_TRUE(bus.waitForProviderToEnd(10000));
+    // It answers what reached it before it gave its name up, then ends.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ProcessesOf(provider).empty() && waited.elapsed() < 5000) QThread::msleep(20);
     EXPECT_TRUE(ProcessesOf(provider).empty());
 }
 
