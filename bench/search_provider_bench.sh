@@ -25,7 +25,8 @@ else
 fi
 [ "$#" -gt 0 ] || set -- H e Ha Haus Zwerchfell Strasse Maedchen Hauses went Schmetterlnig recieve go
 echo "word list: $(wc -l <"$work/data/woerterbuch/woerter.txt") lines, $(stat -c %s "$work/data/woerterbuch/woerter.txt") bytes"
-XDG_DATA_DIRS="$work/prefix/share" XDG_DATA_HOME="$work/data" QT_QPA_PLATFORM=offscreen \
+XDG_DATA_DIRS="$work/prefix/share" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+    QT_QPA_PLATFORM=offscreen \
     WOERTERBUCH_IDLE_TIMEOUT=600 \
     dbus-run-session -- timeout 600 build/bin/woerterbuch-search-provider-bench \
     "${WB_BENCH_RUNS:-50}" "$@" 2> >(grep -v -e '^dbus-daemon' -e XDG_RUNTIME_DIR >&2)

@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_identity.h"
 #include "text.h"
 
 namespace wb {
@@ -46,6 +50,15 @@ public:
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
     explicit ForgivingIndex(std::string_view data);
 
+    // Writes the index to `path`, made for the list of identity `list`, replacing what was
+    // there as a whole (a new file renamed into place). False when it cannot be written.
+    bool save(const std::string& path, const FileIdentity& list) const;
+    // The index saved at `path` for the list of identity `list`, mapped into memory rather
+    // than read: only what the queries look at is read from the disk. Nothing when there is
+    // none, or it was made for another version of the list or by another version of this
+    // program, or its parts do not fit together.
+    static std::unique_ptr<ForgivingIndex> Load(const std::string& path, const FileIdentity& list);
+
     std::size_t lineCount() const { return lineStarts_.size() - 1; }
     // Where line `line` begins in the list's bytes, and where the next one begins.
     std::uint32_t lineStart(std::uint32_t line) const { return lineStarts_[line]; }
@@ -60,7 +73,11 @@ public:
     Range fieldEndingAfter(std::string_view folded) const;
 
     static bool isFieldStart(Key key) { return (key & kFieldStartFlag) != 0; }
-    static std::uint32_t position(Key key) { return key & ~kFieldStartFlag; }
+    // Where a key's text starts in the folded text; inside it, whatever a loaded file holds.
+    std::uint32_t position(Key key) const {
+        const std::uint32_t at = key & ~kFieldStartFlag;
+        return at < folded_.size() ? at : static_cast<std::uint32_t>(folded_.size() - 1);
+    }
     // The line and field that hold a position of the folded text.
     KeyPlace place(std::uint32_t position) const;
     // Where the folded fields of a line begin.
@@ -73,24 +90,36 @@ public:
     // walk over them all reads memory in order.
     std::size_t wordCount() const { return wordStarts_.size() - 1; }
     std::string_view word(std::size_t i) const {
-        return std::string_view(words_).substr(wordStarts_[i], wordStarts_[i + 1] - wordStarts_[i]);
+        return words_.substr(wordStarts_[i], wordStarts_[i + 1] - wordStarts_[i]);
     }
 
-    // The memory the index takes, in bytes.
+    // For a loaded index, lets go of the pages of its file that queries read, which count as
+    // this program's resident memory until then; the next query maps those it needs again,
+    // from the system's cache. Nothing for a built index.
+    void releaseMappedPages() const;
+
+    // The memory the index takes, in bytes (mapped from its file, or its own).
     std::size_t heldBytes() const;
 
 private:
     static constexpr Key kFieldStartFlag = Key{1} << 31;
-    void sortKeys();
+    struct Parts;
+    ForgivingIndex() = default;
+    static void SortKeys(Parts& parts);
+    void show(std::shared_ptr<const void> storage, std::size_t bytes);
     // The word that starts at a key: up to the first byte that is no letter or digit.
     std::string_view wordAt(Key key) const;
 
-    Text folded_;
-    std::vector<std::uint32_t> lineStarts_;        // in the list's bytes; one more than lines
-    std::vector<std::uint32_t> foldedLineStarts_;  // in folded_; one more than lines
-    std::vector<Key> keys_;
-    Text words_;
-    std::vector<std::uint32_t> wordStarts_;  // in words_; one more than words
+    // What the views below show: the parts built, or the mapped file.
+    std::shared_ptr<const void> storage_;
+    std::size_t storageBytes_ = 0;
+    void* mapped_ = nullptr;  // the loaded file, where it is one
+    std::string_view folded_;
+    std::span<const std::uint32_t> lineStarts_;        // in the list's bytes; one more than lines
+    std::span<const std::uint32_t> foldedLineStarts_;  // in folded_; one more than lines
+    std::span<const Key> keys_;
+    std::string_view words_;
+    std::span<const std::uint32_t> wordStarts_;  // in words_; one more than words
 };
 
 // The order of bytes that keys are sorted in: CR first, then the bytes that separate words,

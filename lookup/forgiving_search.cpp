@@ -40,7 +40,7 @@ public:
     void addKeys(ForgivingIndex::Range keys, bool fieldStartsOnly) {
         for (const ForgivingIndex::Key* key = keys.first; key != keys.last; ++key) {
             if (fieldStartsOnly && !ForgivingIndex::isFieldStart(*key)) continue;
-            offer(ForgivingIndex::position(*key));
+            offer(index_.position(*key));
         }
     }
 
@@ -99,17 +99,17 @@ constexpr std::size_t kMaxPicked = 1024;
 
 }  // namespace
 
-ForgivingSearch::ForgivingSearch(std::string path, FormsLoader loadForms, FileSystem& files,
-                                 std::size_t maxIndexedBytes)
+ForgivingSearch::ForgivingSearch(std::string path, FormsLoader loadForms, std::string savedIndex,
+                                 FileSystem& files, std::size_t maxIndexedBytes)
     : path_(std::move(path)),
       loadForms_(std::move(loadForms)),
+      savedIndex_(std::move(savedIndex)),
       files_(files),
       maxIndexedBytes_(std::min(maxIndexedBytes, ForgivingIndex::kMaxBytes)) {}
 
 ForgivingSearch::~ForgivingSearch() {
-    if (building_.valid()) building_.wait();
     try {
-        takeBuilt(false);
+        takeBuilt(true);
     } catch (...) {
         // Nothing to report to on the way out.
     }
@@ -121,6 +121,7 @@ void ForgivingSearch::drop(Built& built) {
     built.fd = -1;
     built.index.reset();
     built.identity = {};
+    built.mapped = false;
 }
 
 void ForgivingSearch::forget() {
@@ -136,6 +137,10 @@ void ForgivingSearch::forget() {
     }
 }
 
+void ForgivingSearch::releaseMappedPages() const {
+    if (built_.index) built_.index->releaseMappedPages();
+}
+
 std::size_t ForgivingSearch::heldBytes() const {
     return built_.index ? built_.index->heldBytes() : 0;
 }
@@ -146,17 +151,37 @@ bool ForgivingSearch::indexFits(const FileIdentity& current) const {
 }
 
 void ForgivingSearch::startIndexing() {
+    if (!forms_ && !loadingForms_.valid() && loadForms_)
+        loadingForms_ = std::async(std::launch::async, loadForms_);
     if (building_.valid() || indexFits(IdentityOf(path_.c_str()))) return;
-    FormsLoader loader = forms_ ? FormsLoader() : loadForms_;
-    building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, maxIndexedBytes_,
-                           std::move(loader), &files_);
+    // Mapping a saved index takes milliseconds: done at once, so that the first query has it.
+    if (!savedIndex_.empty()) {
+        try {
+            Built opened = OpenList(path_);
+            opened.index = ForgivingIndex::Load(savedIndex_, opened.identity);
+            if (opened.index && IdentityOf(path_.c_str()) == opened.identity) {
+                opened.mapped = true;
+                drop(built_);
+                built_ = std::move(opened);
+                return;
+            }
+            drop(opened);
+        } catch (const DictionaryIoError&) {
+            // Building meets the same failure and reports it.
+        }
+    }
+    building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, savedIndex_,
+                           maxIndexedBytes_, &files_);
 }
 
 void ForgivingSearch::takeBuilt(bool wait) {
-    if (!building_.valid()) return;
-    if (!wait && building_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    const auto ready = [wait](const auto& future) {
+        return future.valid() &&
+               (wait || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    };
+    if (ready(loadingForms_)) forms_ = loadingForms_.get();
+    if (!ready(building_)) return;
     Built built = building_.get();
-    if (built.forms) forms_ = std::move(built.forms);
     drop(built_);
     built_ = std::move(built);
 }
@@ -167,10 +192,8 @@ void ForgivingSearch::prepare() {
     takeBuilt(true);
 }
 
-ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size_t maxBytes,
-                                              FormsLoader loadForms, FileSystem* files) {
+ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path) {
     Built built;
-    if (loadForms) built.forms = loadForms();
     const int fd = RetryOnInterrupt(
         [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (fd < 0) ThrowHostError(errno);
@@ -181,26 +204,42 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size
         throw DictionaryIoError(kAccessDenied);
     }
     built.identity = IdentityFrom(status);
-    if (static_cast<std::size_t>(status.st_size) > maxBytes) return built;
+    return built;
+}
+
+ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
+                                              const std::string& savedIndex, std::size_t maxBytes,
+                                              FileSystem* files) {
+    Built built = OpenList(path);
+    if (static_cast<std::size_t>(built.identity.size) > maxBytes) return built;
     try {
         // Through the word-list reader, which cuts the data at a Ctrl-Z and notices a list
         // written while it is read.
         Text data;
-        data.reserve(static_cast<std::size_t>(status.st_size));
+        data.reserve(static_cast<std::size_t>(built.identity.size));
         DictionaryFile file(*files);
         file.open(path.c_str());
         while (!file.atEnd()) data.append(file.readLines());
         file.close();
         // The lines handed out are read from fd later: it must be the file just read.
-        if (!(IdentityOfOpen(fd) == built.identity) ||
+        if (!(IdentityOfOpen(built.fd) == built.identity) ||
             !(IdentityOf(path.c_str()) == built.identity))
             throw DictionaryIoError(kSharingViolation);
         if (data.size() <= maxBytes) built.index = std::make_unique<ForgivingIndex>(data);
     } catch (const std::length_error&) {
         // Too large to index after all: searched line by line.
     } catch (...) {
-        ::close(fd);
+        ::close(built.fd);
         throw;
+    }
+    // A cache: when it cannot be written, the next start builds the index again. Once written,
+    // it is mapped in place of the memory it was built in, which is given back.
+    if (built.index && !savedIndex.empty() && built.index->save(savedIndex, built.identity)) {
+        if (std::unique_ptr<ForgivingIndex> saved =
+                ForgivingIndex::Load(savedIndex, built.identity)) {
+            built.index = std::move(saved);
+            built.mapped = true;
+        }
     }
     return built;
 }
@@ -225,7 +264,7 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
         }
         current = IdentityOf(path_.c_str());
     }
-    if (indexFits(current) && forms_) {
+    if (indexFits(current)) {
         // A line listed twice is handed out once; more lines are picked while copies took
         // places, up to a bound that a list of nothing but copies cannot pass.
         std::vector<ForgivingMatch> matches;
@@ -254,7 +293,7 @@ std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
                                                            std::size_t limit) const {
     const ForgivingIndex& index = *built_.index;
     const std::vector<Text> spellings = SpellingVariants(query);
-    const std::vector<Text> bases = forms_->of(query);
+    const std::vector<Text> bases = forms_ ? forms_->of(query) : std::vector<Text>();
     std::vector<Picked> picked;
     std::vector<std::uint32_t> taken;
     const auto tier = [&](ForgivingTier name, const auto& feed) {

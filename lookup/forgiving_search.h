@@ -37,22 +37,25 @@ struct ForgivingMatch {
 // The desktop search of the word list at `path`: accents, case, ß and written-out umlauts
 // forgiven, inflected forms found through their base forms, typing errors through the nearest
 // words of the list, ranked by ForgivingTier and within a tier in the list's order.
-// It keeps an index of the list while the list stays the same (ForgivingIndex). The index is
-// built on a thread of its own, since that takes seconds; until it is there, and for a list
-// too large to index, the list is searched line by line with the earlier ranking (what
-// RankedSearch ranks by), keeping no more than is handed out. A list whose identity changed
-// is searched line by line again while its new index is built.
+// It keeps an index of the list while the list stays the same (ForgivingIndex). Built, it is
+// saved at `savedIndex` (when given) for the next start, which maps it instead of building it
+// again as long as the list is the same. Building takes seconds and runs on a thread of its
+// own; until the index is there, and for a list too large to index, the list is searched line
+// by line with the earlier ranking (what RankedSearch ranks by), keeping no more than is
+// handed out. A list whose identity changed is searched line by line while it is indexed anew.
+// The base forms are loaded on a thread of their own too; until then queries find none.
 class ForgivingSearch {
 public:
     // 256 MiB: an index takes about twice the list, and the list imported from Debian's is 29 MB.
     static constexpr std::size_t kMaxIndexedBytes = std::size_t{256} << 20;
-    // A list up to this size is indexed within the query that finds it new (50 ms at most).
+    // A list up to this size is indexed within the query that finds it new (50 ms at most),
+    // its base forms loaded with it.
     static constexpr std::size_t kIndexedAtOnceBytes = std::size_t{1} << 20;
-    // Loads the base forms once, on the thread that builds the first index.
     using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
 
     // `files` reads the list, on the building thread too.
-    ForgivingSearch(std::string path, FormsLoader loadForms, FileSystem& files = HostFileSystem(),
+    ForgivingSearch(std::string path, FormsLoader loadForms, std::string savedIndex = {},
+                    FileSystem& files = HostFileSystem(),
                     std::size_t maxIndexedBytes = kMaxIndexedBytes);
     ~ForgivingSearch();
     ForgivingSearch(const ForgivingSearch&) = delete;
@@ -60,14 +63,19 @@ public:
 
     // At most `limit` lines, best first. Throws DictionaryIoError.
     std::vector<ForgivingMatch> search(const Text& query, std::size_t limit);
-    // Starts building the index, unless it is built or being built for the list as it is.
+    // Maps the saved index when it was made for the list as it is, and otherwise starts
+    // building one, unless there is one for the list as it is; starts loading the base forms.
     void startIndexing();
-    // Builds the index and waits for it. Throws DictionaryIoError.
+    // Builds the index and loads the base forms, and waits for both. Throws DictionaryIoError.
     void prepare();
     // Drops the index and gives back its memory.
     void forget();
+    // Lets go of the pages of a saved index that queries read (ForgivingIndex).
+    void releaseMappedPages() const;
 
     bool indexed() const { return built_.index != nullptr; }
+    // Whether the index is the saved file, mapped into memory.
+    bool indexIsMapped() const { return built_.mapped; }
     const std::string& path() const { return path_; }
     // The memory the index takes, in bytes.
     std::size_t heldBytes() const;
@@ -77,16 +85,19 @@ private:
         std::unique_ptr<ForgivingIndex> index;  // none for a list too large
         FileIdentity identity;
         int fd = -1;  // the list the index was built from, for the lines handed out
-        std::unique_ptr<BaseForms> forms;
+        bool mapped = false;
     };
     struct Picked {
         std::uint32_t line;
         std::uint32_t position;
         ForgivingTier tier;
     };
-    static Built Build(const std::string& path, std::size_t maxBytes, FormsLoader loadForms,
+    // The open list and its identity, or the error of opening it.
+    static Built OpenList(const std::string& path);
+    static Built Build(const std::string& path, const std::string& savedIndex, std::size_t maxBytes,
                        FileSystem* files);
-    // Takes a finished index; `wait` waits for one being built. Throws what building threw.
+    // Takes a finished index and finished base forms; `wait` waits for them. Throws what
+    // building threw.
     void takeBuilt(bool wait);
     bool indexFits(const FileIdentity& current) const;
     void drop(Built& built);
@@ -96,11 +107,13 @@ private:
 
     std::string path_;
     FormsLoader loadForms_;
+    std::string savedIndex_;
     FileSystem& files_;
     std::size_t maxIndexedBytes_;
     Built built_;
     std::unique_ptr<BaseForms> forms_;
     std::future<Built> building_;
+    std::future<std::unique_ptr<BaseForms>> loadingForms_;
 };
 
 }  // namespace wb

@@ -1,5 +1,7 @@
 // woerterbuch-search-provider: answers the desktop's own search, GNOME Shell's overview and
 // KRunner, from the user's word list. D-Bus starts it; it ends itself when idle.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,7 +11,9 @@
 #include <QDBusError>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include "base_forms.h"
@@ -109,17 +113,28 @@ int main(int argc, char** argv) {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const std::string listPath = wb::UserWordListPath();
     wb::WordListSetup setup(QFile::decodeName(listPath.c_str()), programFolder);
-    // Hunspell's dictionaries and the import source's irregular forms are read on the thread
-    // that builds the first index.
+    // Hunspell's dictionaries and the import source's irregular forms are read on a thread of
+    // their own.
     const std::string source = QFile::encodeName(wb::WordListSetup::ImportSource()).toStdString();
     // A search of a long list stops at its next block once SIGTERM came, not at its end.
     wb::StoppingFileSystem files(wb::HostFileSystem(), wb::QuitWasAsked);
+    // The index is saved in the user's cache folder for the next start, theirs alone.
+    const std::string savedIndex = wb::UserSearchIndexPath();
+    if (!savedIndex.empty()) {
+        const mode_t previousMask = ::umask(077);
+        QDir().mkpath(QFileInfo(QFile::decodeName(savedIndex.c_str())).absolutePath());
+        ::umask(previousMask);
+    }
     wb::ForgivingSearch search(
-        listPath, [source] { return wb::LoadBaseForms(source); }, files);
+        listPath, [source] { return wb::LoadBaseForms(source); }, savedIndex, files);
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);
     new wb::KRunnerAdaptor(&provider);
+
+    // A saved index is mapped now, before the first call can come; otherwise it is built on
+    // a thread of its own while the first calls are answered line by line.
+    search.startIndexing();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -133,15 +148,15 @@ int main(int argc, char** argv) {
     }
     if (!TakeTheName(bus)) return 1;
 
-    // The index is built while the first calls are answered line by line.
-    search.startIndexing();
-
     // While it holds the clipboard it stays, to hand the translation out when pasted; on
     // the way out Qt gives the clipboard to the session's clipboard manager, if there is one.
     wb::IdleExit idle(wb::IdleTimeoutMs(), [&activator] { return activator.holdsClipboard(); });
     QObject::connect(&provider, &wb::SearchProvider::called, &idle, &wb::IdleExit::touch);
     wb::IdleHeapTrim trim;
     QObject::connect(&provider, &wb::SearchProvider::called, &trim, &wb::IdleHeapTrim::touch);
+    // The pages of the saved index that the calls read, too.
+    QObject::connect(&trim, &wb::IdleHeapTrim::paused, &trim,
+                     [&search] { search.releaseMappedPages(); });
     const int status = app.exec();
     LeaveTheBus(bus);
     return status;
