@@ -33,6 +33,10 @@ const std::array<std::uint8_t, 256> kOrder = [] {
     return order;
 }();
 
+// How often building looks whether it is to stop: often enough to stop within milliseconds.
+constexpr std::size_t kLinesBetweenStopChecks = 1 << 14;
+constexpr std::size_t kComparisonsBetweenStopChecks = 1 << 16;
+
 // The rank of the first letter or digit: bytes ranked below it end a word.
 const std::uint8_t kFirstWordRank = kOrder['0'];
 
@@ -60,7 +64,7 @@ std::string_view WordFrom(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-ForgivingIndex::ForgivingIndex(std::string_view data) {
+ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* stop) {
     if (data.size() > kMaxBytes) throw std::length_error("the word list is too large to index");
     auto parts = std::make_shared<Parts>();
     Text& folded = parts->folded;
@@ -77,8 +81,13 @@ ForgivingIndex::ForgivingIndex(std::string_view data) {
         }
         folded += kCarriageReturn;
     };
+    const auto stopping = [stop] {
+        return stop != nullptr && stop->load(std::memory_order_relaxed);
+    };
     std::size_t lineStart = 0;
+    std::size_t lines = 0;
     while (lineStart < data.size()) {
+        if (++lines % kLinesBetweenStopChecks == 0 && stopping()) throw Stopped{};
         const LineInRun line = LineAt(data, lineStart);
         parts->lineStarts.push_back(static_cast<std::uint32_t>(lineStart));
         parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
@@ -94,7 +103,7 @@ ForgivingIndex::ForgivingIndex(std::string_view data) {
     // No field at all: one CR, so that the folded text is never empty.
     if (folded.empty()) folded += kCarriageReturn;
 
-    SortKeys(*parts);
+    SortKeys(*parts, stop);
 
     std::string_view previous;
     for (const Key key : parts->keys) {
@@ -125,7 +134,7 @@ ForgivingIndex::ForgivingIndex(std::string_view data) {
     storage_ = std::move(parts);
 }
 
-void ForgivingIndex::SortKeys(Parts& parts) {
+void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
     // Most keys differ in their first eight bytes: sorting those, packed into a number beside
     // the key, reads the folded text only for keys that begin alike.
     struct Sortable {
@@ -146,7 +155,12 @@ void ForgivingIndex::SortKeys(Parts& parts) {
         }
         sortable.push_back({prefix, key});
     }
-    std::sort(sortable.begin(), sortable.end(), [text, at](const Sortable& a, const Sortable& b) {
+    // std::sort leaves the keys in some order when a comparison throws; they are dropped then.
+    std::size_t comparisons = 0;
+    std::sort(sortable.begin(), sortable.end(), [&](const Sortable& a, const Sortable& b) {
+        if (++comparisons % kComparisonsBetweenStopChecks == 0 && stop != nullptr &&
+            stop->load(std::memory_order_relaxed))
+            throw Stopped{};
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         const std::uint32_t from = at(a.key), to = at(b.key);
         for (std::uint32_t i = 0;; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -45,10 +46,14 @@ public:
         std::size_t size() const { return static_cast<std::size_t>(last - first); }
     };
 
+    // Thrown when building was asked to stop.
+    struct Stopped {};
+
     // `data`: the bytes of the list up to its end or its first Ctrl-Z. The list may hold at
-    // most kMaxBytes; throws std::length_error beyond that.
+    // most kMaxBytes; throws std::length_error beyond that. Building takes seconds for a large
+    // list; once `stop` (when given) is set, it ends soon with Stopped.
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
-    explicit ForgivingIndex(std::string_view data);
+    explicit ForgivingIndex(std::string_view data, const std::atomic<bool>* stop = nullptr);
 
     // Writes the index to `path`, made for the list of identity `list`, replacing what was
     // there as a whole (a new file renamed into place). False when it cannot be written.
@@ -105,7 +110,7 @@ private:
     static constexpr Key kFieldStartFlag = Key{1} << 31;
     struct Parts;
     ForgivingIndex() = default;
-    static void SortKeys(Parts& parts);
+    static void SortKeys(Parts& parts, const std::atomic<bool>* stop);
     void show(std::shared_ptr<const void> storage, std::size_t bytes);
     // The word that starts at a key: up to the first byte that is no letter or digit.
     std::string_view wordAt(Key key) const;

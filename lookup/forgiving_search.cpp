@@ -108,6 +108,7 @@ ForgivingSearch::ForgivingSearch(std::string path, FormsLoader loadForms, std::s
       maxIndexedBytes_(std::min(maxIndexedBytes, ForgivingIndex::kMaxBytes)) {}
 
 ForgivingSearch::~ForgivingSearch() {
+    stopping_ = true;
     try {
         takeBuilt(true);
     } catch (...) {
@@ -171,7 +172,7 @@ void ForgivingSearch::startIndexing() {
         }
     }
     building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, savedIndex_,
-                           maxIndexedBytes_, &files_);
+                           maxIndexedBytes_, &files_, &stopping_);
 }
 
 void ForgivingSearch::takeBuilt(bool wait) {
@@ -209,7 +210,7 @@ ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path) {
 
 ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
                                               const std::string& savedIndex, std::size_t maxBytes,
-                                              FileSystem* files) {
+                                              FileSystem* files, const std::atomic<bool>* stop) {
     Built built = OpenList(path);
     if (static_cast<std::size_t>(built.identity.size) > maxBytes) return built;
     try {
@@ -225,9 +226,14 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
         if (!(IdentityOfOpen(built.fd) == built.identity) ||
             !(IdentityOf(path.c_str()) == built.identity))
             throw DictionaryIoError(kSharingViolation);
-        if (data.size() <= maxBytes) built.index = std::make_unique<ForgivingIndex>(data);
+        if (data.size() <= maxBytes) built.index = std::make_unique<ForgivingIndex>(data, stop);
     } catch (const std::length_error&) {
         // Too large to index after all: searched line by line.
+    } catch (const ForgivingIndex::Stopped&) {
+        // On the way out: nothing to save.
+        ::close(built.fd);
+        built.fd = -1;
+        return built;
     } catch (...) {
         ::close(built.fd);
         throw;

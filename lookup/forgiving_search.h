@@ -46,8 +46,9 @@ struct ForgivingMatch {
 // The base forms are loaded on a thread of their own too; until then queries find none.
 class ForgivingSearch {
 public:
-    // 256 MiB: an index takes about twice the list, and the list imported from Debian's is 29 MB.
-    static constexpr std::size_t kMaxIndexedBytes = std::size_t{256} << 20;
+    // 64 MiB: building an index takes about four times the list's size for some seconds (the
+    // list imported from Debian's is 29 MB); a larger list is searched line by line.
+    static constexpr std::size_t kMaxIndexedBytes = std::size_t{64} << 20;
     // A list up to this size is indexed within the query that finds it new (50 ms at most),
     // its base forms loaded with it.
     static constexpr std::size_t kIndexedAtOnceBytes = std::size_t{1} << 20;
@@ -95,7 +96,7 @@ private:
     // The open list and its identity, or the error of opening it.
     static Built OpenList(const std::string& path);
     static Built Build(const std::string& path, const std::string& savedIndex, std::size_t maxBytes,
-                       FileSystem* files);
+                       FileSystem* files, const std::atomic<bool>* stop);
     // Takes a finished index and finished base forms; `wait` waits for them. Throws what
     // building threw.
     void takeBuilt(bool wait);
@@ -114,6 +115,8 @@ private:
     std::unique_ptr<BaseForms> forms_;
     std::future<Built> building_;
     std::future<std::unique_ptr<BaseForms>> loadingForms_;
+    // Set on the way out, so that an index being built is not waited for.
+    std::atomic<bool> stopping_ = false;
 };
 
 }  // namespace wb

@@ -255,5 +255,16 @@ TEST_F(ForgivingSearchTest, ASavedIndexThatDoesNotFitIsNotUsed) {
     EXPECT_FALSE(ForgivingIndex::Load((dir.path() / "none").string(), list));
 }
 
+TEST(ForgivingIndex, StopsBuildingWhenAsked) {
+    std::string list;
+    for (int i = 0; i < 40000; ++i) list += "Wort" + std::to_string(i) + "|word\r\n";
+    std::atomic<bool> stop = true;
+    EXPECT_THROW(ForgivingIndex(list, &stop), ForgivingIndex::Stopped);
+    stop = false;
+    const ForgivingIndex index(list, &stop);
+    EXPECT_EQ(index.lineCount(), 40000u);
+    EXPECT_EQ(index.fieldEndingAfter("wort39999").size(), 1u);
+}
+
 }  // namespace
 }  // namespace wb
