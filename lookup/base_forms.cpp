@@ -20,12 +20,6 @@ bool IsFile(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool IsOneWord(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return IsWordByte(static_cast<unsigned char>(c));
-    });
-}
-
 void AddOnce(std::vector<Text>& list, Text item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
 }

@@ -46,12 +46,6 @@ std::size_t CommonPrefix(std::string_view a, std::string_view b) {
     return i;
 }
 
-bool IsOneWord(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return IsWordByte(static_cast<unsigned char>(c));
-    });
-}
-
 }  // namespace
 
 int AllowedEdits(std::size_t letters) {

@@ -20,4 +20,11 @@ bool IsWordByte(unsigned char byte) {
     // clang-format on
 }
 
+bool IsOneWord(std::string_view text) {
+    if (text.empty()) return false;
+    for (const char c : text)
+        if (!IsWordByte(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
 }  // namespace wb
