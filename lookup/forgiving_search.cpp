@@ -260,11 +260,15 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
         // Searched line by line, which needs far less.
     }
     FileIdentity current = IdentityOf(path_.c_str());
-    // A small list is indexed at once, in less time than a search line by line would take.
-    if (!indexFits(current) && current.known &&
-        static_cast<std::size_t>(current.size) <= kIndexedAtOnceBytes) {
+    // A list too large to index stays searched line by line until it changes.
+    const bool tooLarge = current.known && current == built_.identity && !built_.index;
+    if (!indexFits(current) && current.known && !tooLarge) {
+        drop(built_);
         try {
-            prepare();
+            // A small list is indexed at once, in less time than a search line by line would
+            // take; a saved index is mapped at once; a large list is indexed meanwhile.
+            if (static_cast<std::size_t>(current.size) <= kIndexedAtOnceBytes) prepare();
+            else startIndexing();
         } catch (const DictionaryIoError&) {
             // Searched line by line below, which reports it.
         }
@@ -285,12 +289,6 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
         }
         if (matches.size() > limit) matches.resize(limit);
         return matches;
-    }
-    // A list too large to index stays searched line by line until it changes.
-    const bool tooLarge = current.known && current == built_.identity && !built_.index;
-    if (!tooLarge && current.known) {
-        drop(built_);
-        startIndexing();
     }
     return searchLineByLine(query, limit);
 }

@@ -56,7 +56,9 @@ QList<ProviderResult> SearchProvider::refine(const QString& query) { return answ
 
 void SearchProvider::forget() {
     emit called();
-    search_.forget();
+    // The index stays for the next session of the desktop's search; what of it the calls
+    // read is given back.
+    search_.releaseMappedPages();
 }
 
 QList<ProviderResult> SearchProvider::answer(const QString& query) {

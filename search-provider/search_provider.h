@@ -36,7 +36,7 @@ public:
     // A query that may extend the last one: the same answer as search(query), which the
     // index gives as fast.
     QList<ProviderResult> refine(const QString& query);
-    // Drops the index of the list and gives back its memory.
+    // The desktop's search session ended: gives back what the index's calls read.
     void forget();
 
     // The translation, the line and the display texts of a result id; false for a bad id.

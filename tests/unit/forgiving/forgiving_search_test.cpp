@@ -215,8 +215,7 @@ TEST_F(ForgivingSearchTest, TheSavedIndexServesTheNextStartWhileTheListStaysTheS
     EXPECT_TRUE(fourth.indexIsMapped());
     // Its pages can be let go of, and are mapped again as a query needs them.
     fourth.releaseMappedPages();
-    EXPECT_EQ(Shown(fourth.search("haus", 20)),
-              (std::vector<std::string>{"*building : Haus [0]"}));
+    EXPECT_EQ(Shown(fourth.search("haus", 20)), (std::vector<std::string>{"*building : Haus [0]"}));
 }
 
 TEST_F(ForgivingSearchTest, ASavedIndexThatDoesNotFitIsNotUsed) {
@@ -253,6 +252,34 @@ TEST_F(ForgivingSearchTest, ASavedIndexThatDoesNotFitIsNotUsed) {
     EXPECT_FALSE(ForgivingIndex::Load(saved, IdentityOf(path.c_str())));
     EXPECT_FALSE(ForgivingIndex::Load(saved, FileIdentity{}));
     EXPECT_FALSE(ForgivingIndex::Load((dir.path() / "none").string(), list));
+}
+
+// A list larger than one indexed within the query: the first query of a start maps the saved
+// index and answers from it; with none saved, it is answered line by line while the index is
+// built.
+TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
+    std::string list;
+    while (list.size() <= ForgivingSearch::kIndexedAtOnceBytes)
+        list += "Wort" + std::to_string(list.size()) + "|word\r\n";
+    list += "Strasse|street\r\n";
+    writeList(list);
+    {
+        ForgivingSearch first(path, IrregularOnly, saved);
+        // Line by line: the earlier ranking, which writes no ß as ss.
+        EXPECT_TRUE(first
+                        .search("Stra\xDF"
+                                "e",
+                                20)
+                        .empty());
+        first.prepare();
+        EXPECT_TRUE(first.indexIsMapped());
+    }
+    ForgivingSearch second(path, IrregularOnly, saved);
+    EXPECT_EQ(Shown(second.search("Stra\xDF"
+                                  "e",
+                                  20)),
+              (std::vector<std::string>{"*street : Strasse [0]"}));
+    EXPECT_TRUE(second.indexIsMapped());
 }
 
 TEST(ForgivingIndex, StopsBuildingWhenAsked) {
