@@ -154,7 +154,9 @@ bool ForgivingSearch::indexFits(const FileIdentity& current) const {
 void ForgivingSearch::startIndexing() {
     if (!forms_ && !loadingForms_.valid() && loadForms_)
         loadingForms_ = std::async(std::launch::async, loadForms_);
-    if (building_.valid() || indexFits(IdentityOf(path_.c_str()))) return;
+    const FileIdentity current = IdentityOf(path_.c_str());
+    // Nothing there yet: the next query says so, and indexes what is there by then.
+    if (building_.valid() || !current.known || indexFits(current)) return;
     // Mapping a saved index takes milliseconds: done at once, so that the first query has it.
     if (!savedIndex_.empty()) {
         try {
@@ -188,7 +190,11 @@ void ForgivingSearch::takeBuilt(bool wait) {
 }
 
 void ForgivingSearch::prepare() {
-    takeBuilt(true);
+    try {
+        takeBuilt(true);
+    } catch (const DictionaryIoError&) {
+        // What an earlier build met: the list may be there by now.
+    }
     startIndexing();
     takeBuilt(true);
 }

@@ -67,6 +67,7 @@ QList<ProviderResult> SearchProvider::answer(const QString& query) {
     const std::optional<Text> text = Utf8ToCp1252Exactly(simplified.toStdString());
     // A character the list cannot hold is in none of its lines.
     if (simplified.isEmpty() || !text) return {};
+    const bool imports = !setup_.listIsThere();
     if (const QString problem = setup_.ensureList(); !problem.isEmpty()) {
         report(problem);
         search_.forget();
@@ -74,6 +75,9 @@ QList<ProviderResult> SearchProvider::answer(const QString& query) {
     }
     QList<ProviderResult> results;
     try {
+        // The call waits for the import anyway: the new list's index is built within it too,
+        // so that this and the next calls answer from it.
+        if (imports) search_.prepare();
         // The desktops key results by id: a line listed twice is handed out once.
         QSet<QString> ids;
         for (const ForgivingMatch& match : search_.search(*text, kMaxResults)) {

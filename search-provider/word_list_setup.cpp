@@ -23,6 +23,8 @@ bool SomethingIsAt(const QString& path) {
 WordListSetup::WordListSetup(QString listPath, QString programFolder)
     : listPath_(std::move(listPath)), programFolder_(std::move(programFolder)) {}
 
+bool WordListSetup::listIsThere() const { return !listPath_.isEmpty() && SomethingIsAt(listPath_); }
+
 QString WordListSetup::ImportSource() {
     return qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
                ? QString::fromLatin1(kDefaultSource)

@@ -341,6 +341,17 @@ TEST_F(SearchProviderTest, AnUnreadableListGivesNoResultsAndALine) {
     EXPECT_TRUE(bus.providerRuns());
 }
 
+// The call that imports Debian's list waits for its index too, and answers from it: the
+// spelling without ß finds the street, not the train path of "Zugstrasse".
+TEST_F(SearchProviderTest, TheCallThatImportsTheRealListAnswersFromItsIndex) {
+    if (kRealList.empty()) GTEST_SKIP() << "Debian's list (package trans-de-en) is not installed";
+    environment(
+        {{QStringLiteral("WOERTERBUCH_IMPORT_SOURCE"), QStringLiteral("/usr/share/trans/de-en")}});
+    const QStringList top = names({QStringLiteral("Strasse")}).mid(0, 3);
+    EXPECT_TRUE(top.contains(QStringLiteral("street")) || top.contains(QStringLiteral("road")))
+        << top.join(", ").toStdString();
+}
+
 TEST_F(SearchProviderTest, TheListIsImportedOnFirstUseAndNeverReplaced) {
     environment({{QStringLiteral("WOERTERBUCH_IMPORT_SOURCE"),
                   QString::fromStdString(kFixtures + "/de-en-sample.txt")}});

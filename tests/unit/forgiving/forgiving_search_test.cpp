@@ -282,6 +282,18 @@ TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
     EXPECT_TRUE(second.indexIsMapped());
 }
 
+// As when the provider starts before the list is imported.
+TEST_F(ForgivingSearchTest, AListThatAppearsLaterIsIndexed) {
+    ForgivingSearch search(path, IrregularOnly, saved);
+    search.startIndexing();
+    EXPECT_FALSE(search.indexed());
+    EXPECT_THROW(search.search("haus", 20), DictionaryIoError);
+    writeList("Haus|house\r\n");
+    search.prepare();
+    EXPECT_TRUE(search.indexed());
+    EXPECT_EQ(Shown(search.search("haus", 20)), (std::vector<std::string>{"*house : Haus [0]"}));
+}
+
 TEST(ForgivingIndex, StopsBuildingWhenAsked) {
     std::string list;
     for (int i = 0; i < 40000; ++i) list += "Wort" + std::to_string(i) + "|word\r\n";
