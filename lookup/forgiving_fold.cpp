@@ -38,10 +38,14 @@ void AddOnce(std::vector<Text>& variants, Text variant) {
 
 }  // namespace
 
+void AppendForgivingFold(Text& out, std::string_view text) {
+    for (const char c : text) AppendFolded(out, static_cast<unsigned char>(c));
+}
+
 Text ForgivingFold(std::string_view text) {
     Text folded;
     folded.reserve(text.size());
-    for (const char c : text) AppendFolded(folded, static_cast<unsigned char>(c));
+    AppendForgivingFold(folded, text);
     return folded;
 }
 

@@ -20,16 +20,16 @@ namespace wb {
 
 namespace {
 
-const std::array<std::uint8_t, 256> kOrder = [] {
+// Made when compiling, like the table of word bytes it is made from.
+constexpr std::array<std::uint8_t, 256> kOrder = [] {
     std::array<std::uint8_t, 256> order{};
     int next = 0;
     order[static_cast<unsigned char>(kCarriageReturn)] = static_cast<std::uint8_t>(next++);
     for (int byte = 0; byte < 256; ++byte)
-        if (byte != kCarriageReturn && !IsWordByte(static_cast<unsigned char>(byte)))
+        if (byte != kCarriageReturn && !kWordBytes[byte])
             order[byte] = static_cast<std::uint8_t>(next++);
     for (int byte = 0; byte < 256; ++byte)
-        if (IsWordByte(static_cast<unsigned char>(byte)))
-            order[byte] = static_cast<std::uint8_t>(next++);
+        if (kWordBytes[byte]) order[byte] = static_cast<std::uint8_t>(next++);
     return order;
 }();
 
@@ -38,7 +38,7 @@ constexpr std::size_t kLinesBetweenStopChecks = 1 << 14;
 constexpr std::size_t kComparisonsBetweenStopChecks = 1 << 16;
 
 // The rank of the first letter or digit: bytes ranked below it end a word.
-const std::uint8_t kFirstWordRank = kOrder['0'];
+constexpr std::uint8_t kFirstWordRank = kOrder['0'];
 
 }  // namespace
 
@@ -71,7 +71,7 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
     folded.reserve(data.size() + data.size() / 32);
     const auto addField = [&](std::string_view field) {
         const auto start = static_cast<std::uint32_t>(folded.size());
-        folded += ForgivingFold(field);
+        AppendForgivingFold(folded, field);
         const std::size_t end = folded.size();
         if (end > start) parts->keys.push_back(start | kFieldStartFlag);
         for (std::size_t at = start + 1; at < end; ++at) {
@@ -135,14 +135,18 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
 }
 
 void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
-    // Most keys differ in their first eight bytes: sorting those, packed into a number beside
-    // the key, reads the folded text only for keys that begin alike.
+    // Each key's first eight bytes, as ranks, beside it: sorted by those in eight stable passes
+    // of a byte each (a radix sort), then only keys that begin alike are compared further.
     struct Sortable {
-        std::uint64_t prefix;
+        std::uint32_t high;  // the ranks of bytes 0 to 3
+        std::uint32_t low;   // of bytes 4 to 7; 0 past the key's end
         Key key;
     };
     const auto* text = reinterpret_cast<const unsigned char*>(parts.folded.data());
     const auto at = [](Key key) { return key & ~kFieldStartFlag; };
+    const auto stopping = [stop] {
+        return stop != nullptr && stop->load(std::memory_order_relaxed);
+    };
     std::vector<Sortable> sortable;
     sortable.reserve(parts.keys.size());
     for (const Key key : parts.keys) {
@@ -153,22 +157,46 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
             ended = ended || byte == kCarriageReturn;
             prefix = (prefix << 8) | kOrder[byte];
         }
-        sortable.push_back({prefix, key});
+        sortable.push_back(
+            {static_cast<std::uint32_t>(prefix >> 32), static_cast<std::uint32_t>(prefix), key});
     }
-    // std::sort leaves the keys in some order when a comparison throws; they are dropped then.
+    // The keys come in the list's order, which each stable pass keeps among equal bytes.
+    std::vector<Sortable> passed(sortable.size());
+    for (int pass = 0; pass < 8; ++pass) {
+        if (stopping()) throw Stopped{};
+        const auto byteOf = [pass](const Sortable& s) {
+            return pass < 4 ? (s.low >> (8 * pass)) & 0xFF : (s.high >> (8 * (pass - 4))) & 0xFF;
+        };
+        std::array<std::size_t, 257> starts{};
+        for (const Sortable& s : sortable) ++starts[byteOf(s) + 1];
+        if (std::find(starts.begin(), starts.end(), sortable.size()) != starts.end()) continue;
+        for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+        for (const Sortable& s : sortable) passed[starts[byteOf(s)]++] = s;
+        sortable.swap(passed);
+    }
+    std::vector<Sortable>().swap(passed);
+    // Keys alike in their first eight bytes and longer than that, by the rest of their text.
     std::size_t comparisons = 0;
-    std::sort(sortable.begin(), sortable.end(), [&](const Sortable& a, const Sortable& b) {
-        if (++comparisons % kComparisonsBetweenStopChecks == 0 && stop != nullptr &&
-            stop->load(std::memory_order_relaxed))
-            throw Stopped{};
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    const auto byTheRest = [&](const Sortable& a, const Sortable& b) {
+        if (++comparisons % kComparisonsBetweenStopChecks == 0 && stopping()) throw Stopped{};
         const std::uint32_t from = at(a.key), to = at(b.key);
-        for (std::uint32_t i = 0;; ++i) {
+        for (std::uint32_t i = 8;; ++i) {
             const unsigned char x = text[from + i], y = text[to + i];
             if (x != y) return kOrder[x] < kOrder[y];
             if (x == kCarriageReturn) return from < to;
         }
-    });
+    };
+    for (std::size_t first = 0; first < sortable.size();) {
+        std::size_t last = first + 1;
+        while (last < sortable.size() && sortable[last].high == sortable[first].high &&
+               sortable[last].low == sortable[first].low)
+            ++last;
+        // A text that ended within the eight bytes is the same text: already in the list's order.
+        if (last - first > 1 && (sortable[first].low & 0xFF) != 0)
+            std::sort(sortable.begin() + static_cast<std::ptrdiff_t>(first),
+                      sortable.begin() + static_cast<std::ptrdiff_t>(last), byTheRest);
+        first = last;
+    }
     for (std::size_t i = 0; i < sortable.size(); ++i) parts.keys[i] = sortable[i].key;
 }
 
