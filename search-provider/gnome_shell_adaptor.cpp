@@ -67,7 +67,14 @@ void GnomeShellAdaptor::ActivateResult(const QString& identifier, const QStringL
                                        uint timestamp) {
     Q_UNUSED(terms);
     Q_UNUSED(timestamp);
-    provider_->activate(identifier);
+    // The Shell copies the clipboardText of the result's meta itself, at the same moment:
+    // copying here too would race it for the X selection, and a window would open beside a
+    // copy already made. Only an id that had no meta, and so nothing to copy, opens the window.
+    if (SearchProvider::describe(identifier)) {
+        emit provider_->called();
+        return;
+    }
+    provider_->startWindow();
 }
 
 void GnomeShellAdaptor::LaunchSearch(const QStringList& terms, uint timestamp) {

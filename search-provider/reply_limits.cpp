@@ -14,7 +14,10 @@ Text ShortenedBytes(std::string_view text, std::size_t maxBytes) {
 }
 
 bool ReplyBudget::take(std::initializer_list<const QString*> strings) {
-    qsizetype bytes = 0;
+    // What D-Bus adds around one entry: its keys, type signatures, lengths and padding, and
+    // the constant strings beside the counted ones (the icon name).
+    constexpr qsizetype kEntryFramingBytes = 256;
+    qsizetype bytes = kEntryFramingBytes;
     // Every character takes at most three bytes in UTF-8, no fewer than one.
     for (const QString* string : strings) bytes += string->size() * 3;
     if (bytes > kMaxReplyBytes - used_) return false;

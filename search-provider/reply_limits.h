@@ -28,7 +28,8 @@ inline constexpr qsizetype kMaxReplyBytes = qsizetype{1} << 20;
 // What the strings of one reply take so far.
 class ReplyBudget {
 public:
-    // Counts `strings` in when they fit into what is left; false (and nothing counted) when not.
+    // Counts one entry of the reply, made of `strings`, in when it fits into what is left;
+    // false (and nothing counted) when not.
     bool take(std::initializer_list<const QString*> strings);
 
 private:

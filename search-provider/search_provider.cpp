@@ -16,7 +16,7 @@ namespace {
 // cut short with "…".
 QString DisplayText(std::string_view text) {
     if (text.size() > static_cast<std::size_t>(kMaxShownChars))
-        LogOnce(QStringLiteral("a line of the word list is longer than %1 characters; it is "
+        LogOnce(QStringLiteral("a field of the word list is longer than %1 characters; it is "
                                "shown shortened with \"…\"")
                     .arg(kMaxShownChars));
     // One byte is one character in Windows-1252.

@@ -429,6 +429,11 @@ TEST_F(SearchProviderTest, NoRequestAndNoListMakesAReplyTheBusRefuses) {
     const qsizetype fitting = bus.resultMetas(many).size();
     EXPECT_GT(fitting, 20);
     EXPECT_LT(fitting, 3000);
+    // Tiny ids count with what D-Bus puts around each meta: 100,000 of them give no reply of
+    // many megabytes either.
+    const QList<QVariantMap> tiny = bus.resultMetas(QStringList(100'000, QStringLiteral("Rx|y")));
+    EXPECT_GT(tiny.size(), 20);
+    EXPECT_LE(tiny.size(), 4096);
 
     EXPECT_EQ(bus.providerPid(), pid) << "the provider fell off the bus";
     EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 2);
@@ -596,14 +601,37 @@ TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
     writeList(kList);
     const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
     ASSERT_FALSE(ids.isEmpty());
-    bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
-             {ids[0], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QString()});
     EXPECT_TRUE(windowStarted());
     bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
              {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
     EXPECT_TRUE(windowStarted());
     bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QStringLiteral("copy")});
     EXPECT_TRUE(windowStarted());
+}
+
+// GNOME Shell copies a result's clipboardText itself when the result is activated: the
+// provider neither copies too (it would race the Shell for the X selection) nor opens a
+// window beside it.
+TEST_F(SearchProviderTest, AnActivationTheShellServesOpensNothing) {
+    writeList(kList);
+    const QMap<QString, QString> x11{{QStringLiteral("DISPLAY"), QString::fromStdString(kDisplay)},
+                                     {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}};
+    for (const bool onX11 : {false, true}) {
+        SCOPED_TRACE(onX11 ? "X11" : "no display");
+        if (onX11 && kDisplay.empty()) continue;
+        if (onX11) environment(x11);
+        const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
+        ASSERT_FALSE(ids.isEmpty());
+        bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
+                 {ids[0], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+        QThread::msleep(1500);
+        EXPECT_TRUE(ProcessesOf(window).empty()) << "a window opened";
+        if (onX11) {
+            EXPECT_NE(Clipboard(), QStringLiteral("home"));
+        }
+        bus.stopProvider();
+    }
 }
 
 TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
@@ -614,8 +642,7 @@ TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
                  {QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("1")}});
     const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
     ASSERT_GE(ids.size(), 2);
-    bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
-             {ids[1], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    bus.call(kKRunner, QStringLiteral("Run"), {ids[1], QString()});
     EXPECT_EQ(Clipboard(), QStringLiteral("house"));
     bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QStringLiteral("copy")});
     EXPECT_EQ(Clipboard(), QStringLiteral("home"));
