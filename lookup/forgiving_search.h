@@ -39,8 +39,8 @@ struct ForgivingMatch {
 // words of the list, ranked by ForgivingTier and within a tier in the list's order.
 // It keeps an index of the list while the list stays the same (ForgivingIndex). Built, it is
 // saved at `savedIndex` (when given) for the next start, which maps it instead of building it
-// again as long as the list is the same. Building takes seconds and runs on a thread of its
-// own; until the index is there, and for a list too large to index, the list is searched line
+// again as long as the list is the same. Building takes about a second for Debian's list and
+// runs on a thread of its own; until the index is there, and for a list too large to index, the list is searched line
 // by line with the earlier ranking (what RankedSearch ranks by), keeping no more than is
 // handed out. A list whose identity changed is searched line by line while it is indexed anew.
 // The base forms are loaded on a thread of their own too; until then queries find none.
@@ -49,8 +49,9 @@ public:
     // 64 MiB: building an index takes about four times the list's size for some seconds (the
     // list imported from Debian's is 29 MB); a larger list is searched line by line.
     static constexpr std::size_t kMaxIndexedBytes = std::size_t{64} << 20;
-    // A list up to this size is indexed within the query that finds it new (50 ms at most),
-    // its base forms loaded with it.
+    // A list up to this size is indexed within the query that finds it new, in tens of
+    // milliseconds; the first such query also waits for the base forms (Hunspell's
+    // dictionaries take a few hundred).
     static constexpr std::size_t kIndexedAtOnceBytes = std::size_t{1} << 20;
     using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
 
