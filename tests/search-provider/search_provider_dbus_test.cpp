@@ -595,6 +595,14 @@ TEST_F(SearchProviderTest, TheRealListForgivesSpellingsFormsAndTypingErrors) {
     }
     // At least nine in ten; each miss is printed, but does not fail alone.
     EXPECT_GE(found * 10, table.size() * 9) << found << " of " << table.size();
+
+    // The index was saved in the user's cache; the next start maps it, so that its first call
+    // already forgives.
+    EXPECT_TRUE(fs::is_regular_file(home.path() / ".cache/woerterbuch/search-index"));
+    bus.stopProvider();
+    std::string shown;
+    EXPECT_TRUE(AmongTheFirstThree(bus, {"Kuehlschrnak", {"fridge", "refrigerator"}}, shown))
+        << shown;
 }
 
 TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
