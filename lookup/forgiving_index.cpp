@@ -421,6 +421,8 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
     if (index->folded_.empty() || index->folded_.back() != kCarriageReturn ||
         header.lineStarts != header.foldedLineStarts || !Rising(index->lineStarts_, header.size) ||
         !Rising(index->foldedLineStarts_, header.foldedBytes) ||
+        // Every position of the folded text lies in a line.
+        index->foldedLineStarts_.back() != header.foldedBytes ||
         !Rising(index->wordStarts_, header.wordBytes) ||
         index->wordStarts_.back() != header.wordBytes)
         return nullptr;

@@ -246,6 +246,10 @@ TEST_F(ForgivingSearchTest, ASavedIndexThatDoesNotFitIsNotUsed) {
     const std::size_t header = bytes.size() - (4 * (2 + 2 + 2 + 3) + 11 + 9);
     beyond[header + 4] = '\x7F';
     EXPECT_FALSE(loadsWith(beyond));
+    // The folded lines ending before the folded text does, which would leave keys in no line.
+    std::string shortLines = bytes;
+    shortLines[header + 12] = '\x05';
+    EXPECT_FALSE(loadsWith(shortLines));
     EXPECT_TRUE(loadsWith(bytes));
     // Made for another list.
     writeList("Haus|home\r\n");
