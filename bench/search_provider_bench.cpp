@@ -5,7 +5,11 @@
 // Prints, per word and call: the number of matches handed out, the median, the 90th
 // percentile and the fastest of RUNS timed calls, after three untimed ones. GetSubsearchResultSet
 // narrows the word from the word without its last letter, asked for untimed before each call.
-// Then the provider's resident memory after a query of one letter and after the last word.
+// Then the provider's resident memory, started afresh, after a query of one letter and after
+// the last word. Before all that, the first calls after D-Bus activation are timed twice: once
+// while the index is built, once with the index the first start saved.
+
+#include <signal.h>
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -84,20 +88,61 @@ Figures Time(const QDBusMessage& call, int runs, const QDBusMessage* before = nu
             results};
 }
 
-// The resident memory of the provider, from /proc.
-double ProviderResidentMiB() {
+// A figure of the provider's resident memory from /proc, in MiB: VmRSS (all), RssAnon (its
+// own memory) or RssFile (pages of mapped files, the saved index among them, which the
+// system can take back at any time).
+double ProviderResidentMiB(uint pid, const std::string& figure) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(figure + ":", 0) == 0)
+            return std::stod(line.substr(figure.size() + 1)) / 1024.0;
+    }
+    std::fprintf(stderr, "search_provider_bench: no %s figure for process %u\n", figure.c_str(),
+                 pid);
+    std::exit(1);
+}
+
+uint ProviderPid() {
     const QDBusMessage reply = QDBusConnection::sessionBus().call(
         QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
             QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"))
         << kBusName);
-    const uint pid = reply.arguments().value(0).toUInt();
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return reply.arguments().value(0).toUInt();
+}
+
+// Ends the provider and waits for it to be gone, so that the next call starts it anew.
+void StopTheProvider() {
+    const uint pid = ProviderPid();
+    if (pid == 0 || ::kill(static_cast<pid_t>(pid), SIGTERM) != 0) return;
+    for (int i = 0; i < 100 && ::kill(static_cast<pid_t>(pid), 0) == 0; ++i) QThread::msleep(50);
+}
+
+// The first call starts the provider through D-Bus; the index is built, or mapped from the
+// file a start before saved, meanwhile. Until it is there, calls are answered line by line.
+void TimeTheFirstCalls(const QString& word, const char* how) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+        QStringLiteral("GetInitialResultSet"));
+    call << QStringList{word};
+    const auto start = Clock::now();
+    const int results = ResultCount(QDBusConnection::sessionBus().call(call));
+    std::printf("first call %s, with D-Bus activation (%s): %.1f ms, %d results\n", how,
+                qPrintable(word),
+                std::chrono::duration<double, std::milli>(Clock::now() - start).count(), results);
+    const auto waited = Clock::now();
+    int calls = 0;
+    double slowest = 0;
+    while (std::chrono::duration<double>(Clock::now() - waited).count() < 30) {
+        const auto one = Clock::now();
+        ResultCount(QDBusConnection::sessionBus().call(call));
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - one).count();
+        ++calls;
+        slowest = std::max(slowest, ms);
+        if (ms < 5) break;
     }
-    std::fprintf(stderr, "search_provider_bench: no memory figure for process %u\n", pid);
-    std::exit(1);
+    std::printf("  calls until one took under 5 ms: %d in %.0f ms (slowest %.1f ms)\n", calls,
+                std::chrono::duration<double, std::milli>(Clock::now() - waited).count(), slowest);
 }
 
 }  // namespace
@@ -111,6 +156,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: woerterbuch-search-provider-bench [RUNS] WORD...\n");
         return 2;
     }
+    // The first start builds the index and saves it; the second maps the saved one.
+    TimeTheFirstCalls(arguments.front(), "without a saved index");
+    StopTheProvider();
+    TimeTheFirstCalls(arguments.front(), "with the index saved by the first start");
     std::printf("%-22s %-20s %8s %10s %10s %10s\n", "call", "word", "results", "median ms",
                 "p90 ms", "fastest ms");
     for (const QString& word : arguments) {
@@ -139,8 +188,10 @@ int main(int argc, char** argv) {
     }
 
     // What the provider holds after a query of one letter, which matches most of the list,
-    // and after the next one.
-    std::printf("\n%-34s %12s\n", "provider memory after", "VmRSS MiB");
+    // as the first query of a fresh start (with the saved index), and after the next one.
+    StopTheProvider();
+    std::printf("\n%-34s %12s %12s %12s\n", "provider memory after", "VmRSS MiB", "RssAnon MiB",
+                "RssFile MiB");
     for (const QString& word : {QStringLiteral("e"), arguments.back()}) {
         QDBusMessage gnome = QDBusMessage::createMethodCall(
             kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
@@ -149,8 +200,11 @@ int main(int argc, char** argv) {
         ResultCount(QDBusConnection::sessionBus().call(gnome));
         // Past the pause after a call in which the provider hands freed memory back.
         QThread::msleep(1500);
-        std::printf("%-34s %12.1f\n", qPrintable(QStringLiteral("GetInitialResultSet ") + word),
-                    ProviderResidentMiB());
+        const uint pid = ProviderPid();
+        std::printf("%-34s %12.1f %12.1f %12.1f\n",
+                    qPrintable(QStringLiteral("GetInitialResultSet ") + word),
+                    ProviderResidentMiB(pid, "VmRSS"), ProviderResidentMiB(pid, "RssAnon"),
+                    ProviderResidentMiB(pid, "RssFile"));
     }
     return 0;
 }

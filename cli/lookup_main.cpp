@@ -13,8 +13,10 @@
 #include <string_view>
 
 #include "cp1252.h"
+#include "dictionary_file.h"
 #include "retry_on_interrupt.h"
 #include "search.h"
+#include "typo_match.h"
 #include "word_list_location.h"
 
 namespace {
@@ -31,6 +33,8 @@ constexpr const char* kUsage =
     "  -f, --file FILE       search the word list FILE\n"
     "      --raw             take the query's bytes as they stand and print raw bytes\n"
     "                        (otherwise both are UTF-8, converted from and to Windows-1252)\n"
+    "When nothing is found, up to five words of the list within one or two typing errors\n"
+    "of the query are named on stderr (\"perhaps: ...\").\n"
     "Exit status: 0 when a line was found, 1 when none was, 2 on an error.\n";
 
 constexpr const char* kProgram = "woerterbuch-lookup";
@@ -202,6 +206,28 @@ std::optional<std::string> ChooseWordList(const Arguments& arguments) {
     return std::nullopt;
 }
 
+constexpr std::size_t kSuggestions = 5;
+
+// The words of the list nearest to a query that found nothing, as the user reads them; none
+// when the list cannot be read again.
+std::string Suggestions(const wb::Text& query, const std::string& path, bool raw) {
+    wb::WordSuggestions suggestions(query, kSuggestions);
+    try {
+        wb::DictionaryFile file;
+        file.open(path.c_str());
+        while (!file.atEnd()) suggestions.addLine(file.readLine());
+        file.close();
+    } catch (const wb::DictionaryIoError&) {
+        return {};
+    }
+    std::string named;
+    for (const wb::Text& word : suggestions.words()) {
+        if (!named.empty()) named += ", ";
+        named += raw ? word : wb::Cp1252ToUtf8(word);
+    }
+    return named;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -254,5 +280,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
         return 2;
     }
-    return printer.found() ? 0 : 1;
+    if (printer.found()) return 0;
+    const std::string perhaps = Suggestions(*query, *path, arguments.raw);
+    if (!perhaps.empty())
+        std::fprintf(stderr, "%s: nothing found for \"%s\"; perhaps: %s\n", kProgram,
+                     arguments.query.c_str(), perhaps.c_str());
+    return 1;
 }

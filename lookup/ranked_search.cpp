@@ -1,6 +1,8 @@
 #include "ranked_search.h"
 
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "dictionary_file.h"
@@ -11,38 +13,16 @@ namespace wb {
 
 namespace {
 
-// A query holding a line end could only match across lines, which no line answers.
+// No line holds a CR (line_ends.h): a query holding one matches nothing. A lone LF is a byte
+// of its line like any other.
 bool CanMatch(const Text& foldedQuery) {
-    return !foldedQuery.empty() && foldedQuery.find_first_of("\r\n") == Text::npos;
-}
-
-bool SameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    return !foldedQuery.empty() && foldedQuery.find(kCarriageReturn) == Text::npos;
 }
 
 }  // namespace
 
-bool RankedSearch::FileIdentity::operator==(const FileIdentity& other) const {
-    return known && other.known && device == other.device && inode == other.inode &&
-           size == other.size && SameTime(modified, other.modified) &&
-           SameTime(changed, other.changed);
-}
-
-RankedSearch::RankedSearch(std::string path, FileSystem& files)
-    : path_(std::move(path)), files_(files) {}
-
-RankedSearch::FileIdentity RankedSearch::currentIdentity() const {
-    struct stat status {};
-    FileIdentity identity;
-    if (::stat(path_.c_str(), &status) != 0) return identity;
-    identity.known = true;
-    identity.device = status.st_dev;
-    identity.inode = status.st_ino;
-    identity.size = status.st_size;
-    identity.modified = status.st_mtim;
-    identity.changed = status.st_ctim;
-    return identity;
-}
+RankedSearch::RankedSearch(std::string path, FileSystem& files, std::size_t keepPerRank)
+    : path_(std::move(path)), files_(files), keepPerRank_(keepPerRank) {}
 
 void RankedSearch::clear() {
     keptQuery_.clear();
@@ -74,7 +54,7 @@ const RankedMatches& RankedSearch::search(const Text& query) {
     }
     // Taken before the list is read: should it be replaced meanwhile, the identity is the
     // older one, and the next query reads the list again instead of trusting what was kept.
-    const FileIdentity identity = currentIdentity();
+    const FileIdentity identity = IdentityOf(path_.c_str());
     try {
         readMatches(folded);
     } catch (...) {
@@ -90,8 +70,9 @@ const RankedMatches& RankedSearch::search(const Text& query) {
 const RankedMatches& RankedSearch::refine(const Text& query) {
     const Text folded = FoldForRanking(query);
     // Every line that holds the new query holds the kept one too.
-    if (keptQuery_.empty() || !CanMatch(folded) || folded.find(keptQuery_) == Text::npos ||
-        !(currentIdentity() == keptIdentity_))
+    // Only all matches of the kept query hold all of this one's.
+    if (keepPerRank_ != 0 || keptQuery_.empty() || !CanMatch(folded) ||
+        folded.find(keptQuery_) == Text::npos || !(IdentityOf(path_.c_str()) == keptIdentity_))
         return search(query);
 
     // Most kept lines lack the longer query. The finder runs over all kept lines at once, as
@@ -178,14 +159,20 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     Text foldedLine;
     // Where each line lies in keptLines_, which may move while it grows.
     std::vector<std::size_t> lineEnds;
+    std::size_t keptOfRank[4] = {};
+    // With a bound, a line listed twice would take two of its places: it is kept once.
+    std::unordered_set<std::string> keptOnce;
     file.open(path_.c_str());
     while (!file.atEnd()) {
         const std::string_view lines = file.readLines();
         std::size_t position = 0;  // always the start of a line
         while (position < lines.size()) {
-            const std::size_t hit = finder.find(lines, position);
+            std::size_t hit = finder.find(lines, position);
+            // The LF of a CR LF line end belongs to no line: a hit there is none.
+            while (hit != std::string_view::npos && IsLineEndLineFeed(lines, hit))
+                hit = finder.find(lines, hit + 1);
             if (hit == std::string_view::npos) break;
-            // The query holds no line end, so the hit lies inside one line.
+            // The query holds no CR and starts at no line end, so the hit lies inside one line.
             const LineInRun line = LineHolding(lines, position, hit);
             position = line.next;
 
@@ -193,6 +180,10 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
             RankingFold().apply(line.text.data(), line.text.size(), foldedLine.data());
             const std::optional<LineRank> rank = RankLine(foldedLine, foldedQuery);
             if (!rank) continue;
+            std::size_t& kept = keptOfRank[static_cast<int>(rank->rank)];
+            if (keepPerRank_ != 0 && (kept == keepPerRank_ || !keptOnce.emplace(line.text).second))
+                continue;
+            ++kept;
             keptLines_.append(line.text);
             lineEnds.push_back(keptLines_.size());
             matches_.push_back(RankedMatch{{}, {}, {}, *rank});

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_identity.h"
 #include "file_system.h"
 #include "match_rank.h"
 #include "text.h"
@@ -33,9 +34,14 @@ using RankedMatches = std::vector<const RankedMatch*>;
 // finds, best first and ties in file order. Keeps the whole set of matches of the last query,
 // so that a query that extends it is answered by narrowing that set instead of reading the
 // list again, as long as the list has not changed since.
+//
+// With `keepPerRank` set, only the first that many matches of each rank are kept, a line
+// listed twice once, so that the memory a query takes is bounded whatever the list's size;
+// every query then reads the list.
 class RankedSearch {
 public:
-    explicit RankedSearch(std::string path, FileSystem& files = HostFileSystem());
+    explicit RankedSearch(std::string path, FileSystem& files = HostFileSystem(),
+                          std::size_t keepPerRank = 0);
 
     // Reads the list afresh. Throws DictionaryIoError; nothing is kept after a failure.
     const RankedMatches& search(const Text& query);
@@ -53,16 +59,6 @@ public:
     std::size_t heldBytes() const;
 
 private:
-    struct FileIdentity {
-        bool known = false;
-        dev_t device{};
-        ino_t inode{};
-        off_t size{};
-        timespec modified{};
-        timespec changed{};
-        bool operator==(const FileIdentity& other) const;
-    };
-    FileIdentity currentIdentity() const;
     void readMatches(const Text& foldedQuery);
     void rankKept();
     void rankMatches();
@@ -72,6 +68,7 @@ private:
 
     std::string path_;
     FileSystem& files_;
+    std::size_t keepPerRank_;
     Text keptQuery_;  // folded; empty when nothing is kept
     FileIdentity keptIdentity_;
     Text keptLines_;                    // the bytes of the matching lines, one after another

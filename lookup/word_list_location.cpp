@@ -24,6 +24,16 @@ std::string UserWordListPath(const char* xdgDataHome, const char* home) {
     return dataHome + "/woerterbuch/" + kDictionaryFileName;
 }
 
+std::string UserSearchIndexPath(const char* xdgCacheHome, const char* home) {
+    if (IsAbsolute(xdgCacheHome)) return std::string(xdgCacheHome) + "/woerterbuch/search-index";
+    if (IsAbsolute(home)) return std::string(home) + "/.cache/woerterbuch/search-index";
+    return {};
+}
+
+std::string UserSearchIndexPath() {
+    return UserSearchIndexPath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+}
+
 std::string UserWordListPath() {
     return UserWordListPath(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }

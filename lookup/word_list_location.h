@@ -13,4 +13,10 @@ namespace wb {
 // The same rule on given values (null for an unset variable).
 [[nodiscard]] std::string UserWordListPath(const char* xdgDataHome, const char* home);
 
+// Where the desktop search keeps the index of that list between its runs, a cache it can
+// always build again: $XDG_CACHE_HOME/woerterbuch/search-index, or ~/.cache/woerterbuch/... by
+// the same rule. Empty when neither gives an absolute folder.
+[[nodiscard]] std::string UserSearchIndexPath(const char* xdgCacheHome, const char* home);
+[[nodiscard]] std::string UserSearchIndexPath();
+
 }  // namespace wb

@@ -13,10 +13,11 @@ constexpr int kPauseMs = 1000;
 IdleHeapTrim::IdleHeapTrim(QObject* parent) : QObject(parent) {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMs);
-    connect(&pause_, &QTimer::timeout, this, [] {
+    connect(&pause_, &QTimer::timeout, this, [this] {
 #if defined(__GLIBC__)
         ::malloc_trim(0);
 #endif
+        emit paused();
     });
 }
 

@@ -16,6 +16,10 @@ public:
 public slots:
     void touch();
 
+signals:
+    // The calls have paused; the heap was given back.
+    void paused();
+
 private:
     QTimer pause_;
 };

@@ -37,11 +37,11 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, RemoteAction& act
     return argument;
 }
 
-double Relevance(MatchRank rank, int position) {
+double Relevance(ForgivingTier rank, int position) {
     // Below 1, which KRunner's own runners give a name that is the query (an application
-    // called so), and a band for each rank.
-    constexpr double kByRank[] = {0.875, 0.75, 0.5, 0.25};
-    constexpr double kStep = 0.005;  // 20 results stay inside their rank's band
+    // called so), and a band for each tier.
+    constexpr double kByRank[] = {0.875, 0.775, 0.675, 0.575, 0.475, 0.375, 0.275};
+    constexpr double kStep = 0.004;  // 20 results stay inside their tier's band
     return kByRank[static_cast<int>(rank)] - kStep * position;
 }
 

@@ -39,7 +39,7 @@ inline constexpr int kPossibleMatch = 20;
 inline constexpr const char* kCopyAction = "copy";
 
 // Relevance in 0 to 1: by rank, and a little less for each result before it.
-double Relevance(MatchRank rank, int position);
+double Relevance(ForgivingTier rank, int position);
 // KRunner shows the subtext on the selected row alone: the row's text names both words,
 // "Haff → bay", so that every row says why it matched.
 QString RowText(const ProviderResult& result);

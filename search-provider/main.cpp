@@ -1,5 +1,7 @@
 // woerterbuch-search-provider: answers the desktop's own search, GNOME Shell's overview and
 // KRunner, from the user's word list. D-Bus starts it; it ends itself when idle.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -9,9 +11,12 @@
 #include <QDBusError>
 #include <QDBusReply>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
+#include "base_forms.h"
 #include "gnome_shell_adaptor.h"
 #include "idle_exit.h"
 #include "idle_heap_trim.h"
@@ -108,13 +113,28 @@ int main(int argc, char** argv) {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const std::string listPath = wb::UserWordListPath();
     wb::WordListSetup setup(QFile::decodeName(listPath.c_str()), programFolder);
+    // Hunspell's dictionaries and the import source's irregular forms are read on a thread of
+    // their own.
+    const std::string source = QFile::encodeName(wb::WordListSetup::ImportSource()).toStdString();
     // A search of a long list stops at its next block once SIGTERM came, not at its end.
     wb::StoppingFileSystem files(wb::HostFileSystem(), wb::QuitWasAsked);
-    wb::RankedSearch search(listPath, files);
+    // The index is saved in the user's cache folder for the next start, theirs alone.
+    const std::string savedIndex = wb::UserSearchIndexPath();
+    if (!savedIndex.empty()) {
+        const mode_t previousMask = ::umask(077);
+        QDir().mkpath(QFileInfo(QFile::decodeName(savedIndex.c_str())).absolutePath());
+        ::umask(previousMask);
+    }
+    wb::ForgivingSearch search(
+        listPath, [source] { return wb::LoadBaseForms(source); }, savedIndex, files);
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);
     new wb::KRunnerAdaptor(&provider);
+
+    // A saved index is mapped now, before the first call can come; otherwise it is built on
+    // a thread of its own while the first calls are answered line by line.
+    search.startIndexing();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -134,6 +154,9 @@ int main(int argc, char** argv) {
     QObject::connect(&provider, &wb::SearchProvider::called, &idle, &wb::IdleExit::touch);
     wb::IdleHeapTrim trim;
     QObject::connect(&provider, &wb::SearchProvider::called, &trim, &wb::IdleHeapTrim::touch);
+    // The pages of the saved index that the calls read, too.
+    QObject::connect(&trim, &wb::IdleHeapTrim::paused, &trim,
+                     [&search] { search.releaseMappedPages(); });
     const int status = app.exec();
     LeaveTheBus(bus);
     return status;

@@ -28,7 +28,7 @@ QString DisplayText(std::string_view text) {
 }
 
 ProviderResult ResultFor(std::string_view left, std::string_view right,
-                         TranslationField translation, MatchRank rank) {
+                         TranslationField translation, ForgivingTier rank) {
     const bool leftIsTranslation = translation == TranslationField::Left;
     const std::string_view other = leftIsTranslation ? left : right;
     const std::string_view found = leftIsTranslation ? right : left;
@@ -46,32 +46,28 @@ QString QueryFromTerms(const QStringList& terms) {
     return terms.join(QLatin1Char(' ')).simplified();
 }
 
-SearchProvider::SearchProvider(const WordListSetup& setup, RankedSearch& search,
+SearchProvider::SearchProvider(const WordListSetup& setup, ForgivingSearch& search,
                                const ResultActivator& activator, QObject* parent)
     : QObject(parent), setup_(setup), search_(search), activator_(activator) {}
 
-QList<ProviderResult> SearchProvider::search(const QString& query) {
-    return answer(query, Mode::Fresh);
-}
+QList<ProviderResult> SearchProvider::search(const QString& query) { return answer(query); }
 
-QList<ProviderResult> SearchProvider::refine(const QString& query) {
-    return answer(query, Mode::Refine);
-}
+QList<ProviderResult> SearchProvider::refine(const QString& query) { return answer(query); }
 
 void SearchProvider::forget() {
     emit called();
-    search_.forget();
+    // The index stays for the next session of the desktop's search; what of it the calls
+    // read is given back.
+    search_.releaseMappedPages();
 }
 
-QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
+QList<ProviderResult> SearchProvider::answer(const QString& query) {
     emit called();
     const QString simplified = query.simplified();
     const std::optional<Text> text = Utf8ToCp1252Exactly(simplified.toStdString());
     // A character the list cannot hold is in none of its lines.
-    if (simplified.isEmpty() || !text) {
-        search_.forget();
-        return {};
-    }
+    if (simplified.isEmpty() || !text) return {};
+    const bool imports = !setup_.listIsThere();
     if (const QString problem = setup_.ensureList(); !problem.isEmpty()) {
         report(problem);
         search_.forget();
@@ -79,14 +75,17 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
     }
     QList<ProviderResult> results;
     try {
-        const RankedMatches& matches =
-            mode == Mode::Fresh ? search_.search(*text) : search_.refine(*text);
+        // The call waits for the import anyway: the new list's index is built within it too,
+        // so that this and the next calls answer from it.
+        if (imports) search_.prepare();
         // The desktops key results by id: a line listed twice is handed out once.
         QSet<QString> ids;
-        for (const RankedMatch* match : matches) {
+        for (const ForgivingMatch& match : search_.search(*text, kMaxResults)) {
             if (results.size() == kMaxResults) break;
-            ProviderResult result =
-                ResultFor(match->left, match->right, match->rank.translation, match->rank.rank);
+            ProviderResult result = ResultFor(
+                match.left, match.right,
+                match.translation == Side::Left ? TranslationField::Left : TranslationField::Right,
+                match.tier);
             if (ids.contains(result.id)) continue;
             ids.insert(result.id);
             results.append(std::move(result));
@@ -117,7 +116,7 @@ std::optional<ProviderResult> SearchProvider::describe(const QString& id) {
     const std::optional<ResultEntry> entry = ParseResultId(id);
     if (!entry) return std::nullopt;
     // The rank is not carried in the id and not needed to show a result.
-    return ResultFor(entry->left, entry->right, entry->translation, MatchRank::Anywhere);
+    return ResultFor(entry->left, entry->right, entry->translation, ForgivingTier::Anywhere);
 }
 
 void SearchProvider::activate(const QString& id) {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "ranked_search.h"
+#include "forgiving_search.h"
 #include "result_activator.h"
 #include "result_id.h"
 #include "word_list_setup.h"
@@ -18,24 +18,25 @@ struct ProviderResult {
     QString translation;  // the field the query was not found in, as shown and copied
     QString word;         // the field it was found in, which `translation` translates; empty
                           // when the line has no other field, and so `translation` is it
-    MatchRank rank;
+    ForgivingTier rank;
 };
 
-// What the GNOME Shell and the KRunner interface share: the ranked search on the user's word
-// list, the results handed out, and their activation. Every call counts as activity.
+// What the GNOME Shell and the KRunner interface share: the forgiving search on the user's
+// word list, the results handed out, and their activation. Every call counts as activity.
 class SearchProvider : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxResults = 20;
 
-    SearchProvider(const WordListSetup& setup, RankedSearch& search,
+    SearchProvider(const WordListSetup& setup, ForgivingSearch& search,
                    const ResultActivator& activator, QObject* parent = nullptr);
 
-    // A new query: the list is read afresh.
+    // A new query.
     QList<ProviderResult> search(const QString& query);
-    // A query that may extend the last one: the same answer as search(query).
+    // A query that may extend the last one: the same answer as search(query), which the
+    // index gives as fast.
     QList<ProviderResult> refine(const QString& query);
-    // Drops the kept matches of the last query.
+    // The desktop's search session ended: gives back what the index's calls read.
     void forget();
 
     // The translation, the line and the display texts of a result id; false for a bad id.
@@ -48,12 +49,11 @@ signals:
     void called();
 
 private:
-    enum class Mode { Fresh, Refine };
-    QList<ProviderResult> answer(const QString& query, Mode mode);
+    QList<ProviderResult> answer(const QString& query);
     void report(const QString& problem);
 
     const WordListSetup& setup_;
-    RankedSearch& search_;
+    ForgivingSearch& search_;
     const ResultActivator& activator_;
     QString lastProblem_;
 };

@@ -23,12 +23,6 @@ bool SomethingIsAt(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-QString SourcePath() {
-    return qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
-               ? QString::fromLatin1(kDefaultSource)
-               : qEnvironmentVariable("WOERTERBUCH_IMPORT_SOURCE");
-}
-
 bool IsReadableFile(const QString& path) {
     const QFileInfo info(path);
     return info.isFile() && info.isReadable();
@@ -60,6 +54,14 @@ bool WordListSetup::Look::operator==(const Look& other) const {
            mode == other.mode && modified.tv_sec == other.modified.tv_sec &&
            modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
            changed.tv_nsec == other.changed.tv_nsec;
+}
+
+bool WordListSetup::listIsThere() const { return !listPath_.isEmpty() && SomethingIsAt(listPath_); }
+
+QString WordListSetup::ImportSource() {
+    return qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
+               ? QString::fromLatin1(kDefaultSource)
+               : qEnvironmentVariable("WOERTERBUCH_IMPORT_SOURCE");
 }
 
 WordListSetup::WordListSetup(QString listPath, QString programFolder,
@@ -118,7 +120,7 @@ QString WordListSetup::ensureList() const {
         return QStringLiteral(
             "HOME is not set to an absolute path, so there is no folder for "
             "the word list");
-    const QString source = SourcePath();
+    const QString source = ImportSource();
     if (SomethingIsAt(listPath_)) {
         failure_.reset();
         // A list this program or the launcher made follows a newer importer; once a run is

@@ -27,6 +27,12 @@ public:
 
     // Empty when the list is there (or was just made), otherwise why it is not.
     QString ensureList() const;
+    // Whether something stands where the list belongs (ensureList leaves it alone then).
+    bool listIsThere() const;
+
+    // The list a first use imports: WOERTERBUCH_IMPORT_SOURCE, else Debian's German-English
+    // list.
+    static QString ImportSource();
 
 private:
     // What a file or folder looked like: a new one, or a change to it, shows as a difference.

@@ -52,7 +52,8 @@ checks=$((checks + 1))
 checks=$((checks + 1))
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "Version is '$version'"
 checks=$((checks + 1))
-[ "$(field Recommends)" = trans-de-en ] || fail "Recommends is '$(field Recommends)'"
+[ "$(field Recommends)" = "trans-de-en, hunspell-de-de, hunspell-en-us" ] ||
+    fail "Recommends is '$(field Recommends)'"
 checks=$((checks + 1))
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
 checks=$((checks + 1))

@@ -99,7 +99,16 @@ for options in "" a i ai w aw iw aiw; do
         checks=$((checks + 1))
         if [ -s "$IO/reference" ]; then want=0; else want=1; fi
         [ "$STATUS" -eq "$want" ] || fail "exit status $STATUS, expected $want"
-        expect_no_stderr
+        if [ "$want" -eq 0 ]; then
+            expect_no_stderr
+        else
+            # When nothing is found, the near words of the list may be named, on one line.
+            checks=$((checks + 1))
+            if [ "$(grep -cv '^woerterbuch-lookup: nothing found for ".*"; perhaps: ' "$ERR")" -ne 0 ]; then
+                fail "stderr holds more than the words it suggests:"
+                sed 's/^/      /' "$ERR" >&2
+            fi
+        fi
         checks=$((checks + 1))
         if ! cmp -s "$OUT" "$IO/reference"; then
             fail "output differs from the reference ($(wc -l <"$OUT") lines against $(wc -l <"$IO/reference")); first difference:"

@@ -94,6 +94,27 @@ L ''                  ''                    1  x
 L ''                  ''                    1  -w ''
 
 # --- usage ----------------------------------------------------------------------------------
+# --- nothing found: the list's words within one or two typing errors on stderr ------------
+begin "nothing found names the nearest words of the list, as UTF-8"
+printf 'Schmetterling|butterfly\r\nSchmetterlinge|butterflies\r\nK\xFChlschrank|fridge\r\n' >woerter.txt
+run "$LOOKUP" Schmetterlnig
+expect_status 1
+expect_no_stdout
+expect_stderr 'woerterbuch-lookup: nothing found for "Schmetterlnig"; perhaps: Schmetterling, Schmetterlinge\n'
+run "$LOOKUP" -w Kuehlschrnak
+expect_status 1
+expect_no_stdout
+expect_stderr 'woerterbuch-lookup: nothing found for "Kuehlschrnak"; perhaps: Kühlschrank\n'
+run "$LOOKUP" --raw Kuehlschrnak
+expect_stderr 'woerterbuch-lookup: nothing found for "Kuehlschrnak"; perhaps: K\xFChlschrank\n'
+# Nothing near: nothing said; found: nothing said either.
+run "$LOOKUP" Zebra
+expect_status 1
+expect_no_stderr
+run "$LOOKUP" Schmetterling
+expect_status 0
+expect_no_stderr
+
 begin "--help prints the usage on stdout"
 run "$LOOKUP" --help
 expect_status 0

@@ -87,8 +87,10 @@ TEST(ParseResultId, RefusesAnIdLongerThanAnyResultHas) {
 
 TEST(Relevance, StaysInsideItsRankAndFalls) {
     double previous = 2;
-    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart, MatchRank::WordStart,
-                                 MatchRank::Anywhere}) {
+    for (const ForgivingTier rank :
+         {ForgivingTier::EqualField, ForgivingTier::EqualBaseForm, ForgivingTier::EqualWord,
+          ForgivingTier::FieldStart, ForgivingTier::WordStart, ForgivingTier::NearWord,
+          ForgivingTier::Anywhere}) {
         for (int position = 0; position < 20; ++position) {
             const double relevance = Relevance(rank, position);
             EXPECT_GT(relevance, 0.0);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,11 +178,12 @@ TEST_F(SearchProviderTest, GnomeShellGetsRankedResultsAndTheirMetas) {
     writeList(kList);
     const QStringList ids = bus.initialResultSet({QStringLiteral("haus")});
     const QList<QVariantMap> metas = bus.resultMetas(ids);
-    EXPECT_EQ(Field(metas, "name"), (QStringList{"home", "house", "house", "pet", "houseboat",
-                                                 "old house", "row house"}));
+    // A word equal to the query (altes Haus) before a field that begins with it (Haustier).
+    EXPECT_EQ(Field(metas, "name"), (QStringList{"home", "house", "house", "old house", "pet",
+                                                 "houseboat", "row house"}));
     // Each row reads once: the translation, then the word it translates.
-    EXPECT_EQ(Field(metas, "description"), (QStringList{"Haus", "Haus", "Haus {n}", "Haustier",
-                                                        "Hausboot", "altes Haus", "Reihenhaus"}));
+    EXPECT_EQ(Field(metas, "description"), (QStringList{"Haus", "Haus", "Haus {n}", "altes Haus",
+                                                        "Haustier", "Hausboot", "Reihenhaus"}));
     EXPECT_EQ(Field(metas, "clipboardText"), Field(metas, "name"));
     EXPECT_EQ(Field(metas, "id"), ids);
     EXPECT_EQ(Field(metas, "gicon"), QStringList(ids.size(), QStringLiteral("woerterbuch")));
@@ -189,8 +191,9 @@ TEST_F(SearchProviderTest, GnomeShellGetsRankedResultsAndTheirMetas) {
     // for nothing.
     EXPECT_EQ(names({QStringLiteral("APPLES")}), QStringList{QString::fromUtf8("Äpfel")});
     EXPECT_EQ(names({QStringLiteral("apfel")}), QStringList{QStringLiteral("apples")});
-    EXPECT_EQ(Field(bus.resultMetas(bus.initialResultSet({QString::fromUtf8("strASSE")})), "name"),
-              QStringList{});
+    // ß and ss are one, as are ä and ae.
+    EXPECT_EQ(names({QString::fromUtf8("strASSE")}), QStringList{QStringLiteral("street")});
+    EXPECT_EQ(names({QStringLiteral("Aepfel")}), QStringList{QStringLiteral("apples")});
     EXPECT_EQ(names({QString::fromUtf8("STRAßE")}), QStringList{QStringLiteral("street")});
 }
 
@@ -219,8 +222,12 @@ TEST_F(SearchProviderTest, ASubsearchNarrowsAllMatchesNotOnlyThoseHandedOut) {
     EXPECT_EQ(previous.size(), 20);
     EXPECT_EQ(bus.match(QStringLiteral("wort")).size(), 20);
     bus.initialResultSet({QStringLiteral("wort")});
-    // Wort2 and Wort20 to Wort29, most of them past the first twenty.
-    EXPECT_EQ(bus.subsearchResultSet(previous, {QStringLiteral("wort2")}).size(), 11);
+    // Wort2 and Wort20 to Wort29, most of them past the first twenty, then the words one
+    // typing error away.
+    const QStringList narrowed = bus.subsearchResultSet(previous, {QStringLiteral("wort2")});
+    ASSERT_EQ(narrowed.size(), 20);
+    EXPECT_EQ(narrowed.mid(0, 11).filter(QStringLiteral("Wort2")).size(), 11);
+    EXPECT_EQ(narrowed.mid(11).filter(QStringLiteral("Wort2")).size(), 0);
 }
 
 TEST_F(SearchProviderTest, SeveralTermsAreOneQuery) {
@@ -263,12 +270,13 @@ TEST_F(SearchProviderTest, KRunnerGetsMatchesActionsAndRuns) {
     // KRunner shows a subtext on the selected row alone: each row's text names both words.
     QStringList texts;
     for (const RemoteMatch& match : matches) texts.append(match.text);
-    EXPECT_EQ(texts, (QStringList{
-                         QString::fromUtf8("Haus → home"), QString::fromUtf8("Haus → house"),
-                         QString::fromUtf8("Haus {n} → house"), QString::fromUtf8("Haustier → pet"),
-                         QString::fromUtf8("Hausboot → houseboat"),
-                         QString::fromUtf8("altes Haus → old house"),
-                         QString::fromUtf8("Reihenhaus → row house")}));
+    EXPECT_EQ(
+        texts,
+        (QStringList{QString::fromUtf8("Haus → home"), QString::fromUtf8("Haus → house"),
+                     QString::fromUtf8("Haus {n} → house"),
+                     QString::fromUtf8("altes Haus → old house"),
+                     QString::fromUtf8("Haustier → pet"), QString::fromUtf8("Hausboot → houseboat"),
+                     QString::fromUtf8("Reihenhaus → row house")}));
     EXPECT_FALSE(matches[1].properties.contains(QStringLiteral("subtext")));
 
     const QDBusMessage actions = bus.call(kKRunner, QStringLiteral("Actions"), {});
@@ -295,8 +303,9 @@ TEST_F(SearchProviderTest, AReplacedListAnswersAtOnce) {
     const QStringList previous = bus.initialResultSet({QStringLiteral("haus")});
     EXPECT_EQ(previous.size(), 7);
     writeList("Haus|building\r\nHausboot|houseboat\r\n");
+    // Haus is one typing error from "hausb".
     EXPECT_EQ(Field(bus.resultMetas(bus.subsearchResultSet(previous, {"hausb"})), "name"),
-              QStringList{"houseboat"});
+              (QStringList{"houseboat", "building"}));
     EXPECT_EQ(names({QStringLiteral("haus")}), (QStringList{"building", "houseboat"}));
     writeList("Haus|dwelling\r\n");
     const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
@@ -330,6 +339,17 @@ TEST_F(SearchProviderTest, AnUnreadableListGivesNoResultsAndALine) {
     EXPECT_TRUE(logHas("cannot read the word list " + listPath +
                        ": E/A-Fehler 1040 (Too many levels of symbolic links)"));
     EXPECT_TRUE(bus.providerRuns());
+}
+
+// The call that imports Debian's list waits for its index too, and answers from it: the
+// spelling without ß finds the street, not the train path of "Zugstrasse".
+TEST_F(SearchProviderTest, TheCallThatImportsTheRealListAnswersFromItsIndex) {
+    if (kRealList.empty()) GTEST_SKIP() << "Debian's list (package trans-de-en) is not installed";
+    environment(
+        {{QStringLiteral("WOERTERBUCH_IMPORT_SOURCE"), QStringLiteral("/usr/share/trans/de-en")}});
+    const QStringList top = names({QStringLiteral("Strasse")}).mid(0, 3);
+    EXPECT_TRUE(top.contains(QStringLiteral("street")) || top.contains(QStringLiteral("road")))
+        << top.join(", ").toStdString();
 }
 
 TEST_F(SearchProviderTest, TheListIsImportedOnFirstUseAndNeverReplaced) {
@@ -468,6 +488,121 @@ TEST_F(SearchProviderTest, TheImportedRealListBringsHouseFirst) {
         krunnerTop.append(match.text);
     EXPECT_TRUE(krunnerTop.contains(QString::fromUtf8("Haus → house")))
         << krunnerTop.join(", ").toStdString();
+}
+
+// A query and the translations of which one must be among the first three results.
+struct Wanted {
+    const char* query;
+    std::vector<const char*> translations;
+};
+
+// Whether one of the first three results of `query` shows a wanted translation, in GNOME's
+// rows (name or description) and KRunner's alike.
+bool AmongTheFirstThree(ProviderBus& bus, const Wanted& wanted, std::string& shown) {
+    const QString query = QString::fromUtf8(wanted.query);
+    const QList<QVariantMap> metas = bus.resultMetas(bus.initialResultSet({query}).mid(0, 3));
+    QStringList seen;
+    for (const QVariantMap& meta : metas)
+        seen << meta.value("name").toString() << meta.value("description").toString();
+    QStringList krunner;
+    for (const RemoteMatch& match : bus.match(query).mid(0, 3)) krunner << match.text;
+    shown = seen.join(", ").toStdString();
+    for (const char* translation : wanted.translations) {
+        const QString text = QString::fromUtf8(translation);
+        if (seen.contains(text) &&
+            krunner.filter(QStringLiteral(" \u2192 ") + text).size() +
+                    krunner.filter(text + QStringLiteral(" \u2192 ")).size() >
+                0)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(SearchProviderTest, TheRealListForgivesSpellingsFormsAndTypingErrors) {
+    if (kRealList.empty()) GTEST_SKIP() << "Debian's list (package trans-de-en) is not installed";
+    fs::create_directories(listFolder);
+    fs::create_symlink(kRealList, listPath);
+    // The source's irregular forms (went, ate) are read from the list imported.
+    environment(
+        {{QStringLiteral("WOERTERBUCH_IMPORT_SOURCE"), QStringLiteral("/usr/share/trans/de-en")}});
+    // Until its index is built, the list is searched line by line, which forgives less.
+    QElapsedTimer waited;
+    waited.start();
+    while (!names({QStringLiteral("Maedchen")}).mid(0, 3).contains(QStringLiteral("girl")) &&
+           waited.elapsed() < 60000)
+        QThread::msleep(200);
+
+    const std::vector<Wanted> named{
+        {"Strasse", {"street", "road"}},
+        {"Maedchen", {"girl"}},
+        {"Hauses", {"house"}},
+        {"went", {"to go", "gehen"}},
+        {"Schmetterlnig", {"butterfly"}},
+        {"recieve", {"erhalten", "empfangen"}},
+        {"go", {"to go", "gehen"}},
+    };
+    for (const Wanted& wanted : named) {
+        std::string shown;
+        EXPECT_TRUE(AmongTheFirstThree(bus, wanted, shown)) << wanted.query << ": " << shown;
+    }
+
+    const std::vector<Wanted> table{
+        // Spellings without ß or umlauts.
+        {"Muenchen", {"Munich"}},
+        {"Kuehlschrank", {"fridge", "refrigerator"}},
+        {"Fuesse", {"feet"}},
+        {"Gruesse", {"greetings", "regards"}},
+        {"Buecher", {"books"}},
+        {"Baeume", {"trees"}},
+        {"Fussball", {"football", "soccer"}},
+        {"Groesse", {"size"}},
+        {"Schluessel", {"key"}},
+        {"Strassenbahn", {"tram"}},
+        {"strasse", {"street", "road"}},
+        // Inflected forms.
+        {"Tisches", {"table"}},
+        {"Hundes", {"dog"}},
+        {"Häusern", {"house"}},
+        {"Bäumen", {"tree"}},
+        {"Kindern", {"kid", "child"}},
+        {"Mädchens", {"girl"}},
+        {"ate", {"to eat", "essen"}},
+        {"wrote", {"to write", "schreiben"}},
+        {"cities", {"Städte", "Stadt"}},
+        {"houses", {"Häuser", "Haus"}},
+        {"geht", {"walks", "gehen"}},
+        // Typing errors.
+        {"Fahrad", {"bike", "bicycle"}},
+        {"Kuehlschrnak", {"fridge", "refrigerator"}},
+        {"Kühlschank", {"fridge", "refrigerator"}},
+        {"Wörterbcuh", {"dictionary", "wordbook"}},
+        {"Schreibtsich", {"desk"}},
+        {"Flugzeg", {"plane", "airplane"}},
+        {"Krankenhuas", {"hospital"}},
+        {"Bahnhfo", {"station"}},
+        {"Regenschrim", {"umbrella"}},
+        {"Zeitugn", {"newspaper", "paper"}},
+        {"goverment", {"Regierung"}},
+        {"tommorow", {"morgen"}},
+        {"accomodation", {"Unterkunft", "Quartier"}},
+        {"seperate", {"einzeln", "getrennt", "separat"}},
+    };
+    std::size_t found = 0;
+    for (const Wanted& wanted : table) {
+        std::string shown;
+        if (AmongTheFirstThree(bus, wanted, shown)) ++found;
+        else std::printf("not among the first three for %s: %s\n", wanted.query, shown.c_str());
+    }
+    // At least nine in ten; each miss is printed, but does not fail alone.
+    EXPECT_GE(found * 10, table.size() * 9) << found << " of " << table.size();
+
+    // The index was saved in the user's cache; the next start maps it, so that its first call
+    // already forgives.
+    EXPECT_TRUE(fs::is_regular_file(home.path() / ".cache/woerterbuch/search-index"));
+    bus.stopProvider();
+    std::string shown;
+    EXPECT_TRUE(AmongTheFirstThree(bus, {"Kuehlschrnak", {"fridge", "refrigerator"}}, shown))
+        << shown;
 }
 
 TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base_forms.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -22,9 +23,9 @@ protected:
     test::TempDir dir{false};
     std::string path = (dir.path() / "woerter.txt").string();
     WordListSetup setup{QString::fromStdString(path), QString::fromStdString(dir.path().string())};
-    RankedSearch ranked{path};
+    ForgivingSearch forgiving{path, [] { return std::make_unique<BaseForms>(""); }};
     ResultActivator activator{QString::fromStdString(dir.path().string())};
-    SearchProvider provider{setup, ranked, activator};
+    SearchProvider provider{setup, forgiving, activator};
 };
 
 // A desktop keys the results it shows by their ids: a line that stands in the list more than
@@ -35,7 +36,11 @@ TEST_F(SearchProviderTest, ALineListedTwiceIsOneResult) {
     for (int i = 0; i < 30; ++i) list += "Haus" + std::to_string(i) + "|house\r\n";
     dir.write("woerter.txt", list);
 
+    // Line by line, before the index is there, and through the index.
     const std::vector<std::string> ids = Ids(provider.search(QStringLiteral("Haus")));
+    forgiving.prepare();
+    ASSERT_TRUE(forgiving.indexed());
+    EXPECT_EQ(Ids(provider.search(QStringLiteral("Haus"))), ids);
     ASSERT_EQ(ids.size(), std::size_t{SearchProvider::kMaxResults});
     EXPECT_EQ(std::vector<std::string>(ids.begin(), ids.begin() + 3),
               (std::vector<std::string>{"RHaus|house", "RHaus {n}|house", "RHaus0|house"}));

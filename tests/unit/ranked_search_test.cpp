@@ -204,12 +204,26 @@ TEST_F(RankedSearchTest, AReadErrorMidwayKeepsNothing) {
 
 TEST_F(RankedSearchTest, QueriesThatCanMatchNothing) {
     writeList("a|b\r\n|\r\n");
-    // Neither the empty query nor one with a line end reads the list: it cannot match.
+    // Neither the empty query nor one with a CR reads the list: no line holds a CR.
     std::filesystem::remove(path);
     EXPECT_TRUE(search.search("").empty());
     EXPECT_TRUE(search.search("a\r\nb").empty());
-    EXPECT_TRUE(search.search("b\na").empty());
+    EXPECT_TRUE(search.search("b\r").empty());
     EXPECT_THROW(search.search("a"), DictionaryIoError);
+}
+
+// A lone LF is a byte of its line, as for the window's search; the LF of a CR LF line end
+// belongs to no line.
+TEST_F(RankedSearchTest, ALoneLineFeedIsTextOfItsLine) {
+    writeList("a|b\r\nb\na|c\r\nz|y\r\n\nz|w\r\n");
+    const std::vector<std::string> expected{"c : b\na"};
+    EXPECT_EQ(Lines(search.search("b\na")), expected);
+    // The LF before "z|y" ends the line before it: no hit there.
+    EXPECT_EQ(Lines(search.search("\nz")), (std::vector<std::string>{"w : \nz"}));
+    EXPECT_EQ(Lines(search.search("\n")), (std::vector<std::string>{"w : \nz", "c : b\na"}));
+    EXPECT_EQ(Lines(search.refine("\na")), expected);
+    EXPECT_TRUE(search.lastAnswerWasNarrowed());
+    EXPECT_TRUE(search.search("b\nb").empty());
 }
 
 TEST_F(RankedSearchTest, AHugeQueryFindsNothing) {

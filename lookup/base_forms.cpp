@@ -1,0 +1,199 @@
+#include "base_forms.h"
+
+#include <sys/stat.h>
+#include <hunspell/hunspell.hxx>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "cp1252.h"
+#include "forgiving_fold.h"
+
+namespace wb {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+void AddOnce(std::vector<Text>& list, Text item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find(separator, from);
+        parts.push_back(Trimmed(text.substr(from, at == std::string_view::npos ? at : at - from)));
+        if (at == std::string_view::npos) return parts;
+        from = at + separator.size();
+    }
+}
+
+// The synonyms of a sub-entry: split at "; " outside braces, which hold "; " of their own
+// ("to go {went; gone}; to walk").
+std::vector<std::string_view> Synonyms(std::string_view subEntry) {
+    std::vector<std::string_view> synonyms;
+    int depth = 0;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < subEntry.size(); ++at) {
+        const char c = subEntry[at];
+        if (c == '{') ++depth;
+        else if (c == '}' && depth > 0) --depth;
+        else if (depth == 0 && c == ';' && at + 1 < subEntry.size() && subEntry[at + 1] == ' ') {
+            synonyms.push_back(Trimmed(subEntry.substr(from, at - from)));
+            from = at + 2;
+        }
+    }
+    synonyms.push_back(Trimmed(subEntry.substr(from)));
+    return synonyms;
+}
+
+// The text before the first note in braces, brackets or parentheses.
+std::string_view WithoutNotes(std::string_view text) {
+    return Trimmed(text.substr(0, text.find_first_of("{[(")));
+}
+
+// One word of UTF-8 letters, in Windows-1252.
+std::optional<Text> Word(std::string_view utf8) {
+    std::optional<Text> word = Utf8ToCp1252Exactly(Trimmed(utf8));
+    if (!word || !IsOneWord(*word)) return std::nullopt;
+    return word;
+}
+
+// The word a conjugated sub-entry names: "ich/er/sie ging" gives "ging"; a sub-entry of one
+// word is that word.
+std::optional<Text> ConjugatedForm(std::string_view subEntry) {
+    const std::string_view text = WithoutNotes(subEntry);
+    const std::size_t blank = text.rfind(' ');
+    if (blank == std::string_view::npos) return Word(text);
+    const std::string_view persons = text.substr(0, blank);
+    // Only the persons, written with slashes: "er/sie", "I/he/she", "wir/sie".
+    if (persons.find('/') == std::string_view::npos || persons.find(' ') != std::string_view::npos)
+        return std::nullopt;
+    return Word(text.substr(blank + 1));
+}
+
+constexpr std::size_t kFormSubEntries = 8;  // a verb's forms stand right after it
+
+void AddForms(std::vector<std::pair<Text, Text>>& forms, std::string_view side, bool english) {
+    const std::vector<std::string_view> subEntries = Split(side, " | ");
+    const std::vector<std::string_view> synonyms = Synonyms(subEntries.front());
+    for (const std::string_view synonym : synonyms) {
+        // "to go {went; gone}"
+        if (!english || !synonym.starts_with("to ")) continue;
+        const std::size_t open = synonym.find(" {");
+        const std::size_t close = synonym.find('}');
+        if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+            continue;
+        const std::optional<Text> base = Word(synonym.substr(3, open - 3));
+        if (!base) continue;
+        for (const std::string_view past : Split(synonym.substr(open + 2, close - open - 2), ";")) {
+            if (const std::optional<Text> form = Word(past)) {
+                forms.emplace_back(*form, *base);
+                forms.emplace_back(*form, "to " + *base);
+            }
+        }
+    }
+    // A verb of one synonym: its later sub-entries of one word or of persons and a word.
+    if (synonyms.size() != 1) return;
+    std::optional<Text> base;
+    if (english) {
+        if (synonyms.front().starts_with("to "))
+            base = Word(WithoutNotes(synonyms.front().substr(3)));
+    } else {
+        const std::string_view first = synonyms.front();
+        if (first.find("{v") != std::string_view::npos) base = Word(WithoutNotes(first));
+    }
+    if (!base) return;
+    for (std::size_t i = 1; i < subEntries.size() && i <= kFormSubEntries; ++i) {
+        if (const std::optional<Text> form = ConjugatedForm(subEntries[i])) {
+            if (*form == *base) continue;
+            forms.emplace_back(*form, *base);
+            if (english) forms.emplace_back(*form, "to " + *base);
+        }
+    }
+}
+
+}  // namespace
+
+BaseForms::BaseForms(const std::string& folder) {
+    for (const char* name : {"de_DE", "en_US"}) {
+        const std::string aff = folder + "/" + name + ".aff";
+        const std::string dic = folder + "/" + name + ".dic";
+        if (!IsFile(aff) || !IsFile(dic)) continue;
+        auto speller = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
+        const bool utf8 = speller->get_dict_encoding() == "UTF-8";
+        dictionaries_.push_back({std::move(speller), utf8, name[0] == 'e'});
+    }
+}
+
+BaseForms::~BaseForms() = default;
+
+void BaseForms::addIrregular(std::string_view form, std::string_view base) {
+    const Text foldedForm = ForgivingFold(form);
+    const Text foldedBase = ForgivingFold(base);
+    const auto [first, last] = irregular_.equal_range(foldedForm);
+    for (auto it = first; it != last; ++it)
+        if (it->second == foldedBase) return;
+    irregular_.emplace(foldedForm, foldedBase);
+}
+
+std::vector<Text> BaseForms::of(std::string_view query) const {
+    std::vector<Text> bases;
+    if (!IsOneWord(query)) return bases;
+    const Text folded = ForgivingFold(query);
+    const auto [first, last] = irregular_.equal_range(folded);
+    for (auto it = first; it != last; ++it) AddOnce(bases, it->second);
+    for (const Dictionary& dictionary : dictionaries_) {
+        const std::string word = dictionary.utf8 ? Cp1252ToUtf8(query) : std::string(query);
+        for (const std::string& stem : dictionary.speller->stem(word)) {
+            const std::optional<Text> text =
+                dictionary.utf8 ? Utf8ToCp1252Exactly(stem) : std::optional<Text>(stem);
+            if (!text) continue;
+            Text base = ForgivingFold(*text);
+            if (base == folded) continue;
+            if (dictionary.english) AddOnce(bases, "to " + base);
+            AddOnce(bases, std::move(base));
+        }
+    }
+    return bases;
+}
+
+std::vector<std::pair<Text, Text>> IrregularFormsOf(std::string_view transList) {
+    std::vector<std::pair<Text, Text>> forms;
+    for (std::size_t from = 0; from < transList.size();) {
+        std::size_t end = transList.find('\n', from);
+        if (end == std::string_view::npos) end = transList.size();
+        const std::string_view line = transList.substr(from, end - from);
+        from = end + 1;
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t sides = line.find(" :: ");
+        if (sides == std::string_view::npos) continue;
+        AddForms(forms, line.substr(0, sides), false);
+        AddForms(forms, line.substr(sides + 4), true);
+    }
+    return forms;
+}
+
+std::unique_ptr<BaseForms> LoadBaseForms(const std::string& transList) {
+    auto forms = std::make_unique<BaseForms>();
+    if (transList.empty() || !IsFile(transList)) return forms;
+    std::ifstream in(transList, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    for (const auto& [form, base] : IrregularFormsOf(bytes.str())) forms->addIrregular(form, base);
+    return forms;
+}
+
+}  // namespace wb

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "text.h"
+
+class Hunspell;
+
+namespace wb {
+
+// Where Debian's hunspell-de-de and hunspell-en-us put their dictionaries.
+inline constexpr const char* kHunspellFolder = "/usr/share/hunspell";
+
+// The base forms of an inflected word, for the desktop search: Hauses gives Haus, houses
+// house, went go and "to go", the way the list writes an English verb. German and English
+// declension and conjugation come from Hunspell's dictionaries, where they are installed; irregular
+// forms that a source word list names come from there.
+class BaseForms {
+public:
+    // Loads the German and English dictionaries of `folder`; a missing one is left out, and
+    // without any the search only has the irregular forms.
+    explicit BaseForms(const std::string& folder = kHunspellFolder);
+    ~BaseForms();
+    BaseForms(const BaseForms&) = delete;
+    BaseForms& operator=(const BaseForms&) = delete;
+
+    std::size_t dictionaryCount() const { return dictionaries_.size(); }
+
+    // `form` (a word of the list, Windows-1252) is an inflected form of `base`.
+    void addIrregular(std::string_view form, std::string_view base);
+    std::size_t irregularCount() const { return irregular_.size(); }
+
+    // The base forms of a query (Windows-1252), folded by ForgivingFold, without the query's
+    // own fold; none for a query that is no single word.
+    std::vector<Text> of(std::string_view query) const;
+
+private:
+    struct Dictionary {
+        std::unique_ptr<Hunspell> speller;
+        bool utf8;
+        bool english;  // its verbs' base forms are also written as "to go", as the list does
+    };
+    std::vector<Dictionary> dictionaries_;
+    std::unordered_multimap<Text, Text> irregular_;  // folded form to folded base
+};
+
+// The irregular forms that Debian's German–English list (trans-de-en, UTF-8) names, as
+// (form, base) pairs in Windows-1252: the English past forms in braces (`to go {went; gone}`:
+// went and gone of "to go" and "go") and the conjugated forms of a verb's later sub-entries
+// (`ich/er/sie ging`, `I/he/she went`).
+std::vector<std::pair<Text, Text>> IrregularFormsOf(std::string_view transList);
+
+// The dictionaries of kHunspellFolder and the irregular forms of the trans-de-en list at
+// `transList`, where it can be read (an empty path: none).
+std::unique_ptr<BaseForms> LoadBaseForms(const std::string& transList);
+
+}  // namespace wb

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/stat.h>
+
+namespace wb {
+
+// What tells one version of a file from another without reading it: the file itself (device
+// and inode), its size and its modification and change times.
+struct FileIdentity {
+    bool known = false;
+    dev_t device{};
+    ino_t inode{};
+    off_t size{};
+    timespec modified{};
+    timespec changed{};
+
+    // Both known and alike.
+    bool operator==(const FileIdentity& other) const;
+};
+
+// The identity of the file at `path`, following links; unknown when it cannot be looked at.
+[[nodiscard]] FileIdentity IdentityOf(const char* path);
+// The same for an open file.
+[[nodiscard]] FileIdentity IdentityOfOpen(int fd);
+[[nodiscard]] FileIdentity IdentityFrom(const struct stat& status);
+
+}  // namespace wb

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "text.h"
+#include "word_bytes.h"
+
+namespace wb {
+
+// The spelling the desktop search compares: accents folded and A to Z lowered as the ranking
+// does (Ä, ä, A and a all become a), and ß written ss.
+[[nodiscard]] Text ForgivingFold(std::string_view text);
+// The same, appended to `out`.
+void AppendForgivingFold(Text& out, std::string_view text);
+
+// The spellings of a query that the list may hold in its place, the query's own fold first:
+// umlauts written out (Mädchen as maedchen) and written-out umlauts as umlauts (Maedchen as
+// madchen, the fold of Mädchen). No spelling twice; a few at most, however many umlauts.
+[[nodiscard]] std::vector<Text> SpellingVariants(std::string_view query);
+
+}  // namespace wb

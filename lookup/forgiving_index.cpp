@@ -1,0 +1,432 @@
+#include "forgiving_index.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+#include "dictionary_file.h"
+#include "forgiving_fold.h"
+#include "line_ends.h"
+#include "retry_on_interrupt.h"
+
+namespace wb {
+
+namespace {
+
+// Made when compiling, like the table of word bytes it is made from.
+constexpr std::array<std::uint8_t, 256> kOrder = [] {
+    std::array<std::uint8_t, 256> order{};
+    int next = 0;
+    order[static_cast<unsigned char>(kCarriageReturn)] = static_cast<std::uint8_t>(next++);
+    for (int byte = 0; byte < 256; ++byte)
+        if (byte != kCarriageReturn && !kWordBytes[byte])
+            order[byte] = static_cast<std::uint8_t>(next++);
+    for (int byte = 0; byte < 256; ++byte)
+        if (kWordBytes[byte]) order[byte] = static_cast<std::uint8_t>(next++);
+    return order;
+}();
+
+// How often building looks whether it is to stop: often enough to stop within milliseconds.
+constexpr std::size_t kLinesBetweenStopChecks = 1 << 14;
+constexpr std::size_t kComparisonsBetweenStopChecks = 1 << 16;
+
+// The rank of the first letter or digit: bytes ranked below it end a word.
+constexpr std::uint8_t kFirstWordRank = kOrder['0'];
+
+}  // namespace
+
+const std::uint8_t* KeyOrder() { return kOrder.data(); }
+
+struct ForgivingIndex::Parts {
+    Text folded;
+    std::vector<std::uint32_t> lineStarts;
+    std::vector<std::uint32_t> foldedLineStarts;
+    std::vector<Key> keys;
+    Text words;
+    std::vector<std::uint32_t> wordStarts;
+};
+
+namespace {
+
+// The word that starts at `at`: up to the first byte that is no letter or digit.
+std::string_view WordFrom(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && IsWordByte(static_cast<unsigned char>(text[end]))) ++end;
+    return text.substr(at, end - at);
+}
+
+}  // namespace
+
+ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* stop) {
+    if (data.size() > kMaxBytes) throw std::length_error("the word list is too large to index");
+    auto parts = std::make_shared<Parts>();
+    Text& folded = parts->folded;
+    folded.reserve(data.size() + data.size() / 32);
+    const auto addField = [&](std::string_view field) {
+        const auto start = static_cast<std::uint32_t>(folded.size());
+        AppendForgivingFold(folded, field);
+        const std::size_t end = folded.size();
+        if (end > start) parts->keys.push_back(start | kFieldStartFlag);
+        for (std::size_t at = start + 1; at < end; ++at) {
+            if (IsWordByte(static_cast<unsigned char>(folded[at])) &&
+                !IsWordByte(static_cast<unsigned char>(folded[at - 1])))
+                parts->keys.push_back(static_cast<Key>(at));
+        }
+        folded += kCarriageReturn;
+    };
+    const auto stopping = [stop] {
+        return stop != nullptr && stop->load(std::memory_order_relaxed);
+    };
+    std::size_t lineStart = 0;
+    std::size_t lines = 0;
+    while (lineStart < data.size()) {
+        if (++lines % kLinesBetweenStopChecks == 0 && stopping()) throw Stopped{};
+        const LineInRun line = LineAt(data, lineStart);
+        parts->lineStarts.push_back(static_cast<std::uint32_t>(lineStart));
+        parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
+        const DictionaryEntry entry = splitEntry(line.text);
+        addField(entry.LeftPart);
+        addField(entry.RightPart);
+        lineStart = line.next;
+    }
+    parts->lineStarts.push_back(static_cast<std::uint32_t>(data.size()));
+    parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
+    if (folded.size() >= kFieldStartFlag)
+        throw std::length_error("the word list is too large to index");
+    // No field at all: one CR, so that the folded text is never empty.
+    if (folded.empty()) folded += kCarriageReturn;
+
+    SortKeys(*parts, stop);
+
+    std::string_view previous;
+    for (const Key key : parts->keys) {
+        const std::string_view word = WordFrom(folded, key & ~kFieldStartFlag);
+        if (word.empty() || word == previous) continue;
+        parts->wordStarts.push_back(static_cast<std::uint32_t>(parts->words.size()));
+        parts->words += word;
+        previous = word;
+    }
+    parts->wordStarts.push_back(static_cast<std::uint32_t>(parts->words.size()));
+    folded.shrink_to_fit();
+    parts->keys.shrink_to_fit();
+    parts->words.shrink_to_fit();
+    parts->wordStarts.shrink_to_fit();
+    parts->lineStarts.shrink_to_fit();
+    parts->foldedLineStarts.shrink_to_fit();
+
+    folded_ = parts->folded;
+    lineStarts_ = parts->lineStarts;
+    foldedLineStarts_ = parts->foldedLineStarts;
+    keys_ = parts->keys;
+    words_ = parts->words;
+    wordStarts_ = parts->wordStarts;
+    storageBytes_ = folded.capacity() + parts->words.capacity() +
+                    (parts->lineStarts.capacity() + parts->foldedLineStarts.capacity() +
+                     parts->keys.capacity() + parts->wordStarts.capacity()) *
+                        sizeof(std::uint32_t);
+    storage_ = std::move(parts);
+}
+
+void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
+    // Each key's first eight bytes, as ranks, beside it: sorted by those in eight stable passes
+    // of a byte each (a radix sort), then only keys that begin alike are compared further.
+    struct Sortable {
+        std::uint32_t high;  // the ranks of bytes 0 to 3
+        std::uint32_t low;   // of bytes 4 to 7; 0 past the key's end
+        Key key;
+    };
+    const auto* text = reinterpret_cast<const unsigned char*>(parts.folded.data());
+    const auto at = [](Key key) { return key & ~kFieldStartFlag; };
+    const auto stopping = [stop] {
+        return stop != nullptr && stop->load(std::memory_order_relaxed);
+    };
+    std::vector<Sortable> sortable;
+    sortable.reserve(parts.keys.size());
+    for (const Key key : parts.keys) {
+        std::uint64_t prefix = 0;
+        bool ended = false;
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            const unsigned char byte = ended ? kCarriageReturn : text[at(key) + i];
+            ended = ended || byte == kCarriageReturn;
+            prefix = (prefix << 8) | kOrder[byte];
+        }
+        sortable.push_back(
+            {static_cast<std::uint32_t>(prefix >> 32), static_cast<std::uint32_t>(prefix), key});
+    }
+    // The keys come in the list's order, which each stable pass keeps among equal bytes.
+    std::vector<Sortable> passed(sortable.size());
+    for (int pass = 0; pass < 8; ++pass) {
+        if (stopping()) throw Stopped{};
+        const auto byteOf = [pass](const Sortable& s) {
+            return pass < 4 ? (s.low >> (8 * pass)) & 0xFF : (s.high >> (8 * (pass - 4))) & 0xFF;
+        };
+        std::array<std::size_t, 257> starts{};
+        for (const Sortable& s : sortable) ++starts[byteOf(s) + 1];
+        if (std::find(starts.begin(), starts.end(), sortable.size()) != starts.end()) continue;
+        for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+        for (const Sortable& s : sortable) passed[starts[byteOf(s)]++] = s;
+        sortable.swap(passed);
+    }
+    std::vector<Sortable>().swap(passed);
+    // Keys alike in their first eight bytes and longer than that, by the rest of their text.
+    std::size_t comparisons = 0;
+    const auto byTheRest = [&](const Sortable& a, const Sortable& b) {
+        if (++comparisons % kComparisonsBetweenStopChecks == 0 && stopping()) throw Stopped{};
+        const std::uint32_t from = at(a.key), to = at(b.key);
+        for (std::uint32_t i = 8;; ++i) {
+            const unsigned char x = text[from + i], y = text[to + i];
+            if (x != y) return kOrder[x] < kOrder[y];
+            if (x == kCarriageReturn) return from < to;
+        }
+    };
+    for (std::size_t first = 0; first < sortable.size();) {
+        std::size_t last = first + 1;
+        while (last < sortable.size() && sortable[last].high == sortable[first].high &&
+               sortable[last].low == sortable[first].low)
+            ++last;
+        // A text that ended within the eight bytes is the same text: already in the list's order.
+        if (last - first > 1 && (sortable[first].low & 0xFF) != 0)
+            std::sort(sortable.begin() + static_cast<std::ptrdiff_t>(first),
+                      sortable.begin() + static_cast<std::ptrdiff_t>(last), byTheRest);
+        first = last;
+    }
+    for (std::size_t i = 0; i < sortable.size(); ++i) parts.keys[i] = sortable[i].key;
+}
+
+ForgivingIndex::Range ForgivingIndex::beginningWith(std::string_view query) const {
+    const auto* text = reinterpret_cast<const unsigned char*>(folded_.data());
+    // -1, 0, 1 as the key's text is before, begins with, or is after the query.
+    const auto compare = [this, text, query](Key key) {
+        const std::uint32_t from = position(key);
+        for (std::size_t i = 0; i < query.size(); ++i) {
+            const unsigned char x = text[from + i];
+            const auto y = static_cast<unsigned char>(query[i]);
+            // The query holds no CR, so the key's text differs from it by its end at the latest.
+            if (x != y) return kOrder[x] < kOrder[y] ? -1 : 1;
+        }
+        return 0;
+    };
+    const Key* first = std::partition_point(keys_.data(), keys_.data() + keys_.size(),
+                                            [&](Key key) { return compare(key) < 0; });
+    const Key* last = std::partition_point(first, keys_.data() + keys_.size(),
+                                           [&](Key key) { return compare(key) == 0; });
+    return {first, last};
+}
+
+ForgivingIndex::Range ForgivingIndex::wordEqualTo(std::string_view query) const {
+    const Range range = beginningWith(query);
+    const auto* text = reinterpret_cast<const unsigned char*>(folded_.data());
+    const Key* last = std::partition_point(range.first, range.last, [&](Key key) {
+        return kOrder[text[position(key) + query.size()]] < kFirstWordRank;
+    });
+    return {range.first, last};
+}
+
+ForgivingIndex::Range ForgivingIndex::fieldEndingAfter(std::string_view query) const {
+    const Range range = beginningWith(query);
+    const Key* last = std::partition_point(range.first, range.last, [&](Key key) {
+        return folded_[position(key) + query.size()] == kCarriageReturn;
+    });
+    return {range.first, last};
+}
+
+KeyPlace ForgivingIndex::place(std::uint32_t position) const {
+    const auto after =
+        std::upper_bound(foldedLineStarts_.begin(), foldedLineStarts_.end(), position);
+    const auto line = static_cast<std::uint32_t>(after - foldedLineStarts_.begin() - 1);
+    const std::uint32_t start = foldedLineStarts_[line];
+    const void* leftEnd = std::memchr(folded_.data() + start, kCarriageReturn, position - start);
+    return {line, leftEnd == nullptr ? Side::Left : Side::Right};
+}
+
+std::size_t ForgivingIndex::heldBytes() const { return storageBytes_; }
+
+namespace {
+
+// The start of a saved index; the parts follow in the order of the counts, the four arrays of
+// numbers first, so that each stays aligned.
+struct SavedHeader {
+    char magic[8];
+    std::uint64_t device;
+    std::uint64_t inode;
+    std::uint64_t size;
+    std::int64_t modifiedSeconds;
+    std::int64_t modifiedNanoseconds;
+    std::int64_t changedSeconds;
+    std::int64_t changedNanoseconds;
+    std::uint64_t lineStarts;
+    std::uint64_t foldedLineStarts;
+    std::uint64_t keys;
+    std::uint64_t wordStarts;
+    std::uint64_t foldedBytes;
+    std::uint64_t wordBytes;
+};
+// Another layout, or another way of folding or ordering, needs another mark.
+constexpr char kSavedMagic[8] = {'W', 'B', 'F', 'I', 'D', 'X', '0', '1'};
+
+SavedHeader HeaderFor(const FileIdentity& list) {
+    SavedHeader header{};
+    std::memcpy(header.magic, kSavedMagic, sizeof kSavedMagic);
+    header.device = static_cast<std::uint64_t>(list.device);
+    header.inode = static_cast<std::uint64_t>(list.inode);
+    header.size = static_cast<std::uint64_t>(list.size);
+    header.modifiedSeconds = list.modified.tv_sec;
+    header.modifiedNanoseconds = list.modified.tv_nsec;
+    header.changedSeconds = list.changed.tv_sec;
+    header.changedNanoseconds = list.changed.tv_nsec;
+    return header;
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, bytes, size); });
+        if (written <= 0) return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool Rising(std::span<const std::uint32_t> numbers, std::uint64_t last) {
+    if (numbers.empty() || numbers.front() != 0 || numbers.back() > last) return false;
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i] < numbers[i - 1]) return false;
+    return true;
+}
+
+class Mapping {
+public:
+    Mapping(void* address, std::size_t size) : address_(address), size_(size) {}
+    ~Mapping() { ::munmap(address_, size_); }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+
+private:
+    void* address_;
+    std::size_t size_;
+};
+
+}  // namespace
+
+void ForgivingIndex::releaseMappedPages() const {
+    if (mapped_ != nullptr) ::madvise(mapped_, storageBytes_, MADV_DONTNEED);
+}
+
+bool ForgivingIndex::save(const std::string& path, const FileIdentity& list) const {
+    SavedHeader header = HeaderFor(list);
+    header.lineStarts = lineStarts_.size();
+    header.foldedLineStarts = foldedLineStarts_.size();
+    header.keys = keys_.size();
+    header.wordStarts = wordStarts_.size();
+    header.foldedBytes = folded_.size();
+    header.wordBytes = words_.size();
+
+    std::string fresh = path + ".XXXXXX";
+    const int fd = ::mkstemp(fresh.data());
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, &header, sizeof header) &&
+                         WriteAll(fd, lineStarts_.data(), lineStarts_.size_bytes()) &&
+                         WriteAll(fd, foldedLineStarts_.data(), foldedLineStarts_.size_bytes()) &&
+                         WriteAll(fd, keys_.data(), keys_.size_bytes()) &&
+                         WriteAll(fd, wordStarts_.data(), wordStarts_.size_bytes()) &&
+                         WriteAll(fd, folded_.data(), folded_.size()) &&
+                         WriteAll(fd, words_.data(), words_.size());
+    if (::close(fd) != 0 || !written || ::rename(fresh.c_str(), path.c_str()) != 0) {
+        ::unlink(fresh.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
+                                                     const FileIdentity& list) {
+    if (!list.known) return nullptr;
+    const int fd = RetryOnInterrupt(
+        [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (fd < 0) return nullptr;
+    struct stat status {};
+    SavedHeader header{};
+    const bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                          static_cast<std::size_t>(status.st_size) >= sizeof header &&
+                          ::pread(fd, &header, sizeof header, 0) == sizeof header;
+    const SavedHeader wanted = HeaderFor(list);
+    if (!readable || std::memcmp(header.magic, wanted.magic, sizeof header.magic) != 0 ||
+        header.device != wanted.device || header.inode != wanted.inode ||
+        header.size != wanted.size || header.modifiedSeconds != wanted.modifiedSeconds ||
+        header.modifiedNanoseconds != wanted.modifiedNanoseconds ||
+        header.changedSeconds != wanted.changedSeconds ||
+        header.changedNanoseconds != wanted.changedNanoseconds) {
+        ::close(fd);
+        return nullptr;
+    }
+    // Each count is far below what could overflow the sum, or the sizes differ.
+    constexpr std::uint64_t kMost = std::uint64_t{1} << 40;
+    const std::uint64_t counts[] = {header.lineStarts, header.foldedLineStarts, header.keys,
+                                    header.wordStarts, header.foldedBytes,      header.wordBytes};
+    for (const std::uint64_t count : counts) {
+        if (count > kMost) {
+            ::close(fd);
+            return nullptr;
+        }
+    }
+    const std::uint64_t numbers =
+        header.lineStarts + header.foldedLineStarts + header.keys + header.wordStarts;
+    const std::uint64_t expected =
+        sizeof header + numbers * sizeof(std::uint32_t) + header.foldedBytes + header.wordBytes;
+    if (static_cast<std::uint64_t>(status.st_size) != expected) {
+        ::close(fd);
+        return nullptr;
+    }
+    void* address = ::mmap(nullptr, expected, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (address == MAP_FAILED) return nullptr;
+    // A query reads a few scattered pages: mapped one by one, not with their neighbours or as
+    // huge pages, so that the program's resident memory holds little more than it read.
+    ::madvise(address, expected, MADV_RANDOM);
+    ::madvise(address, expected, MADV_NOHUGEPAGE);
+    auto mapping = std::make_shared<Mapping>(address, expected);
+
+    std::unique_ptr<ForgivingIndex> index(new ForgivingIndex());
+    const char* at = static_cast<const char*>(address) + sizeof header;
+    const auto numbersOf = [&at](std::uint64_t count) {
+        std::span<const std::uint32_t> span(reinterpret_cast<const std::uint32_t*>(at),
+                                            static_cast<std::size_t>(count));
+        at += count * sizeof(std::uint32_t);
+        return span;
+    };
+    const auto bytesOf = [&at](std::uint64_t count) {
+        std::string_view view(at, static_cast<std::size_t>(count));
+        at += count;
+        return view;
+    };
+    index->lineStarts_ = numbersOf(header.lineStarts);
+    index->foldedLineStarts_ = numbersOf(header.foldedLineStarts);
+    index->keys_ = numbersOf(header.keys);
+    index->wordStarts_ = numbersOf(header.wordStarts);
+    index->folded_ = bytesOf(header.foldedBytes);
+    index->words_ = bytesOf(header.wordBytes);
+    index->storage_ = std::move(mapping);
+    index->storageBytes_ = expected;
+    index->mapped_ = address;
+    // What the searches rely on to stay inside the parts; a key outside the folded text is
+    // held inside it by position().
+    if (index->folded_.empty() || index->folded_.back() != kCarriageReturn ||
+        header.lineStarts != header.foldedLineStarts || !Rising(index->lineStarts_, header.size) ||
+        !Rising(index->foldedLineStarts_, header.foldedBytes) ||
+        // Every position of the folded text lies in a line.
+        index->foldedLineStarts_.back() != header.foldedBytes ||
+        !Rising(index->wordStarts_, header.wordBytes) ||
+        index->wordStarts_.back() != header.wordBytes)
+        return nullptr;
+    return index;
+}
+
+}  // namespace wb

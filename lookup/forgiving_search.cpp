@@ -1,0 +1,411 @@
+#include "forgiving_search.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+
+#include "base_forms.h"
+#include "dictionary_file.h"
+#include "dictionary_io_error.h"
+#include "forgiving_fold.h"
+#include "line_ends.h"
+#include "retry_on_interrupt.h"
+#include "substring_finder.h"
+#include "typo_match.h"
+
+namespace wb {
+
+namespace {
+
+struct Candidate {
+    std::uint32_t line;
+    std::uint32_t position;  // where in the folded text the line answered
+};
+
+// The earliest lines of one tier, other than those an earlier tier took. Offered positions of
+// the folded text, in any order, it keeps the `wanted` first lines; a position past the last
+// of them cannot change that and costs no more than a comparison.
+class LinePicker {
+public:
+    LinePicker(const ForgivingIndex& index, const std::vector<std::uint32_t>& taken,
+               std::size_t wanted)
+        : index_(index), taken_(taken), wanted_(wanted) {}
+
+    void addKeys(ForgivingIndex::Range keys, bool fieldStartsOnly) {
+        for (const ForgivingIndex::Key* key = keys.first; key != keys.last; ++key) {
+            if (fieldStartsOnly && !ForgivingIndex::isFieldStart(*key)) continue;
+            offer(index_.position(*key));
+        }
+    }
+
+    // Every position where `text` stands in the folded text, in order, as long as one could
+    // still be picked.
+    void addOccurrences(const Text& text) {
+        static const ByteMap same = ByteMap::Identity();
+        const SubstringFinder finder(text, same);
+        const std::string_view folded = index_.folded();
+        for (std::size_t hit = finder.find(folded, 0);
+             hit != std::string_view::npos && hit < bound_; hit = finder.find(folded, hit + 1))
+            offer(static_cast<std::uint32_t>(hit));
+    }
+
+    void offer(std::uint32_t position) {
+        if (position >= bound_) return;
+        const std::uint32_t line = index_.place(position).line;
+        if (std::find(taken_.begin(), taken_.end(), line) != taken_.end()) return;
+        const auto at = std::lower_bound(
+            picked_.begin(), picked_.end(), line,
+            [](const Candidate& candidate, std::uint32_t value) { return candidate.line < value; });
+        if (at != picked_.end() && at->line == line) {
+            at->position = std::min(at->position, position);
+            return;
+        }
+        picked_.insert(at, Candidate{line, position});
+        if (picked_.size() > wanted_) picked_.pop_back();
+        if (picked_.size() == wanted_) bound_ = index_.foldedLineStart(picked_.back().line + 1);
+    }
+
+    const std::vector<Candidate>& picked() const { return picked_; }
+
+private:
+    const ForgivingIndex& index_;
+    const std::vector<std::uint32_t>& taken_;
+    std::size_t wanted_;
+    std::vector<Candidate> picked_;  // by line
+    std::uint32_t bound_ = std::numeric_limits<std::uint32_t>::max();
+};
+
+ForgivingTier TierOf(MatchRank rank) {
+    switch (rank) {
+        case MatchRank::EqualField: return ForgivingTier::EqualField;
+        case MatchRank::FieldStart: return ForgivingTier::FieldStart;
+        case MatchRank::WordStart: return ForgivingTier::WordStart;
+        case MatchRank::Anywhere: break;
+    }
+    return ForgivingTier::Anywhere;
+}
+
+constexpr std::size_t kMaxPicked = 1024;
+
+[[noreturn]] void ThrowHostError(int error) {
+    throw DictionaryIoError(DictionaryIoNumberFromErrno(error));
+}
+
+}  // namespace
+
+ForgivingSearch::ForgivingSearch(std::string path, FormsLoader loadForms, std::string savedIndex,
+                                 FileSystem& files, std::size_t maxIndexedBytes)
+    : path_(std::move(path)),
+      loadForms_(std::move(loadForms)),
+      savedIndex_(std::move(savedIndex)),
+      files_(files),
+      maxIndexedBytes_(std::min(maxIndexedBytes, ForgivingIndex::kMaxBytes)) {}
+
+ForgivingSearch::~ForgivingSearch() {
+    stopping_ = true;
+    try {
+        takeBuilt(true);
+    } catch (...) {
+        // Nothing to report to on the way out.
+    }
+    drop(built_);
+}
+
+void ForgivingSearch::drop(Built& built) {
+    if (built.fd >= 0) ::close(built.fd);
+    built.fd = -1;
+    built.index.reset();
+    built.identity = {};
+    built.mapped = false;
+}
+
+void ForgivingSearch::forget() {
+    drop(built_);
+    // One being built goes too, once it is there.
+    if (building_.valid()) {
+        building_.wait();
+        try {
+            Built built = building_.get();
+            drop(built);
+        } catch (...) {
+        }
+    }
+}
+
+void ForgivingSearch::releaseMappedPages() const {
+    if (built_.index) built_.index->releaseMappedPages();
+}
+
+std::size_t ForgivingSearch::heldBytes() const {
+    return built_.index ? built_.index->heldBytes() : 0;
+}
+
+bool ForgivingSearch::indexFits(const FileIdentity& current) const {
+    return built_.index && current == built_.identity &&
+           IdentityOfOpen(built_.fd) == built_.identity;
+}
+
+void ForgivingSearch::startIndexing() {
+    if (!forms_ && !loadingForms_.valid() && loadForms_)
+        loadingForms_ = std::async(std::launch::async, loadForms_);
+    const FileIdentity current = IdentityOf(path_.c_str());
+    // Nothing there yet: the next query says so, and indexes what is there by then.
+    if (building_.valid() || !current.known || indexFits(current)) return;
+    // Mapping a saved index takes milliseconds: done at once, so that the first query has it.
+    if (!savedIndex_.empty()) {
+        try {
+            Built opened = OpenList(path_);
+            opened.index = ForgivingIndex::Load(savedIndex_, opened.identity);
+            if (opened.index && IdentityOf(path_.c_str()) == opened.identity) {
+                opened.mapped = true;
+                drop(built_);
+                built_ = std::move(opened);
+                return;
+            }
+            drop(opened);
+        } catch (const DictionaryIoError&) {
+            // Building meets the same failure and reports it.
+        }
+    }
+    building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, savedIndex_,
+                           maxIndexedBytes_, &files_, &stopping_);
+}
+
+void ForgivingSearch::takeBuilt(bool wait) {
+    const auto ready = [wait](const auto& future) {
+        return future.valid() &&
+               (wait || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    };
+    if (ready(loadingForms_)) forms_ = loadingForms_.get();
+    if (!ready(building_)) return;
+    Built built = building_.get();
+    drop(built_);
+    built_ = std::move(built);
+}
+
+void ForgivingSearch::prepare() {
+    try {
+        takeBuilt(true);
+    } catch (const DictionaryIoError&) {
+        // What an earlier build met: the list may be there by now.
+    }
+    startIndexing();
+    takeBuilt(true);
+}
+
+ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path) {
+    Built built;
+    const int fd = RetryOnInterrupt(
+        [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (fd < 0) ThrowHostError(errno);
+    built.fd = fd;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw DictionaryIoError(kAccessDenied);
+    }
+    built.identity = IdentityFrom(status);
+    return built;
+}
+
+ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
+                                              const std::string& savedIndex, std::size_t maxBytes,
+                                              FileSystem* files, const std::atomic<bool>* stop) {
+    Built built = OpenList(path);
+    if (static_cast<std::size_t>(built.identity.size) > maxBytes) return built;
+    try {
+        // Through the word-list reader, which cuts the data at a Ctrl-Z and notices a list
+        // written while it is read.
+        Text data;
+        data.reserve(static_cast<std::size_t>(built.identity.size));
+        DictionaryFile file(*files);
+        file.open(path.c_str());
+        while (!file.atEnd()) data.append(file.readLines());
+        file.close();
+        // The lines handed out are read from fd later: it must be the file just read.
+        if (!(IdentityOfOpen(built.fd) == built.identity) ||
+            !(IdentityOf(path.c_str()) == built.identity))
+            throw DictionaryIoError(kSharingViolation);
+        if (data.size() <= maxBytes) built.index = std::make_unique<ForgivingIndex>(data, stop);
+    } catch (const std::length_error&) {
+        // Too large to index after all: searched line by line.
+    } catch (const ForgivingIndex::Stopped&) {
+        // On the way out: nothing to save.
+        ::close(built.fd);
+        built.fd = -1;
+        return built;
+    } catch (...) {
+        ::close(built.fd);
+        throw;
+    }
+    // A cache: when it cannot be written, the next start builds the index again. Once written,
+    // it is mapped in place of the memory it was built in, which is given back.
+    if (built.index && !savedIndex.empty() && built.index->save(savedIndex, built.identity)) {
+        if (std::unique_ptr<ForgivingIndex> saved =
+                ForgivingIndex::Load(savedIndex, built.identity)) {
+            built.index = std::move(saved);
+            built.mapped = true;
+        }
+    }
+    return built;
+}
+
+std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size_t limit) {
+    if (query.empty() || limit == 0 || query.find(kCarriageReturn) != Text::npos) return {};
+    try {
+        takeBuilt(false);
+    } catch (const DictionaryIoError&) {
+        // The search line by line below meets the same failure and reports it.
+    } catch (const std::bad_alloc&) {
+        // Searched line by line, which needs far less.
+    }
+    FileIdentity current = IdentityOf(path_.c_str());
+    // A list too large to index stays searched line by line until it changes.
+    const bool tooLarge = current.known && current == built_.identity && !built_.index;
+    if (!indexFits(current) && current.known && !tooLarge) {
+        drop(built_);
+        try {
+            // A small list is indexed at once, in less time than a search line by line would
+            // take; a saved index is mapped at once; a large list is indexed meanwhile.
+            if (static_cast<std::size_t>(current.size) <= kIndexedAtOnceBytes) prepare();
+            else startIndexing();
+        } catch (const DictionaryIoError&) {
+            // Searched line by line below, which reports it.
+        }
+        current = IdentityOf(path_.c_str());
+    }
+    if (indexFits(current)) {
+        // A line listed twice is handed out once; more lines are picked while copies took
+        // places, up to a bound that a list of nothing but copies cannot pass.
+        std::vector<ForgivingMatch> matches;
+        for (std::size_t wanted = limit;; wanted *= 2) {
+            const std::vector<Picked> picked = pick(query, wanted);
+            matches = matchesOf(picked);
+            std::set<std::tuple<Text, Text, Side>> seen;
+            std::erase_if(matches, [&seen](const ForgivingMatch& match) {
+                return !seen.emplace(match.left, match.right, match.translation).second;
+            });
+            if (matches.size() >= limit || picked.size() < wanted || wanted >= kMaxPicked) break;
+        }
+        if (matches.size() > limit) matches.resize(limit);
+        return matches;
+    }
+    return searchLineByLine(query, limit);
+}
+
+std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
+                                                           std::size_t limit) const {
+    const ForgivingIndex& index = *built_.index;
+    const std::vector<Text> spellings = SpellingVariants(query);
+    const std::vector<Text> bases = forms_ ? forms_->of(query) : std::vector<Text>();
+    std::vector<Picked> picked;
+    std::vector<std::uint32_t> taken;
+    const auto tier = [&](ForgivingTier name, const auto& feed) {
+        if (picked.size() >= limit) return;
+        LinePicker picker(index, taken, limit - picked.size());
+        feed(picker);
+        for (const Candidate& candidate : picker.picked()) {
+            picked.push_back({candidate.line, candidate.position, name});
+            taken.push_back(candidate.line);
+        }
+    };
+
+    tier(ForgivingTier::EqualField, [&](LinePicker& picker) {
+        for (const Text& spelling : spellings)
+            picker.addKeys(index.fieldEndingAfter(spelling), true);
+    });
+    tier(ForgivingTier::EqualBaseForm, [&](LinePicker& picker) {
+        for (const Text& base : bases) picker.addKeys(index.fieldEndingAfter(base), true);
+    });
+    tier(ForgivingTier::EqualWord, [&](LinePicker& picker) {
+        for (const Text& spelling : spellings) picker.addKeys(index.wordEqualTo(spelling), false);
+        for (const Text& base : bases) picker.addKeys(index.wordEqualTo(base), false);
+    });
+    tier(ForgivingTier::FieldStart, [&](LinePicker& picker) {
+        for (const Text& spelling : spellings) picker.addKeys(index.beginningWith(spelling), true);
+    });
+    tier(ForgivingTier::WordStart, [&](LinePicker& picker) {
+        for (const Text& spelling : spellings) picker.addKeys(index.beginningWith(spelling), false);
+    });
+    if (picked.size() < limit) {
+        const Text& folded = spellings.front();
+        const std::vector<NearWord> near = NearWords(index, folded, AllowedEdits(folded.size()));
+        // Nearest first: the words one edit away before those two away, and the likelier
+        // errors before the others.
+        for (std::size_t from = 0; from < near.size();) {
+            std::size_t to = from;
+            while (to < near.size() && near[to].edits == near[from].edits &&
+                   near[to].kind == near[from].kind)
+                ++to;
+            // A whole field first: the word itself, or an English verb as the list writes it,
+            // with or without its object ("to receive sth.").
+            tier(ForgivingTier::NearWord, [&](LinePicker& picker) {
+                for (std::size_t i = from; i < to; ++i) {
+                    const Text word(near[i].word);
+                    for (const Text& field :
+                         {word, "to " + word, "to " + word + " sth.", "to " + word + " sb."})
+                        picker.addKeys(index.fieldEndingAfter(field), true);
+                }
+            });
+            tier(ForgivingTier::NearWord, [&](LinePicker& picker) {
+                for (std::size_t i = from; i < to; ++i)
+                    picker.addKeys(index.wordEqualTo(near[i].word), false);
+            });
+            from = to;
+        }
+    }
+    tier(ForgivingTier::Anywhere, [&](LinePicker& picker) {
+        for (const Text& spelling : spellings) picker.addOccurrences(spelling);
+    });
+    return picked;
+}
+
+std::vector<ForgivingMatch> ForgivingSearch::matchesOf(const std::vector<Picked>& picked) const {
+    std::vector<ForgivingMatch> matches;
+    Text bytes;
+    for (const Picked& one : picked) {
+        const ForgivingIndex& index = *built_.index;
+        const std::uint32_t start = index.lineStart(one.line);
+        bytes.resize(index.nextLineStart(one.line) - start);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = RetryOnInterrupt([&] {
+                return ::pread(built_.fd, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(start + done));
+            });
+            if (got < 0) ThrowHostError(errno);
+            // Shorter than when it was indexed: written over in place.
+            if (got == 0) throw DictionaryIoError(kSharingViolation);
+            done += static_cast<std::size_t>(got);
+        }
+        const std::string_view line = LineAt(bytes, 0).text;
+        const DictionaryEntry entry = splitEntry(line);
+        const Side found = index.place(one.position).side;
+        matches.push_back({Text(entry.LeftPart), Text(entry.RightPart),
+                           found == Side::Left ? Side::Right : Side::Left, one.tier});
+    }
+    return matches;
+}
+
+std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
+                                                              std::size_t limit) {
+    // Kept only for this query: the memory of a list this large is given back at once.
+    RankedSearch bounded(path_, files_, limit);
+    std::vector<ForgivingMatch> matches;
+    for (const RankedMatch* match : bounded.search(query)) {
+        if (matches.size() == limit) break;
+        matches.push_back(
+            {Text(match->left), Text(match->right),
+             match->rank.translation == TranslationField::Left ? Side::Left : Side::Right,
+             TierOf(match->rank.rank)});
+    }
+    return matches;
+}
+
+}  // namespace wb

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_identity.h"
+#include "forgiving_index.h"
+#include "ranked_search.h"
+#include "text.h"
+
+namespace wb {
+
+class BaseForms;
+
+// How well a line answers a query in the desktop search, best first.
+enum class ForgivingTier {
+    EqualField,     // a field is the query, in any of its spellings
+    EqualBaseForm,  // a field is a base form of it (Haus for Hauses)
+    EqualWord,      // a word of a field is the query or a base form (to go for go)
+    FieldStart,     // a field begins with the query
+    WordStart,      // a word begins with it
+    NearWord,       // a word within the typing errors allowed (Schmetterling for Schmetterlnig)
+    Anywhere,       // it stands somewhere in a field
+};
+
+struct ForgivingMatch {
+    Text left;
+    Text right;
+    Side translation;  // the field the query was not found in
+    ForgivingTier tier;
+};
+
+// The desktop search of the word list at `path`: accents, case, ß and written-out umlauts
+// forgiven, inflected forms found through their base forms, typing errors through the nearest
+// words of the list, ranked by ForgivingTier and within a tier in the list's order.
+// It keeps an index of the list while the list stays the same (ForgivingIndex). Built, it is
+// saved at `savedIndex` (when given) for the next start, which maps it instead of building it
+// again as long as the list is the same. Building takes about a second for Debian's list and
+// runs on a thread of its own; until the index is there, and for a list too large to index, the list is searched line
+// by line with the earlier ranking (what RankedSearch ranks by), keeping no more than is
+// handed out. A list whose identity changed is searched line by line while it is indexed anew.
+// The base forms are loaded on a thread of their own too; until then queries find none.
+class ForgivingSearch {
+public:
+    // 64 MiB: building an index takes about four times the list's size for some seconds (the
+    // list imported from Debian's is 29 MB); a larger list is searched line by line.
+    static constexpr std::size_t kMaxIndexedBytes = std::size_t{64} << 20;
+    // A list up to this size is indexed within the query that finds it new, in tens of
+    // milliseconds; the first such query also waits for the base forms (Hunspell's
+    // dictionaries take a few hundred).
+    static constexpr std::size_t kIndexedAtOnceBytes = std::size_t{1} << 20;
+    using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
+
+    // `files` reads the list, on the building thread too.
+    ForgivingSearch(std::string path, FormsLoader loadForms, std::string savedIndex = {},
+                    FileSystem& files = HostFileSystem(),
+                    std::size_t maxIndexedBytes = kMaxIndexedBytes);
+    ~ForgivingSearch();
+    ForgivingSearch(const ForgivingSearch&) = delete;
+    ForgivingSearch& operator=(const ForgivingSearch&) = delete;
+
+    // At most `limit` lines, best first. Throws DictionaryIoError.
+    std::vector<ForgivingMatch> search(const Text& query, std::size_t limit);
+    // Maps the saved index when it was made for the list as it is, and otherwise starts
+    // building one, unless there is one for the list as it is; starts loading the base forms.
+    void startIndexing();
+    // Builds the index and loads the base forms, and waits for both. Throws DictionaryIoError.
+    void prepare();
+    // Drops the index and gives back its memory.
+    void forget();
+    // Lets go of the pages of a saved index that queries read (ForgivingIndex).
+    void releaseMappedPages() const;
+
+    bool indexed() const { return built_.index != nullptr; }
+    // Whether the index is the saved file, mapped into memory.
+    bool indexIsMapped() const { return built_.mapped; }
+    const std::string& path() const { return path_; }
+    // The memory the index takes, in bytes.
+    std::size_t heldBytes() const;
+
+private:
+    struct Built {
+        std::unique_ptr<ForgivingIndex> index;  // none for a list too large
+        FileIdentity identity;
+        int fd = -1;  // the list the index was built from, for the lines handed out
+        bool mapped = false;
+    };
+    struct Picked {
+        std::uint32_t line;
+        std::uint32_t position;
+        ForgivingTier tier;
+    };
+    // The open list and its identity, or the error of opening it.
+    static Built OpenList(const std::string& path);
+    static Built Build(const std::string& path, const std::string& savedIndex, std::size_t maxBytes,
+                       FileSystem* files, const std::atomic<bool>* stop);
+    // Takes a finished index and finished base forms; `wait` waits for them. Throws what
+    // building threw.
+    void takeBuilt(bool wait);
+    bool indexFits(const FileIdentity& current) const;
+    void drop(Built& built);
+    std::vector<Picked> pick(const Text& query, std::size_t limit) const;
+    std::vector<ForgivingMatch> matchesOf(const std::vector<Picked>& picked) const;
+    std::vector<ForgivingMatch> searchLineByLine(const Text& query, std::size_t limit);
+
+    std::string path_;
+    FormsLoader loadForms_;
+    std::string savedIndex_;
+    FileSystem& files_;
+    std::size_t maxIndexedBytes_;
+    Built built_;
+    std::unique_ptr<BaseForms> forms_;
+    std::future<Built> building_;
+    std::future<std::unique_ptr<BaseForms>> loadingForms_;
+    // Set on the way out, so that an index being built is not waited for.
+    std::atomic<bool> stopping_ = false;
+};
+
+}  // namespace wb

@@ -1,0 +1,313 @@
+// The desktop search's ranking, its index and the index saved between runs.
+#include "forgiving_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base_forms.h"
+#include "dictionary_io_error.h"
+#include "forgiving_index.h"
+#include "temp_dir.h"
+
+namespace wb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// "right : left [tier]" of every match, the translation marked with "*".
+std::vector<std::string> Shown(const std::vector<ForgivingMatch>& matches) {
+    std::vector<std::string> shown;
+    for (const ForgivingMatch& match : matches) {
+        const bool leftIsTranslation = match.translation == Side::Left;
+        shown.push_back((leftIsTranslation ? "" : "*") + match.right + " : " +
+                        (leftIsTranslation ? "*" : "") + match.left + " [" +
+                        std::to_string(static_cast<int>(match.tier)) + "]");
+    }
+    return shown;
+}
+
+std::unique_ptr<BaseForms> IrregularOnly() {
+    auto forms = std::make_unique<BaseForms>("/nonexistent");
+    forms->addIrregular("went", "go");
+    forms->addIrregular("went", "to go");
+    return forms;
+}
+
+class ForgivingSearchTest : public ::testing::Test {
+protected:
+    test::TempDir dir{false};
+    std::string path = (dir.path() / "woerter.txt").string();
+    std::string saved = (dir.path() / "search-index").string();
+
+    void writeList(std::string_view bytes) const {
+        // Into place by a rename, as an import replaces a list.
+        dir.write("new.txt", bytes);
+        fs::rename(dir.path() / "new.txt", path);
+    }
+};
+
+TEST_F(ForgivingSearchTest, RanksByTierThenByTheListsOrder) {
+    writeList(
+        "Zwerchfell|diaphragm\r\n"  // "erchf" stands inside it
+        "Bahnhof|station\r\n"       // within one edit of "bahnhfo"
+        "to go on|weitergehen\r\n"  // a word equal to a base form of "went"
+        "gehen|to go\r\n"           // a field equal to a base form
+        "ging|went\r\n");           // a field equal to the query
+    ForgivingSearch search(path, IrregularOnly);
+    search.prepare();
+    ASSERT_TRUE(search.indexed());
+    EXPECT_EQ(Shown(search.search("went", 20)),
+              (std::vector<std::string>{"went : *ging [0]", "to go : *gehen [1]",
+                                        "*weitergehen : to go on [2]"}));
+    EXPECT_EQ(Shown(search.search("Bahnhfo", 20)),
+              (std::vector<std::string>{"*station : Bahnhof [5]"}));
+    EXPECT_EQ(Shown(search.search("erchf", 20)),
+              (std::vector<std::string>{"*diaphragm : Zwerchfell [6]"}));
+}
+
+TEST_F(ForgivingSearchTest, EveryTierInItsPlace) {
+    // The list's order is the other way round.
+    writeList(
+        "Hausen|x\r\n"           // within one edit of "hausn"
+        "alte Hausnummer|x\r\n"  // a word beginning with the query
+        "Hausnummer|x\r\n"       // a field beginning with the query
+        "altes Hausn|x\r\n"      // a word equal to the query
+        "Hausn|x\r\n");          // a field equal to the query
+    ForgivingSearch search(path, IrregularOnly);
+    search.prepare();
+    EXPECT_EQ(
+        Shown(search.search("hausn", 20)),
+        (std::vector<std::string>{"*x : Hausn [0]", "*x : altes Hausn [2]", "*x : Hausnummer [3]",
+                                  "*x : alte Hausnummer [4]", "*x : Hausen [5]"}));
+    // Within a tier, the list's order; the limit cuts the worst tiers first.
+    writeList("Hausa|b\r\nHausb|a\r\nHaus|c\r\n");
+    EXPECT_EQ(Shown(search.search("haus", 2)),
+              (std::vector<std::string>{"*c : Haus [0]", "*b : Hausa [3]"}));
+}
+
+TEST_F(ForgivingSearchTest, ForgivesSpellingsBothWays) {
+    writeList(
+        "Stra\xDF"
+        "e|street\r\n"
+        "Strasse|Swiss street\r\n"
+        "M\xE4"
+        "dchen|girl\r\n"
+        "Maedchen|girl, written out\r\n");
+    ForgivingSearch search(path, IrregularOnly);
+    const std::vector<std::string> street{
+        "*street : Stra\xDF"
+        "e [0]",
+        "*Swiss street : Strasse [0]"};
+    EXPECT_EQ(Shown(search.search("Strasse", 20)), street);
+    EXPECT_EQ(Shown(search.search("STRA\xDF"
+                                  "E",
+                                  20)),
+              street);
+    const std::vector<std::string> girl{
+        "*girl : M\xE4"
+        "dchen [0]",
+        "*girl, written out : Maedchen [0]"};
+    EXPECT_EQ(Shown(search.search("Maedchen", 20)), girl);
+    EXPECT_EQ(Shown(search.search("m\xC4"
+                                  "dchen",
+                                  20)),
+              girl);
+    // Without the "e", the written-out spelling is one typing error away.
+    EXPECT_EQ(Shown(search.search("madchen", 20)),
+              (std::vector<std::string>{girl[0], "*girl, written out : Maedchen [5]"}));
+}
+
+TEST_F(ForgivingSearchTest, FoundInTheRightFieldTheLeftIsTheTranslation) {
+    writeList("Haus|house\r\nhouse|house\r\n");
+    ForgivingSearch search(path, IrregularOnly);
+    EXPECT_EQ(Shown(search.search("house", 20)),
+              (std::vector<std::string>{"house : *Haus [0]", "*house : house [0]"}));
+}
+
+TEST_F(ForgivingSearchTest, ALoneLineFeedIsTextOfItsLineAndACrFindsNothing) {
+    writeList("a\nb|x\r\nb|y\r\n");
+    ForgivingSearch search(path, IrregularOnly);
+    EXPECT_EQ(Shown(search.search("a\nb", 20)), (std::vector<std::string>{"*x : a\nb [0]"}));
+    EXPECT_EQ(Shown(search.search("\nb", 20)), (std::vector<std::string>{"*x : a\nb [6]"}));
+    EXPECT_TRUE(search.search("b\r", 20).empty());
+    EXPECT_TRUE(search.search("", 20).empty());
+}
+
+TEST_F(ForgivingSearchTest, ALineListedTwiceIsHandedOutOnce) {
+    std::string list;
+    for (int i = 0; i < 50; ++i) list += "Haus|house\r\n";
+    list += "Hausboot|houseboat\r\n";
+    writeList(list);
+    ForgivingSearch search(path, IrregularOnly);
+    EXPECT_EQ(Shown(search.search("haus", 20)),
+              (std::vector<std::string>{"*house : Haus [0]", "*houseboat : Hausboot [3]"}));
+}
+
+TEST_F(ForgivingSearchTest, AReplacedListIsIndexedAnew) {
+    writeList("Haus|house\r\n");
+    ForgivingSearch search(path, IrregularOnly);
+    EXPECT_EQ(Shown(search.search("haus", 20)), (std::vector<std::string>{"*house : Haus [0]"}));
+    writeList("Haus|building\r\n");
+    EXPECT_EQ(Shown(search.search("haus", 20)), (std::vector<std::string>{"*building : Haus [0]"}));
+    fs::remove(path);
+    EXPECT_THROW(search.search("haus", 20), DictionaryIoError);
+    fs::create_directory(path);
+    try {
+        search.search("haus", 20);
+        FAIL() << "a folder was searched";
+    } catch (const DictionaryIoError& error) {
+        EXPECT_EQ(error.number(), kAccessDenied);
+    }
+}
+
+TEST_F(ForgivingSearchTest, AListTooLargeToIndexIsSearchedLineByLineKeepingLittle) {
+    std::string list;
+    for (int i = 0; i < 5000; ++i) list += "Haus" + std::to_string(i) + "|house\r\n";
+    list += "Haus|home\r\n";
+    writeList(list);
+    ForgivingSearch search(path, IrregularOnly, {}, HostFileSystem(), 1000);
+    const std::vector<ForgivingMatch> matches = search.search("haus", 3);
+    search.prepare();
+    EXPECT_FALSE(search.indexed());
+    EXPECT_EQ(Shown(matches), (std::vector<std::string>{"*home : Haus [0]", "*house : Haus0 [3]",
+                                                        "*house : Haus1 [3]"}));
+    EXPECT_EQ(search.heldBytes(), 0u);
+}
+
+TEST_F(ForgivingSearchTest, TheSavedIndexServesTheNextStartWhileTheListStaysTheSame) {
+    writeList("Haus|house\r\nMaus|mouse\r\n");
+    {
+        ForgivingSearch first(path, IrregularOnly, saved);
+        first.startIndexing();
+        EXPECT_FALSE(first.indexed());
+        first.prepare();
+        // Built, saved, and then mapped from the file in place of the memory built in.
+        EXPECT_TRUE(first.indexIsMapped());
+    }
+    ASSERT_TRUE(fs::exists(saved));
+    EXPECT_EQ(fs::status(saved).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    {
+        ForgivingSearch second(path, IrregularOnly, saved);
+        // At once, without building.
+        second.startIndexing();
+        EXPECT_TRUE(second.indexed());
+        EXPECT_TRUE(second.indexIsMapped());
+        EXPECT_EQ(Shown(second.search("maus", 20)),
+                  (std::vector<std::string>{"*mouse : Maus [0]", "*house : Haus [5]"}));
+    }
+    // Another version of the list: the saved index is not used, and is saved anew.
+    writeList("Haus|building\r\n");
+    {
+        ForgivingSearch third(path, IrregularOnly, saved);
+        third.startIndexing();
+        EXPECT_FALSE(third.indexed());
+        EXPECT_EQ(Shown(third.search("haus", 20)),
+                  (std::vector<std::string>{"*building : Haus [0]"}));
+        third.prepare();
+    }
+    ForgivingSearch fourth(path, IrregularOnly, saved);
+    fourth.startIndexing();
+    EXPECT_TRUE(fourth.indexIsMapped());
+    // Its pages can be let go of, and are mapped again as a query needs them.
+    fourth.releaseMappedPages();
+    EXPECT_EQ(Shown(fourth.search("haus", 20)), (std::vector<std::string>{"*building : Haus [0]"}));
+}
+
+TEST_F(ForgivingSearchTest, ASavedIndexThatDoesNotFitIsNotUsed) {
+    writeList("Haus|house\r\n");
+    const FileIdentity list = IdentityOf(path.c_str());
+    const std::string data = "Haus|house\r\n";
+    ASSERT_TRUE(ForgivingIndex(data).save(saved, list));
+    EXPECT_TRUE(ForgivingIndex::Load(saved, list));
+    std::string bytes;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto loadsWith = [&](const std::string& changed) {
+        std::ofstream(saved, std::ios::binary | std::ios::trunc) << changed;
+        return ForgivingIndex::Load(saved, list) != nullptr;
+    };
+    // Cut short, one byte more, another mark, a line start beyond the list.
+    EXPECT_FALSE(loadsWith(bytes.substr(0, bytes.size() - 1)));
+    EXPECT_FALSE(loadsWith(bytes + "x"));
+    std::string marked = bytes;
+    marked[0] = 'X';
+    EXPECT_FALSE(loadsWith(marked));
+    std::string beyond = bytes;
+    // After the header: the line starts (0, then the list's size), the folded line starts
+    // (two), the keys (two fields), the word starts (three), then "haus\rhouse\r" and
+    // "haushouse".
+    const std::size_t header = bytes.size() - (4 * (2 + 2 + 2 + 3) + 11 + 9);
+    beyond[header + 4] = '\x7F';
+    EXPECT_FALSE(loadsWith(beyond));
+    // The folded lines ending before the folded text does, which would leave keys in no line.
+    std::string shortLines = bytes;
+    shortLines[header + 12] = '\x05';
+    EXPECT_FALSE(loadsWith(shortLines));
+    EXPECT_TRUE(loadsWith(bytes));
+    // Made for another list.
+    writeList("Haus|home\r\n");
+    EXPECT_FALSE(ForgivingIndex::Load(saved, IdentityOf(path.c_str())));
+    EXPECT_FALSE(ForgivingIndex::Load(saved, FileIdentity{}));
+    EXPECT_FALSE(ForgivingIndex::Load((dir.path() / "none").string(), list));
+}
+
+// A list larger than one indexed within the query: the first query of a start maps the saved
+// index and answers from it; with none saved, it is answered line by line while the index is
+// built.
+TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
+    std::string list;
+    while (list.size() <= ForgivingSearch::kIndexedAtOnceBytes)
+        list += "Wort" + std::to_string(list.size()) + "|word\r\n";
+    list += "Strasse|street\r\n";
+    writeList(list);
+    {
+        ForgivingSearch first(path, IrregularOnly, saved);
+        // Line by line: the earlier ranking, which writes no ß as ss.
+        EXPECT_TRUE(first
+                        .search("Stra\xDF"
+                                "e",
+                                20)
+                        .empty());
+        first.prepare();
+        EXPECT_TRUE(first.indexIsMapped());
+    }
+    ForgivingSearch second(path, IrregularOnly, saved);
+    EXPECT_EQ(Shown(second.search("Stra\xDF"
+                                  "e",
+                                  20)),
+              (std::vector<std::string>{"*street : Strasse [0]"}));
+    EXPECT_TRUE(second.indexIsMapped());
+}
+
+// As when the provider starts before the list is imported.
+TEST_F(ForgivingSearchTest, AListThatAppearsLaterIsIndexed) {
+    ForgivingSearch search(path, IrregularOnly, saved);
+    search.startIndexing();
+    EXPECT_FALSE(search.indexed());
+    EXPECT_THROW(search.search("haus", 20), DictionaryIoError);
+    writeList("Haus|house\r\n");
+    search.prepare();
+    EXPECT_TRUE(search.indexed());
+    EXPECT_EQ(Shown(search.search("haus", 20)), (std::vector<std::string>{"*house : Haus [0]"}));
+}
+
+TEST(ForgivingIndex, StopsBuildingWhenAsked) {
+    std::string list;
+    for (int i = 0; i < 40000; ++i) list += "Wort" + std::to_string(i) + "|word\r\n";
+    std::atomic<bool> stop = true;
+    EXPECT_THROW(ForgivingIndex(list, &stop), ForgivingIndex::Stopped);
+    stop = false;
+    const ForgivingIndex index(list, &stop);
+    EXPECT_EQ(index.lineCount(), 40000u);
+    EXPECT_EQ(index.fieldEndingAfter("wort39999").size(), 1u);
+}
+
+}  // namespace
+}  // namespace wb
