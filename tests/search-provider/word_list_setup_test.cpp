@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "base_forms.h"
 #include "search_provider.h"
 #include "temp_dir.h"
 
@@ -132,9 +133,10 @@ protected:
     // What the provider finds for `query` in the list, as the first search of a new run.
     std::vector<std::string> FirstSearchOfARun(const QString& query) const {
         const WordListSetup setup(Q(list), Q(programs.path()));
-        RankedSearch ranked(list.string());
+        // No dictionaries and no saved index: the list alone answers.
+        ForgivingSearch search(list.string(), [] { return std::make_unique<BaseForms>(""); });
         const ResultActivator activator(Q(programs.path()));
-        SearchProvider provider(setup, ranked, activator);
+        SearchProvider provider(setup, search, activator);
         std::vector<std::string> lines;
         for (const ProviderResult& result : provider.search(query))
             lines.push_back(
