@@ -13,7 +13,7 @@ namespace {
 
 // For display: control characters become blanks.
 QString DisplayText(const Text& text) {
-    QString shown = QString::fromStdString(Cp1252ToUtf8(text));
+    QString shown = QString::fromStdString(Cp1252ToShownUtf8(text));
     for (QChar& c : shown)
         if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
     return shown;

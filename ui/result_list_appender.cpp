@@ -19,13 +19,13 @@ void AppendAsShown(std::string_view line, std::string& utf8) {
     for (std::size_t at = 0; at < line.size(); ++at) {
         const auto byte = static_cast<unsigned char>(line[at]);
         if (!IsPictured(byte)) continue;
-        utf8 += Cp1252ToUtf8(line.substr(plainFrom, at - plainFrom));
+        utf8 += Cp1252ToShownUtf8(line.substr(plainFrom, at - plainFrom));
         // The pictures U+2400 to U+2421 are E2 90 80 to E2 90 A1 in UTF-8.
         utf8 += "\xE2\x90";
         utf8 += static_cast<char>(byte == 0x7F ? 0xA1 : 0x80 + byte);
         plainFrom = at + 1;
     }
-    utf8 += Cp1252ToUtf8(line.substr(plainFrom));
+    utf8 += Cp1252ToShownUtf8(line.substr(plainFrom));
 }
 
 ResultListAppender::ResultListAppender(QPlainTextEdit& list, std::size_t batchLines)

@@ -13,7 +13,9 @@ namespace wb {
 // An LF (a CR too, though none reaches the list) would break the result into several list
 // lines, and every other control byte shows as an empty box or not at all, so each becomes
 // its visible Unicode control picture: U+2400 to U+241F for the bytes 0x00 to 0x1F, U+2421
-// for DEL. A tab stays a tab, which the list shows as a gap; copying gives what is shown.
+// for DEL. The five bytes Windows-1252 leaves undefined show as the replacement character, as
+// in the desktop search (Cp1252ToShownUtf8). A tab stays a tab, which the list shows as a gap;
+// copying gives what is shown.
 void AppendAsShown(std::string_view line, std::string& utf8);
 
 // Adds the lines of one search to the end of the result list. QPlainTextEdit spends about as

@@ -112,6 +112,12 @@ private slots:
         row("Windows-1252 letters and signs", "K\xE4se \x80 \x85 \x9F : \xFF",
             "K\u00e4se \u20ac \u2026 \u0178 : \u00ff");
         row("the byte 0xE2 is a letter", "\xE2 : x", "\u00e2 : x");
+        // The bytes Windows-1252 leaves undefined, one by one.
+        row("undefined 0x81", "a\x81 : z", "a\uFFFD : z");
+        row("undefined 0x8D", "a\x8D : z", "a\uFFFD : z");
+        row("undefined 0x8F", "a\x8F : z", "a\uFFFD : z");
+        row("undefined 0x90", "a\x90 : z", "a\uFFFD : z");
+        row("undefined 0x9D", "a\x9D : z", "a\uFFFD : z");
         row("empty", "", "");
     }
     void controlBytesShowAsPictures() {
