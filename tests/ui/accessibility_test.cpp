@@ -204,7 +204,7 @@ private slots:
         QVERIFY(form.isVisible());
         QVERIFY(closer.seen().empty());
         QVERIFY(window.links.opened.empty());
-        QVERIFY(form.Memo1->document()->isEmpty());
+        QVERIFY(form.Memo1->isEmpty());
         QCOMPARE(Captions(form), captions);
         QCOMPARE((QList<bool>{form.cb_accents->isChecked(), form.cb_case->isChecked(),
                               form.cb_whole->isChecked()}),
