@@ -1,5 +1,8 @@
 #include "wb_m.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QPixmap>
@@ -27,6 +30,13 @@ QPixmap LoadBitmap(const QString& name) {
     if (!picture.loadFromData(ReadResource(name), "BMP"))
         throw PictureError("damaged picture resource " + name.toStdString());
     return picture;
+}
+
+// Qt exposes a plain widget that is a window as a client area, which a screen reader takes for
+// filler and so says no title in it; the main window is a frame.
+QAccessibleInterface* MakeFormAccessible(const QString&, QObject* object) {
+    auto* form = qobject_cast<TForm1*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
 }  // namespace
@@ -91,6 +101,11 @@ void TForm1::setUpCreditLine() {
 }
 
 void TForm1::setUpAccessibility() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(MakeFormAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // A screen reader reads each field with the label beside it. None of these labels holds an
     // "&", so being a buddy gives none of them a keyboard shortcut.
     Label1->setBuddy(ed_query);
@@ -144,8 +159,23 @@ void TForm1::Label5Click() { links_.open(HomePageUrl()); }
 
 void TForm1::Label8Click() { links_.open(MailUrl()); }
 
-void TForm1::Image2Click() { ShowGermanCaptions(*this); }
+void TForm1::Image2Click() {
+    ShowGermanCaptions(*this);
+    announceFocusAnew();
+}
 
-void TForm1::Image3Click() { ShowEnglishCaptions(*this); }
+void TForm1::Image3Click() {
+    ShowEnglishCaptions(*this);
+    announceFocusAnew();
+}
+
+void TForm1::announceFocusAnew() {
+    // Qt tells a screen reader that a name changed but not what it became, and Orca then says
+    // nothing; told of the focus again, it reads the focused control with its new name.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused->window() != this) return;
+    QAccessibleEvent event(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
 
 }  // namespace wb

@@ -42,6 +42,7 @@ private:
     void loadPictures();
     void setUpCreditLine();
     void setUpAccessibility();
+    void announceFocusAnew();
 
     TApplication& application_;
     UrlOpener& links_;
