@@ -68,7 +68,7 @@ void ResultList::linesAppended() {
     if (announcedLines_ == lineCount()) return;
     const std::int64_t first = announcedLines_;
     announcedLines_ = lineCount();
-    updateScrollBar();
+    scrollBarOutOfDate();
     viewport()->update();
     if (QAccessible::isActive()) {
         // The separator before the first new line is new text too.
@@ -194,12 +194,7 @@ ResultList::Layout ResultList::layout(std::int64_t line) const {
     const int rows = std::max(1, made->lineCount());
     if (rows_.rowsOf(line) != rows) {
         rows_.set(line, rows);
-        if (!rowsChanged_) {
-            rowsChanged_ = true;
-            QMetaObject::invokeMethod(
-                const_cast<ResultList*>(this),
-                [this] { const_cast<ResultList*>(this)->updateScrollBar(); }, Qt::QueuedConnection);
-        }
+        scrollBarOutOfDate();
     }
     layouts_.emplace(line, made);
     return made;
@@ -274,6 +269,19 @@ ResultList::Row ResultList::rowOf(Position position) const {
     const QTextLine row =
         laidOut->lineForTextPosition(static_cast<int>(position - lineStart(line)));
     return {line, row.isValid() ? row.lineNumber() : laidOut->lineCount() - 1};
+}
+
+// Brought up to date once the program is back in its event loop, or before the view scrolls:
+// a search that appends many batches measures the end of the list once.
+void ResultList::scrollBarOutOfDate() const {
+    if (rowsChanged_) return;
+    rowsChanged_ = true;
+    QMetaObject::invokeMethod(
+        const_cast<ResultList*>(this),
+        [this] {
+            if (rowsChanged_) const_cast<ResultList*>(this)->updateScrollBar();
+        },
+        Qt::QueuedConnection);
 }
 
 // The scroll bar counts rows as a plain text edit does: it ends where the last row, with the

@@ -133,6 +133,7 @@ private:
     Row rowNumbered(std::int64_t globalRow) const;
     std::int64_t globalRow(Row row) const;
     Row pageRow(Row caret, int direction);
+    void scrollBarOutOfDate() const;
     void updateScrollBar();
     void scrollToRow(std::int64_t row);
     void ensureCursorVisible();

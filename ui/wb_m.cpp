@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFont>
 #include <QPixmap>
+#include <QTimer>
 
 #include "captions.h"
 #include "cp1252.h"
@@ -170,12 +171,20 @@ void TForm1::Image3Click() {
 }
 
 void TForm1::announceFocusAnew() {
-    // Qt tells a screen reader that a name changed but not what it became, and Orca then says
-    // nothing; told of the focus again, it reads the focused control with its new name.
+    // Qt tells a screen reader that a name changed but hands it the control instead of the new
+    // name, and Orca says nothing; nor does it read a control again that it knows has the
+    // focus. So the window is announced, with its new title, and then the focused control, with
+    // its new name. Orca drops the first of two such events that wait in its queue together,
+    // hence the pause between them.
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr || focused->window() != this) return;
-    QAccessibleEvent event(focused, QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent window(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&window);
+    QTimer::singleShot(kFocusAnnouncementPause, focused, [focused] {
+        if (QApplication::focusWidget() != focused) return;  // the user has moved on
+        QAccessibleEvent control(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&control);
+    });
 }
 
 }  // namespace wb

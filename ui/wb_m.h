@@ -43,6 +43,7 @@ private:
     void setUpCreditLine();
     void setUpAccessibility();
     void announceFocusAnew();
+    static constexpr int kFocusAnnouncementPause = 250;  // milliseconds
 
     TApplication& application_;
     UrlOpener& links_;

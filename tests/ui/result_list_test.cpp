@@ -340,6 +340,27 @@ private slots:
                  qPrintable(QString::number(DifferentPixels(old, now)) + " pixels differ"));
     }
 
+    // A turn of the wheel scrolls as far as in the plain text edit, and shows the same rows.
+    void theWheelScrollsAsInThePlainTextEdit() {
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        for (const int turn : {-120, -120, 120}) {
+            for (QAbstractScrollArea* list :
+                 {static_cast<QAbstractScrollArea*>(pair->before.get()),
+                  static_cast<QAbstractScrollArea*>(pair->after.get())}) {
+                const QPointF at(50, 50);
+                QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, turn),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(list->viewport(), &wheel);
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(pair->after->verticalScrollBar()->value(),
+                     pair->before->verticalScrollBar()->value());
+            QCOMPARE(pair->after->lineAt(QPoint(6, 6)),
+                     pair->before->cursorForPosition(QPoint(6, 6)).blockNumber());
+        }
+        QVERIFY(pair->after->verticalScrollBar()->value() > 0);
+    }
+
     void longLinesWrapAsThePlainTextEditWrapsThem() {
         const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
         QPlainTextEdit* before = pair->before.get();
