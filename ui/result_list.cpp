@@ -588,7 +588,9 @@ bool ResultList::moveByKey(QKeyEvent* event) {
             }
             case Move::Row: {
                 const std::int64_t target = globalRow(row) + move.direction;
-                if (target < 0) to = 0;
+                // Up from the first row goes to the start only when it selects; down from
+                // the last row goes to the end either way, as in a plain text edit.
+                if (target < 0) to = select ? 0 : cursor_;
                 else if (target >= rows_.totalRows()) to = characterCount();
                 else to = positionInRow(rowNumbered(target), x);
                 keepX = true;

@@ -108,6 +108,8 @@ def main():
     wait_for("the result list renamed 'Results'", lambda: results.name == "Results")
     # Told of the focus again, a screen reader reads the focused field in English.
     wait_for("the query field announced again as 'Word:'", lambda: pump() and "Word:" in focus_events)
+    if focus_events[:1] != ["Offline dictionary"]:
+        failures.append(f"the window was not announced with its new title first: {focus_events}")
     if named(app, pyatspi.ROLE_CHECK_BOX, "Care for accents") is None:
         failures.append("no check box is named 'Care for accents' in English")
     # Exactly one text carries the new name.

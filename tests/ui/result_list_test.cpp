@@ -401,6 +401,13 @@ private slots:
         row("control left, word by word", 60, {Qt::Key_Left | control, Qt::Key_Left | control});
         row("right collapses a selection", 20,
             {Qt::Key_Right | shift, Qt::Key_Right | shift, Qt::Key_Right});
+        row("down on the last line", 330, {Qt::Key_Down, Qt::Key_Down});
+        row("shift down on the last line", 330, {Qt::Key_Down | shift});
+        row("up on the first line", 5, {Qt::Key_Up});
+        row("shift up on the first line", 5, {Qt::Key_Up | shift});
+        row("right at the very end", 330, {Qt::Key_End | control, Qt::Key_Right});
+        row("page down twice", 0, {Qt::Key_PageDown, Qt::Key_PageDown});
+        row("page up from the end", 330, {Qt::Key_PageUp, Qt::Key_PageUp});
         row("page down", 0, {Qt::Key_PageDown});
         row("shift page down, page up", 0, {Qt::Key_PageDown | shift, Qt::Key_PageUp});
     }
