@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -702,15 +704,45 @@ void ResultList::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    verticalX_ = -1;
-    moveCursor(positionAt(event->position()), event->modifiers() & Qt::ShiftModifier);
-    selectingWithMouse_ = true;
     event->accept();
+    verticalX_ = -1;
+    const QPointF point = event->position();
+    const Position at = positionAt(point);
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    // The third click of a triple click takes the whole line, with its line break.
+    if (tripleClick_.isActive() &&
+        (point - doubleClickAt_).manhattanLength() < QApplication::startDragDistance()) {
+        tripleClick_.stop();
+        const std::int64_t line = lineOf(at);
+        anchor_ = lineStart(line);
+        moveCursor(std::min(lineEnd(line) + 1, characterCount()), true);
+        copySelectionToPrimary();
+        return;
+    }
+    // A press on the selection may drag it out; a click on it sets the caret once released.
+    if (!extend && hasSelectedText() && at >= std::min(anchor_, cursor_) &&
+        at < std::max(anchor_, cursor_)) {
+        mightDrag_ = true;
+        pressedAt_ = point;
+        return;
+    }
+    moveCursor(at, extend);
+    selectingWithMouse_ = true;
 }
 
 void ResultList::mouseMoveEvent(QMouseEvent* event) {
-    if (!selectingWithMouse_ || !(event->buttons() & Qt::LeftButton)) return;
     const QPointF point = event->position();
+    if (mightDrag_) {
+        if ((point - pressedAt_).manhattanLength() < QApplication::startDragDistance()) return;
+        mightDrag_ = false;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setText(selectedText());
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+        return;
+    }
+    if (!selectingWithMouse_ || !(event->buttons() & Qt::LeftButton)) return;
     if (point.y() < 0) scrollToRow(globalRow(top_) - 1);
     else if (point.y() > viewport()->height()) scrollToRow(globalRow(top_) + 1);
     moveCursor(positionAt(point), true);
@@ -719,6 +751,10 @@ void ResultList::mouseMoveEvent(QMouseEvent* event) {
 
 void ResultList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    if (mightDrag_) {
+        mightDrag_ = false;
+        moveCursor(positionAt(event->position()), false);
+    }
     if (selectingWithMouse_) copySelectionToPrimary();
     selectingWithMouse_ = false;
     event->accept();
@@ -726,11 +762,24 @@ void ResultList::mouseReleaseEvent(QMouseEvent* event) {
 
 void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || isEmpty()) return;
+    mightDrag_ = false;
     const Position at = positionAt(event->position());
     anchor_ = wordStart(at);
     moveCursor(wordEnd(at), true);
     copySelectionToPrimary();
+    doubleClickAt_ = event->position();
+    tripleClick_.start(QApplication::doubleClickInterval(), this);
     event->accept();
+}
+
+void ResultList::wheelEvent(QWheelEvent* event) {
+    // With Ctrl a read-only plain text edit zooms, which a font given in pixels, as the
+    // window's is, does not: the turn does nothing, and scrolls nothing either.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 QMenu* ResultList::createStandardContextMenu(QWidget* parent) {
@@ -780,6 +829,10 @@ void ResultList::restartBlinking() {
 }
 
 void ResultList::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == tripleClick_.timerId()) {
+        tripleClick_.stop();
+        return;
+    }
     if (event->timerId() != blink_.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;

@@ -100,6 +100,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -164,6 +165,10 @@ private:
     Position anchor_ = 0;
     qreal verticalX_ = -1;  // where Up and Down keep the caret, or -1
     bool selectingWithMouse_ = false;
+    bool mightDrag_ = false;  // pressed on the selection
+    QPointF pressedAt_;
+    QPointF doubleClickAt_;
+    QBasicTimer tripleClick_;  // runs while a third click makes a triple click
     bool cursorOn_ = false;
     QBasicTimer blink_;
 };

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -472,6 +473,59 @@ private slots:
         if (QGuiApplication::clipboard()->supportsSelection() && after->hasSelectedText())
             QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection),
                      after->selectedText());
+    }
+
+    // After a drag across a row: a click on what it selected sets the caret there, and a
+    // triple click takes the whole line, as in the plain text edit.
+    void clicksOnASelectionAsInThePlainTextEdit_data() {
+        QTest::addColumn<bool>("triple");
+        QTest::newRow("a click on the selection") << false;
+        QTest::newRow("a triple click") << true;
+    }
+    void clicksOnASelectionAsInThePlainTextEdit() {
+        QFETCH(bool, triple);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        QPlainTextEdit* before = pair->before.get();
+        ResultList* after = pair->after.get();
+        for (QAbstractScrollArea* list : {static_cast<QAbstractScrollArea*>(before),
+                                          static_cast<QAbstractScrollArea*>(after)}) {
+            QWidget* view = list->viewport();
+            const QPoint from(12, 22);
+            const QPoint to(90, 22);
+            QTest::mousePress(view, Qt::LeftButton, {}, from);
+            QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QCoreApplication::sendEvent(view, &move);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            if (triple) {
+                QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(50, 22));
+                QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 22));
+            } else {
+                QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 22));
+            }
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        QCOMPARE(after->cursorPosition(), before->textCursor().position());
+        QCOMPARE(after->anchorPosition(), before->textCursor().anchor());
+        QCOMPARE(after->selectedText(), PlainSelection(*before));
+    }
+
+    // Ctrl with the wheel zooms a read-only plain text edit, which a font set in pixels
+    // does not allow; neither list moves.
+    void controlAndTheWheelLeaveTheList() {
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        for (QAbstractScrollArea* list : {static_cast<QAbstractScrollArea*>(pair->before.get()),
+                                          static_cast<QAbstractScrollArea*>(pair->after.get())}) {
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list->viewport(), &wheel);
+        }
+        QCOMPARE(pair->after->verticalScrollBar()->value(),
+                 pair->before->verticalScrollBar()->value());
+        QCOMPARE(pair->after->font().pixelSize(), pair->before->font().pixelSize());
+        QCOMPARE(pair->after->verticalScrollBar()->value(), 0);
     }
 
     void aDoubleClickSelectsAWord_data() {
