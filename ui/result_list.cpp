@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "result_list_accessible.h"
 #include "shown_line.h"
@@ -53,6 +54,14 @@ ResultList::ResultList(QWidget* parent) : QAbstractScrollArea(parent) {
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    // A click beside the slider pages as the Page keys scroll, not by the slider's page step.
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int action) {
+        if (action != QAbstractSlider::SliderPageStepAdd &&
+            action != QAbstractSlider::SliderPageStepSub)
+            return;
+        const auto top = pageTop(action == QAbstractSlider::SliderPageStepAdd ? 1 : -1);
+        verticalScrollBar()->setSliderPosition(ToInt(top ? *top : globalRow(top_)));
+    });
     measureFont();
     relayoutAll();
 }
@@ -423,36 +432,44 @@ QRectF ResultList::cursorRect() const {
 // ---- Caret and selection -------------------------------------------------------------------
 
 // A page down scrolls the first row not wholly in view to the top, a page up the row a view's
-// height above; the caret keeps its height in the view, and moves at least one row, as in a
-// plain text edit. Where the view already shows the end, a page down goes to the last row;
-// with the first row at the top, a page up goes to it.
-ResultList::Row ResultList::pageRow(Row caret, int direction) {
+// height above, as in a plain text edit; nothing when the view already shows the end, or the
+// first row at its top.
+std::optional<std::int64_t> ResultList::pageTop(int direction) const {
     const qreal height = viewport()->height();
-    const std::int64_t caretRow = globalRow(caret);
-    const std::int64_t lastRow = rows_.totalRows() - 1;
-    const qreal caretY = rowTop(caret);
     if (direction > 0) {
+        const std::int64_t lastRow = rows_.totalRows() - 1;
         Row first = top_;
         while (rowTop(first) + layout(first.line)->lineAt(first.row).height() <= height) {
-            if (globalRow(first) == lastRow) return rowNumbered(lastRow);
+            if (globalRow(first) == lastRow) return std::nullopt;
             first = rowNumbered(globalRow(first) + 1);
         }
         if (lineTop(lineCount() - 1) + lineHeight(lineCount() - 1) + kMargin <= height)
-            return rowNumbered(lastRow);
-        scrollToRow(globalRow(first));
-        std::int64_t target = caretRow + 1;
-        while (target < lastRow && rowTop(rowNumbered(target)) < caretY) ++target;
-        return rowNumbered(std::min(target, lastRow));
+            return std::nullopt;
+        return globalRow(first);
     }
-    if (top_.line == 0 && top_.row == 0) return {};
+    if (top_.line == 0 && top_.row == 0) return std::nullopt;
     Row first = top_;
     while (globalRow(first) > 0 && rowTop(first) >= -height)
         first = rowNumbered(globalRow(first) - 1);
     if (rowTop(first) < -height) first = rowNumbered(globalRow(first) + 1);
-    scrollToRow(globalRow(first));
-    std::int64_t target = caretRow - 1;
-    while (target > 0 && rowTop(rowNumbered(target)) > caretY) --target;
-    return rowNumbered(std::max<std::int64_t>(0, target));
+    return globalRow(first);
+}
+
+// The caret keeps its height in the view and moves at least one row; where the view cannot
+// page, it goes to the last row, or the first.
+ResultList::Row ResultList::pageRow(Row caret, int direction) {
+    const std::int64_t caretRow = globalRow(caret);
+    const std::int64_t lastRow = rows_.totalRows() - 1;
+    const qreal caretY = rowTop(caret);
+    const std::optional<std::int64_t> top = pageTop(direction);
+    if (!top) return direction > 0 ? rowNumbered(lastRow) : Row{};
+    scrollToRow(*top);
+    std::int64_t target = caretRow + direction;
+    if (direction > 0)
+        while (target < lastRow && rowTop(rowNumbered(target)) < caretY) ++target;
+    else
+        while (target > 0 && rowTop(rowNumbered(target)) > caretY) --target;
+    return rowNumbered(std::clamp<std::int64_t>(target, 0, lastRow));
 }
 
 void ResultList::moveCursor(Position position, bool keepAnchor) {
@@ -636,7 +653,11 @@ bool ResultList::event(QEvent* event) {
 }
 
 void ResultList::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Space && (modifiers & ~Qt::ShiftModifier) == 0) {
+        // A read-only plain text edit pages with the space bar, the caret left where it is.
+        if (const auto top = pageTop(modifiers & Qt::ShiftModifier ? -1 : 1)) scrollToRow(*top);
+    } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();

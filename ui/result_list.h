@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -133,6 +134,7 @@ private:
     Row rowOf(Position position) const;
     Row rowNumbered(std::int64_t globalRow) const;
     std::int64_t globalRow(Row row) const;
+    std::optional<std::int64_t> pageTop(int direction) const;
     Row pageRow(Row caret, int direction);
     void scrollBarOutOfDate() const;
     void updateScrollBar();

@@ -341,6 +341,26 @@ private slots:
                  qPrintable(QString::number(DifferentPixels(old, now)) + " pixels differ"));
     }
 
+    // A click beside the scroll bar's slider pages as in the plain text edit.
+    void theScrollBarPagesAsInThePlainTextEdit() {
+        // A row higher than the rest in the first view: a page is then a row less than the
+        // scroll bar's page step.
+        Lines lines = {"control\x01pictures\n : \x7F\x81"};
+        for (const ResultLine& line : Numbered("more ", 40)) lines.push_back(line);
+        const std::unique_ptr<Pair> pair = ShownPair(lines);
+        for (const auto action :
+             {QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderPageStepAdd,
+              QAbstractSlider::SliderPageStepSub}) {
+            pair->before->verticalScrollBar()->triggerAction(action);
+            pair->after->verticalScrollBar()->triggerAction(action);
+            QCoreApplication::processEvents();
+            QCOMPARE(pair->after->verticalScrollBar()->value(),
+                     pair->before->verticalScrollBar()->value());
+            QCOMPARE(pair->after->lineAt(QPoint(6, 6)),
+                     pair->before->cursorForPosition(QPoint(6, 6)).blockNumber());
+        }
+    }
+
     // A turn of the wheel scrolls as far as in the plain text edit, and shows the same rows.
     void theWheelScrollsAsInThePlainTextEdit() {
         const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
@@ -409,6 +429,14 @@ private slots:
         row("right at the very end", 330, {Qt::Key_End | control, Qt::Key_Right});
         row("page down twice", 0, {Qt::Key_PageDown, Qt::Key_PageDown});
         row("page up from the end", 330, {Qt::Key_PageUp, Qt::Key_PageUp});
+        row("space pages down, the caret stays", 20, {Qt::Key_Space});
+        row("space twice, shift space", 20, {Qt::Key_Space, Qt::Key_Space, Qt::Key_Space | shift});
+        row("down to below the view", 5,
+            {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+             Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+        row("control end, then up above the view", 3,
+            {Qt::Key_End | control, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up,
+             Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up});
         row("page down", 0, {Qt::Key_PageDown});
         row("shift page down, page up", 0, {Qt::Key_PageDown | shift, Qt::Key_PageUp});
     }
@@ -429,6 +457,7 @@ private slots:
             QTest::keyClick(after, code, modifiers);
             QCOMPARE(after->cursorPosition(), before->textCursor().position());
             QCOMPARE(after->anchorPosition(), before->textCursor().anchor());
+            QCOMPARE(after->verticalScrollBar()->value(), before->verticalScrollBar()->value());
         }
         QCOMPARE(after->selectedText(), PlainSelection(*before));
     }
