@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -37,6 +38,11 @@ constexpr std::size_t kMaxLayouts = 512;
 
 int ToInt(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// The signs that end a word for selecting by words, as in Qt's text edits.
+bool IsWordSeparator(QChar c) {
+    return QStringView(u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|\\").contains(c);
 }
 
 // The menu entry with its shortcut, as Qt's own text edits show it.
@@ -735,9 +741,12 @@ void ResultList::mousePressEvent(QMouseEvent* event) {
         (point - doubleClickAt_).manhattanLength() < QApplication::startDragDistance()) {
         tripleClick_.stop();
         const std::int64_t line = lineOf(at);
-        anchor_ = lineStart(line);
-        moveCursor(std::min(lineEnd(line) + 1, characterCount()), true);
+        lineFrom_ = lineStart(line);
+        lineTo_ = std::min(lineEnd(line) + 1, characterCount());
+        anchor_ = lineFrom_;
+        moveCursor(lineTo_, true);
         copySelectionToPrimary();
+        selectingLines_ = true;
         return;
     }
     // A press on the selection may drag it out; a click on it sets the caret once released.
@@ -763,15 +772,78 @@ void ResultList::mouseMoveEvent(QMouseEvent* event) {
         drag->exec(Qt::CopyAction);
         return;
     }
-    if (!selectingWithMouse_ || !(event->buttons() & Qt::LeftButton)) return;
-    if (point.y() < 0) scrollToRow(globalRow(top_) - 1);
-    else if (point.y() > viewport()->height()) scrollToRow(globalRow(top_) + 1);
-    moveCursor(positionAt(point), true);
+    if (!(selectingWithMouse_ || selectingWords_ || selectingLines_) ||
+        !(event->buttons() & Qt::LeftButton))
+        return;
+    dragSelectionTo(point);
     event->accept();
+}
+
+// Held above or below the view, the mouse scrolls it a row at a time, the faster the further
+// away, and the selection follows, as in a plain text edit.
+void ResultList::dragSelectionTo(QPointF point) {
+    const qreal height = viewport()->height();
+    const qreal outside = point.y() < 0 ? -point.y() : point.y() - height;
+    if (outside > 0) {
+        const int distance = std::max(7, static_cast<int>(outside));
+        autoScroll_.start(4900 / (distance * distance), this);
+        scrollToRow(globalRow(top_) + (point.y() < 0 ? -1 : 1));
+    } else {
+        autoScroll_.stop();
+    }
+    const Position at = positionAt(point);
+    if (selectingLines_) {
+        // After a triple click it grows by whole lines from the line clicked.
+        const std::int64_t line = lineOf(at);
+        if (at < lineFrom_) {
+            anchor_ = lineTo_;
+            moveCursor(lineStart(line), true);
+        } else {
+            anchor_ = lineFrom_;
+            moveCursor(std::max(lineTo_, std::min(lineEnd(line) + 1, characterCount())), true);
+        }
+        return;
+    }
+    if (!selectingWords_) {
+        moveCursor(at, true);
+        return;
+    }
+    // After a double click the selection grows by whole words from the word clicked: to the
+    // nearer end of the word under the mouse, and not while the mouse is between words.
+    if (at >= wordFrom_ && at <= wordTo_) {
+        anchor_ = wordFrom_;
+        moveCursor(wordTo_, true);
+        return;
+    }
+    const std::int64_t line = lineOf(at);
+    const Layout laidOut = layout(line);
+    const int inLine = static_cast<int>(at - lineStart(line));
+    const int length = static_cast<int>(lineEnd(line) - lineStart(line));
+    if (inLine >= length) return;
+    const int start = laidOut->previousCursorPosition(inLine + 1, QTextLayout::SkipWords);
+    int end = start;
+    const auto shown = [&](int i) {
+        return ShownCharacter(static_cast<unsigned char>(byteAt(lineStart(line) + i)));
+    };
+    if (IsWordSeparator(shown(start)))
+        while (end < length && IsWordSeparator(shown(end))) ++end;
+    else
+        while (end < length && !shown(end).isSpace() && !IsWordSeparator(shown(end))) ++end;
+    const QTextLine row = laidOut->lineForTextPosition(start);
+    if (end == start || laidOut->lineForTextPosition(end).lineNumber() != row.lineNumber()) return;
+    const qreal startX = row.cursorToX(start);
+    const qreal endX = row.cursorToX(end);
+    if (point.x() < startX || point.x() > endX) return;
+    anchor_ = at < wordFrom_ ? wordTo_ : wordFrom_;
+    const int nearer = point.x() - startX < endX - point.x() ? start : end;
+    moveCursor(lineStart(line) + nearer, true);
 }
 
 void ResultList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
+    autoScroll_.stop();
+    selectingWords_ = false;
+    selectingLines_ = false;
     if (mightDrag_) {
         mightDrag_ = false;
         moveCursor(positionAt(event->position()), false);
@@ -785,9 +857,12 @@ void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || isEmpty()) return;
     mightDrag_ = false;
     const Position at = positionAt(event->position());
-    anchor_ = wordStart(at);
-    moveCursor(wordEnd(at), true);
+    wordFrom_ = wordStart(at);
+    wordTo_ = wordEnd(at);
+    anchor_ = wordFrom_;
+    moveCursor(wordTo_, true);
     copySelectionToPrimary();
+    selectingWords_ = true;
     doubleClickAt_ = event->position();
     tripleClick_.start(QApplication::doubleClickInterval(), this);
     event->accept();
@@ -852,6 +927,10 @@ void ResultList::restartBlinking() {
 void ResultList::timerEvent(QTimerEvent* event) {
     if (event->timerId() == tripleClick_.timerId()) {
         tripleClick_.stop();
+        return;
+    }
+    if (event->timerId() == autoScroll_.timerId()) {
+        dragSelectionTo(viewport()->mapFromGlobal(QCursor::pos()));
         return;
     }
     if (event->timerId() != blink_.timerId()) {

@@ -147,6 +147,7 @@ private:
     Position wordEnd(Position position) const;
     bool moveByKey(QKeyEvent* event);
     void copySelectionToPrimary() const;
+    void dragSelectionTo(QPointF point);
     void restartBlinking();
     void tellCursorMoved(bool selectionMoved);
 
@@ -170,7 +171,14 @@ private:
     bool mightDrag_ = false;  // pressed on the selection
     QPointF pressedAt_;
     QPointF doubleClickAt_;
-    QBasicTimer tripleClick_;  // runs while a third click makes a triple click
+    QBasicTimer tripleClick_;      // runs while a third click makes a triple click
+    bool selectingWords_ = false;  // dragging on from a double click
+    Position wordFrom_ = 0;        // the word double-clicked
+    Position wordTo_ = 0;
+    bool selectingLines_ = false;  // dragging on from a triple click
+    Position lineFrom_ = 0;        // the line triple-clicked, with its line break
+    Position lineTo_ = 0;
+    QBasicTimer autoScroll_;  // runs while the mouse selects from outside the view
     bool cursorOn_ = false;
     QBasicTimer blink_;
 };

@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMenu>
@@ -538,6 +539,74 @@ private slots:
         QCOMPARE(after->cursorPosition(), before->textCursor().position());
         QCOMPARE(after->anchorPosition(), before->textCursor().anchor());
         QCOMPARE(after->selectedText(), PlainSelection(*before));
+    }
+
+    // A double click and a drag on from it select whole words, a triple click and a drag
+    // whole lines, as in the plain text edit.
+    void aDragFromADoubleOrTripleClickSelectsWordsOrLines_data() {
+        QTest::addColumn<bool>("triple");
+        QTest::addColumn<QPoint>("to");
+        for (const bool triple : {false, true}) {
+            const char* click = triple ? "triple click" : "double click";
+            QTest::addRow("%s, on along the row", click) << triple << QPoint(200, 22);
+            QTest::addRow("%s, back to the row above", click) << triple << QPoint(20, 8);
+            QTest::addRow("%s, down two rows", click) << triple << QPoint(60, 48);
+            QTest::addRow("%s, a word on the next row", click) << triple << QPoint(150, 35);
+            QTest::addRow("%s, up past a word's middle", click) << triple << QPoint(34, 22);
+        }
+    }
+    void aDragFromADoubleOrTripleClickSelectsWordsOrLines() {
+        QFETCH(bool, triple);
+        QFETCH(QPoint, to);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        QPlainTextEdit* before = pair->before.get();
+        ResultList* after = pair->after.get();
+        for (QAbstractScrollArea* list : {static_cast<QAbstractScrollArea*>(before),
+                                          static_cast<QAbstractScrollArea*>(after)}) {
+            QWidget* view = list->viewport();
+            const QPoint at(100, 22);
+            const QPointF global = view->mapToGlobal(QPointF(at));
+            QTest::mouseClick(view, Qt::LeftButton, {}, at);
+            // The second press of a double click arrives as the double click itself.
+            QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton,
+                              Qt::LeftButton, {});
+            QCoreApplication::sendEvent(view, &twice);
+            if (triple) {
+                QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+                QTest::mousePress(view, Qt::LeftButton, {}, at);
+            }
+            QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton,
+                             Qt::LeftButton, {});
+            QCoreApplication::sendEvent(view, &move);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        QCOMPARE(after->selectedText(), PlainSelection(*before));
+        QCOMPARE(after->cursorPosition(), before->textCursor().position());
+        QCOMPARE(after->anchorPosition(), before->textCursor().anchor());
+    }
+
+    // Held below the view while selecting, the mouse keeps scrolling it, and the selection
+    // follows to the end, though the mouse does not move.
+    void holdingTheMouseBelowTheViewScrollsOn() {
+        Lines lines = WrappingLines();
+        for (const ResultLine& line : Numbered("more ", 40)) lines.push_back(line);
+        const std::unique_ptr<ResultList> list = NewList(lines);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QWidget* view = list->viewport();
+        const ResultList::Position pressed = list->positionAt(QPoint(20, 20));
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
+        const QPoint below(20, view->height() + 40);
+        QCursor::setPos(view->mapToGlobal(below));
+        QMouseEvent move(QEvent::MouseMove, below, view->mapToGlobal(below), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QCoreApplication::sendEvent(view, &move);
+        if (QCursor::pos() != view->mapToGlobal(below)) QSKIP("the pointer cannot be placed here");
+        QTRY_COMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+        QTRY_COMPARE(list->lineOf(list->cursorPosition()), list->lineCount() - 1);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, below);
+        QCOMPARE(list->anchorPosition(), pressed);
     }
 
     // Ctrl with the wheel zooms a read-only plain text edit, which a font set in pixels
