@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,12 +113,45 @@ std::unique_ptr<ResultList> NewList(const Lines& lines) {
     return list;
 }
 
+QString PlainSelection(const QPlainTextEdit& edit) {
+    return edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
 // The two lists side by side, shown first and then given the same lines as a search gives
 // them, each with the caret at the start and its first line at the top.
 struct Pair {
     std::unique_ptr<QPlainTextEdit> before = PlainTextEdit({});
     std::unique_ptr<ResultList> after = NewList({});
+
+    std::array<QAbstractScrollArea*, 2> both() const { return {before.get(), after.get()}; }
 };
+
+// The same caret, anchor and selected text in both, or a message that says how they differ.
+bool SameSelection(const Pair& pair) {
+    const QTextCursor old = pair.before->textCursor();
+    const ResultList& now = *pair.after;
+    if (now.cursorPosition() == old.position() && now.anchorPosition() == old.anchor() &&
+        now.selectedText() == PlainSelection(*pair.before))
+        return true;
+    qWarning("the plain text edit selects %d to %d, %s; the list %lld to %lld, %s", old.anchor(),
+             old.position(), qPrintable(PlainSelection(*pair.before)),
+             static_cast<long long>(now.anchorPosition()),
+             static_cast<long long>(now.cursorPosition()), qPrintable(now.selectedText()));
+    return false;
+}
+
+// The mouse moved with the left button held, as a drag delivers it.
+void MoveHeld(QWidget* view, QPoint to) {
+    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QCoreApplication::sendEvent(view, &move);
+}
+
+void Drag(QWidget* view, QPoint from, QPoint to) {
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    MoveHeld(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+}
 
 std::unique_ptr<Pair> ShownPair(const Lines& lines) {
     auto pair = std::make_unique<Pair>();
@@ -134,10 +168,6 @@ std::unique_ptr<Pair> ShownPair(const Lines& lines) {
     pair->before->verticalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
     return pair;
-}
-
-QString PlainSelection(const QPlainTextEdit& edit) {
-    return edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 // Pixels that differ by more than anti-aliasing does, where the two pictures disagree.
@@ -366,9 +396,7 @@ private slots:
     void theWheelScrollsAsInThePlainTextEdit() {
         const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
         for (const int turn : {-120, -120, 120}) {
-            for (QAbstractScrollArea* list :
-                 {static_cast<QAbstractScrollArea*>(pair->before.get()),
-                  static_cast<QAbstractScrollArea*>(pair->after.get())}) {
+            for (QAbstractScrollArea* list : pair->both()) {
                 const QPointF at(50, 50);
                 QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, turn),
                                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -481,28 +509,19 @@ private slots:
         QFETCH(QPoint, release);
         QFETCH(bool, shiftClick);
         const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
-        QPlainTextEdit* before = pair->before.get();
-        ResultList* after = pair->after.get();
-        for (QAbstractScrollArea* list : {static_cast<QAbstractScrollArea*>(before),
-                                          static_cast<QAbstractScrollArea*>(after)}) {
+        for (QAbstractScrollArea* list : pair->both()) {
             QWidget* view = list->viewport();
             if (shiftClick) {
                 QTest::mouseClick(view, Qt::LeftButton, {}, press);
                 QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, release);
             } else {
-                QTest::mousePress(view, Qt::LeftButton, {}, press);
-                QMouseEvent move(QEvent::MouseMove, release, view->mapToGlobal(release),
-                                 Qt::NoButton, Qt::LeftButton, {});
-                QCoreApplication::sendEvent(view, &move);
-                QTest::mouseRelease(view, Qt::LeftButton, {}, release);
+                Drag(view, press, release);
             }
         }
-        QCOMPARE(after->cursorPosition(), before->textCursor().position());
-        QCOMPARE(after->anchorPosition(), before->textCursor().anchor());
-        QCOMPARE(after->selectedText(), PlainSelection(*before));
-        if (QGuiApplication::clipboard()->supportsSelection() && after->hasSelectedText())
+        QVERIFY(SameSelection(*pair));
+        if (QGuiApplication::clipboard()->supportsSelection() && pair->after->hasSelectedText())
             QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection),
-                     after->selectedText());
+                     pair->after->selectedText());
     }
 
     // After a drag across a row: a click on what it selected sets the caret there, and a
@@ -515,18 +534,11 @@ private slots:
     void clicksOnASelectionAsInThePlainTextEdit() {
         QFETCH(bool, triple);
         const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
-        QPlainTextEdit* before = pair->before.get();
-        ResultList* after = pair->after.get();
-        for (QAbstractScrollArea* list : {static_cast<QAbstractScrollArea*>(before),
-                                          static_cast<QAbstractScrollArea*>(after)}) {
+        for (QAbstractScrollArea* list : pair->both()) {
             QWidget* view = list->viewport();
             const QPoint from(12, 22);
             const QPoint to(90, 22);
-            QTest::mousePress(view, Qt::LeftButton, {}, from);
-            QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton,
-                             Qt::LeftButton, {});
-            QCoreApplication::sendEvent(view, &move);
-            QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+            Drag(view, from, to);
             QTest::qWait(QApplication::doubleClickInterval() + 50);
             if (triple) {
                 QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(50, 22));
@@ -536,9 +548,7 @@ private slots:
             }
             QTest::qWait(QApplication::doubleClickInterval() + 50);
         }
-        QCOMPARE(after->cursorPosition(), before->textCursor().position());
-        QCOMPARE(after->anchorPosition(), before->textCursor().anchor());
-        QCOMPARE(after->selectedText(), PlainSelection(*before));
+        QVERIFY(SameSelection(*pair));
     }
 
     // A double click and a drag on from it select whole words, a triple click and a drag
@@ -559,10 +569,7 @@ private slots:
         QFETCH(bool, triple);
         QFETCH(QPoint, to);
         const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
-        QPlainTextEdit* before = pair->before.get();
-        ResultList* after = pair->after.get();
-        for (QAbstractScrollArea* list : {static_cast<QAbstractScrollArea*>(before),
-                                          static_cast<QAbstractScrollArea*>(after)}) {
+        for (QAbstractScrollArea* list : pair->both()) {
             QWidget* view = list->viewport();
             const QPoint at(100, 22);
             const QPointF global = view->mapToGlobal(QPointF(at));
@@ -575,15 +582,11 @@ private slots:
                 QTest::mouseRelease(view, Qt::LeftButton, {}, at);
                 QTest::mousePress(view, Qt::LeftButton, {}, at);
             }
-            QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton,
-                             Qt::LeftButton, {});
-            QCoreApplication::sendEvent(view, &move);
+            MoveHeld(view, to);
             QTest::mouseRelease(view, Qt::LeftButton, {}, to);
             QTest::qWait(QApplication::doubleClickInterval() + 50);
         }
-        QCOMPARE(after->selectedText(), PlainSelection(*before));
-        QCOMPARE(after->cursorPosition(), before->textCursor().position());
-        QCOMPARE(after->anchorPosition(), before->textCursor().anchor());
+        QVERIFY(SameSelection(*pair));
     }
 
     // Held below the view while selecting, the mouse keeps scrolling it, and the selection
@@ -599,9 +602,7 @@ private slots:
         QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
         const QPoint below(20, view->height() + 40);
         QCursor::setPos(view->mapToGlobal(below));
-        QMouseEvent move(QEvent::MouseMove, below, view->mapToGlobal(below), Qt::NoButton,
-                         Qt::LeftButton, {});
-        QCoreApplication::sendEvent(view, &move);
+        MoveHeld(view, below);
         if (QCursor::pos() != view->mapToGlobal(below)) QSKIP("the pointer cannot be placed here");
         QTRY_COMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
         QTRY_COMPARE(list->lineOf(list->cursorPosition()), list->lineCount() - 1);
@@ -613,8 +614,7 @@ private slots:
     // does not allow; neither list moves.
     void controlAndTheWheelLeaveTheList() {
         const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
-        for (QAbstractScrollArea* list : {static_cast<QAbstractScrollArea*>(pair->before.get()),
-                                          static_cast<QAbstractScrollArea*>(pair->after.get())}) {
+        for (QAbstractScrollArea* list : pair->both()) {
             const QPointF at(50, 50);
             QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
                               Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
