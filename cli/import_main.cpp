@@ -1,10 +1,16 @@
 // woerterbuch-import: makes the word list woerter.txt from Debian's German-English list or a
 // FreeDict dictionary.
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +19,8 @@
 #include "freedict_reader.h"
 #include "import_failure.h"
 #include "import_sources.h"
+#include "list_stamp.h"
+#include "retry_on_interrupt.h"
 #include "source_bytes.h"
 #include "word_list_import.h"
 
@@ -22,6 +30,7 @@ using wb::ImportFailure;
 
 constexpr const char* kUsage =
     "Usage: woerterbuch-import [--force] [--full] [SOURCE] [TARGET]\n"
+    "       woerterbuch-import --update [SOURCE] [TARGET]\n"
     "       woerterbuch-import --list\n"
     "Makes a word list for woerterbuch-lookup from Debian's German-English list\n"
     "(package trans-de-en: UTF-8 lines \"German :: English\", sub-entries separated by\n"
@@ -29,17 +38,25 @@ constexpr const char* kUsage =
     "and .dict.dz). Each line is \"German|English\" in Windows-1252, ended by CR LF.\n"
     "By default every German synonym of a sub-entry is paired with every English one\n"
     "(synonyms are separated by \"; \", in FreeDict by \", \"), without the notes\n"
-    "{...}, [...], (...), <...> and /.../; every pair once; the shortest lines first,\n"
-    "so that a search shows a word before its compounds and phrases. German stands\n"
-    "on the left where it is one of the two languages. A pair with a character\n"
-    "Windows-1252 cannot hold is left out and counted.\n"
+    "{...}, [...], (...), <...> and /.../; every pair once. The main translation of\n"
+    "a word comes first: lines of two single words by how many sub-entries (FreeDict:\n"
+    "articles) hold both words, then by FreeDict's order of senses, then the shortest\n"
+    "first, so that a search shows a word before its compounds and phrases. German\n"
+    "stands on the left where it is one of the two languages. A pair with a character\n"
+    "Windows-1252 cannot hold, or with \"|\" on the left, CR, LF, Ctrl-Z or NUL, is\n"
+    "left out and counted.\n"
     "  SOURCE   the list to read: a path, or an installed list's short name such as\n"
     "           de-en or deu-ita (default: /usr/share/trans/de-en)\n"
     "  TARGET   the word list to write (default: ./woerter.txt)\n"
     "  --full   trans-de-en only: one line per sub-entry pair with all its grammar\n"
     "           notes, in the order of SOURCE; characters Windows-1252 cannot hold,\n"
-    "           malformed UTF-8, \"|\" in the German side, CR and Ctrl-Z become \"?\"\n"
+    "           malformed UTF-8, \"|\" in the German side, CR, Ctrl-Z and NUL become\n"
+    "           \"?\"\n"
     "  --force  replace TARGET when it exists; without it, TARGET is not touched\n"
+    "  --update make TARGET as the launcher and the desktop search do: when it is\n"
+    "           missing, or when the stamp beside it (TARGET.stamp) says an older\n"
+    "           importer made it; each time a new stamp is left. A TARGET that no stamp\n"
+    "           describes is the user's own and is never touched\n"
     "  --list   print the installed lists: short name and path\n"
     "  --help   print this help\n"
     "Skipped with a warning: trans-de-en lines without \" :: \" and the surplus\n"
@@ -48,14 +65,18 @@ constexpr const char* kUsage =
     "at all: it is written to an unnamed file in its folder, flushed to the disk and\n"
     "only then given its name, so a failed or killed import leaves no partial word\n"
     "list behind, and no temporary file where the file system has unnamed files.\n"
-    "Exit status: 0 on success, 1 when the import failed, 2 on a usage error or\n"
-    "when TARGET exists and --force is not given.\n";
+    "A source of which no line could be made leaves TARGET untouched. A sub-entry\n"
+    "pairs at most 10000 synonyms; the pairs beyond are skipped with a warning.\n"
+    "Exit status: 0 when the word list was written (even if the summary could not\n"
+    "be printed), 1 when the import failed, 2 on a usage error, when TARGET exists\n"
+    "and --force is not given, or when TARGET is SOURCE itself.\n";
 
 constexpr const char* kDefaultSource = "/usr/share/trans/de-en";
 constexpr const char* kDefaultTarget = "./woerter.txt";
 
 struct Arguments {
     bool force = false;
+    bool update = false;
     bool full = false;
     bool list = false;
     bool help = false;
@@ -64,26 +85,35 @@ struct Arguments {
     std::string target = kDefaultTarget;
 };
 
-bool ParseArguments(int argc, char** argv, Arguments& arguments) {
+// Fills `arguments`; on a usage error, returns what was wrong.
+std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& arguments) {
     bool optionsEnded = false;
+    bool otherOption = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             if (argument == "--") optionsEnded = true;
-            else if (argument == "--force") arguments.force = true;
-            else if (argument == "--full") arguments.full = true;
+            else if (argument == "--force") arguments.force = otherOption = true;
+            else if (argument == "--full") arguments.full = otherOption = true;
+            else if (argument == "--update") arguments.update = otherOption = true;
             else if (argument == "--list") arguments.list = true;
             else if (argument == "--help") arguments.help = true;
-            else return false;
+            else return "unknown option " + std::string(argument);
             continue;
         }
-        if (argument.empty()) return false;
+        if (argument.empty()) return "an empty operand: SOURCE and TARGET name files";
         if (arguments.operands == 0) arguments.source = argument;
         else if (arguments.operands == 1) arguments.target = argument;
-        else return false;
+        else
+            return "one operand too many: \"" + std::string(argument) +
+                   "\" after SOURCE and TARGET";
         ++arguments.operands;
     }
-    return !arguments.list || (arguments.operands == 0 && !arguments.force && !arguments.full);
+    if (arguments.list && (arguments.operands > 0 || otherOption))
+        return "--list takes no SOURCE, TARGET, --force, --full or --update";
+    if (arguments.update && (arguments.force || arguments.full))
+        return "--update makes the list as the launcher does: not with --force or --full";
+    return std::nullopt;
 }
 
 const char* Plural(std::size_t count, const char* one, const char* many) {
@@ -94,6 +124,7 @@ const char* Plural(std::size_t count, const char* one, const char* many) {
 struct Report {
     std::string summary;
     std::string warnings;
+    std::size_t lines = 0;
 };
 
 void Warn(Report& report, const std::string& source, const std::string& message) {
@@ -102,6 +133,11 @@ void Warn(Report& report, const std::string& source, const std::string& message)
 
 void WarnAboutTransList(Report& report, const std::string& source,
                         const wb::TransListCounts& counts) {
+    if (counts.linesWithoutSeparator * 2 > counts.dataLines)
+        Warn(report, source,
+             "most of its lines (" + std::to_string(counts.linesWithoutSeparator) + " of " +
+                 std::to_string(counts.dataLines) +
+                 ") are not \"German :: English\"; is it a list in trans-de-en's format?");
     if (counts.linesWithoutSeparator > 0)
         Warn(report, source,
              "skipped " + std::to_string(counts.linesWithoutSeparator) + " " +
@@ -117,18 +153,41 @@ void WarnAboutTransList(Report& report, const std::string& source,
                  std::to_string(counts.firstLineWithUnequalCounts) + ")");
 }
 
-void WarnAboutLeftOut(Report& report, const std::string& source, const wb::LeftOutPairs& leftOut) {
+void WarnAboutLeftOut(Report& report, const std::string& source, const wb::LeftOutPairs& leftOut,
+                      const std::string& what) {
     if (leftOut.count == 0) return;
     std::string named;
     for (const std::string& where : leftOut.firstSources)
         named += (named.empty() ? "" : ", ") + where;
     Warn(report, source,
          "left out " + std::to_string(leftOut.count) + " " +
-             Plural(leftOut.count, "pair", "pairs") +
-             " with characters Windows-1252 cannot hold (the first from " + named + ")");
+             Plural(leftOut.count, "pair", "pairs") + " " + what + " (the first from " + named +
+             ")");
+}
+
+void WarnAboutCleaning(Report& report, const std::string& source,
+                       const wb::CleanedWordList& words) {
+    WarnAboutLeftOut(report, source, words.notInWindows1252(),
+                     "with characters Windows-1252 cannot hold");
+    WarnAboutLeftOut(report, source, words.breakingTheLine(),
+                     "with a byte that would break the word list's line (\"|\" in the left word, "
+                     "CR, LF, Ctrl-Z or NUL)");
+    const wb::LeftOutPairs& cut = words.cutSubEntries();
+    if (cut.count > 0)
+        Warn(report, source,
+             std::to_string(cut.count) + " " +
+                 Plural(cut.count, "sub-entry makes", "sub-entries make") + " more than " +
+                 std::to_string(wb::CleanedWordList::kMostPairsPerSubEntry) +
+                 " pairs of synonyms; only the first " +
+                 std::to_string(wb::CleanedWordList::kMostPairsPerSubEntry) +
+                 " of each were taken" + " (the first from " + cut.firstSources.front() + ")");
 }
 
 void WarnAboutFreeDict(Report& report, const std::string& index, const wb::FreeDictCounts& counts) {
+    if (counts.brokenIndexLines * 2 > counts.indexLines)
+        Warn(report, index,
+             "most of its index lines (" + std::to_string(counts.brokenIndexLines) + " of " +
+                 std::to_string(counts.indexLines) + ") are broken; is it a dictd index?");
     if (counts.brokenIndexLines > 0)
         Warn(report, index,
              "skipped " + std::to_string(counts.brokenIndexLines) + " broken index " +
@@ -143,6 +202,7 @@ wb::Text ConvertFull(const std::string& bytes, const std::string& source, Report
     converter.feed(bytes, list);
     converter.finish(list);
     WarnAboutTransList(report, source, converter.readerCounts());
+    report.lines = converter.linesWritten();
     report.summary = std::to_string(converter.linesWritten()) + " " +
                      Plural(converter.linesWritten(), "line", "lines") + " written, " +
                      std::to_string(converter.charactersReplaced()) + " " +
@@ -170,16 +230,33 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
         reader.finish();
         WarnAboutTransList(report, source.path, reader.counts());
     }
-    WarnAboutLeftOut(report, source.path, words.leftOut());
+    WarnAboutCleaning(report, source.path, words);
+    const std::size_t leftOut = words.notInWindows1252().count + words.breakingTheLine().count;
+    report.lines = words.lines();
     report.summary = std::to_string(words.lines()) + " " + Plural(words.lines(), "line", "lines") +
-                     " written, " + std::to_string(words.leftOut().count) + " left out\n";
+                     " written, " + std::to_string(leftOut) + " left out\n";
     wb::Text list;
     words.write(list);
     return list;
 }
 
-Report Import(const Arguments& arguments) {
-    if (!arguments.force) {
+// A word list written over its own source would destroy it: the same file, also through
+// another name or link, is refused.
+void RefuseToWriteOverTheSource(const wb::ImportSource& source, const std::string& target) {
+    struct stat targetStatus {};
+    if (::stat(target.c_str(), &targetStatus) != 0) return;
+    for (const std::string& path : {source.path, source.dataPath}) {
+        struct stat status {};
+        if (path.empty() || ::stat(path.c_str(), &status) != 0) continue;
+        if (status.st_dev == targetStatus.st_dev && status.st_ino == targetStatus.st_ino)
+            throw ImportFailure(
+                ImportFailure::kUsageError,
+                target + " is the source " + path + " itself; the word list would destroy it");
+    }
+}
+
+Report Import(const Arguments& arguments, bool replace, struct stat* written = nullptr) {
+    if (!replace) {
         struct stat status {};
         if (::lstat(arguments.target.c_str(), &status) == 0)
             throw ImportFailure(ImportFailure::kUsageError,
@@ -189,14 +266,69 @@ Report Import(const Arguments& arguments) {
     if (arguments.full && source.format != wb::ImportSource::Format::kTransList)
         throw ImportFailure(ImportFailure::kUsageError,
                             "--full reads only lists in trans-de-en's format, not " + source.path);
-    // Read everything first: the word list may be the source itself.
+    RefuseToWriteOverTheSource(source, arguments.target);
     Report report;
     const wb::Text list = arguments.full
                               ? ConvertFull(wb::ReadWholeFile(source.path), source.path, report)
                               : ConvertCleaned(source, report);
+    // An empty word list in place of a good one would look like a list to every program.
+    if (report.lines == 0) {
+        std::fputs(report.warnings.c_str(), stderr);
+        throw ImportFailure(ImportFailure::kFailed, "no line of a word list could be made from " +
+                                                        source.path + ", so " + arguments.target +
+                                                        " was not touched");
+    }
     wb::AtomicFile file(arguments.target);
     file.write(list);
-    file.commit(arguments.force);
+    file.commit(replace);
+    if (written != nullptr) *written = file.written();
+    return report;
+}
+
+// Holds an exclusive lock on a folder while alive, so that two updates of the lists in it, by
+// the launcher and the desktop search at the same moment, take turns.
+class FolderLock {
+public:
+    explicit FolderLock(const std::string& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        // Without the folder the import fails and says so; there is nothing to guard. Where
+        // the file system has no locks, the updates run as they come.
+        if (fd_ >= 0 && wb::RetryOnInterrupt([&] { return ::flock(fd_, LOCK_EX); }) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// --update: the word list the launcher and the desktop search keep for the user. Made when
+// there is none and made again when its stamp says an older importer made it, each time with
+// a new stamp; a list that no stamp describes is the user's own and is never touched.
+Report Update(const Arguments& arguments) {
+    const FolderLock lock(wb::FolderOf(arguments.target));
+    const wb::StampedList state = wb::CheckStampedList(arguments.target);
+    if (state == wb::StampedList::kUpToDate) return Report{};
+    if (state == wb::StampedList::kOwn) {
+        Report report;
+        report.warnings = "woerterbuch-import: " + arguments.target +
+                          " exists and no stamp of an import describes it, so it is the "
+                          "user's own list and stays as it is\n";
+        return report;
+    }
+    struct stat written {};
+    Report report = Import(arguments, state == wb::StampedList::kOutdated, &written);
+    const wb::ListStamp stamp =
+        wb::ListStamp::For(written, wb::ResolveSource(arguments.source).path);
+    wb::AtomicFile file(wb::StampPathOf(arguments.target));
+    file.write(stamp.text());
+    file.commit(true);
     return report;
 }
 
@@ -217,9 +349,12 @@ int ListSources() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Once the word list is in place, a reader of the summary that went away changes nothing:
+    // the write fails with EPIPE and is reported.
+    std::signal(SIGPIPE, SIG_IGN);
     Arguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) {
-        std::fputs(kUsage, stderr);
+    if (const auto error = ParseArguments(argc, argv, arguments)) {
+        std::fprintf(stderr, "woerterbuch-import: %s\n%s", error->c_str(), kUsage);
         return ImportFailure::kUsageError;
     }
     if (arguments.help) {
@@ -231,21 +366,25 @@ int main(int argc, char** argv) {
 
     Report report;
     try {
-        report = Import(arguments);
+        report = arguments.update ? Update(arguments) : Import(arguments, arguments.force);
     } catch (const ImportFailure& failure) {
         std::fprintf(stderr, "woerterbuch-import: %s\n", failure.what());
         return failure.status;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr,
+                     "woerterbuch-import: %s: not enough memory to make a word list from it\n",
+                     arguments.source.c_str());
+        return ImportFailure::kFailed;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "woerterbuch-import: %s\n", error.what());
         return ImportFailure::kFailed;
     }
     std::fputs(report.warnings.c_str(), stderr);
-    if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+    // The word list is in place: the import succeeded, whatever happens to its summary.
+    if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
         std::fprintf(stderr,
                      "woerterbuch-import: the word list %s was written, but the summary "
                      "could not be printed: %s\n",
                      arguments.target.c_str(), std::strerror(errno));
-        return ImportFailure::kFailed;
-    }
     return 0;
 }

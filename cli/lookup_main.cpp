@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
     } catch (const BrokenPipe&) {
         return printer.found() ? 0 : 1;
     } catch (const wb::DictionaryIoError& error) {
-        ReportFileError(*path, error.message());
+        ReportFileError(*path, wb::DictionaryIoMessageWithCause(error.number()));
         return 2;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "%s: %s: not enough memory to hold a line of the word list\n",

@@ -1,6 +1,7 @@
 #include "dictionary_io_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace wb {
 
@@ -17,6 +18,18 @@ Text DictionaryIoMessage(int number) {
         case kInvalidNumericInput: return "Ung\xFCltige numerische Eingabe";
         default: return "E/A-Fehler " + std::to_string(number);
     }
+}
+
+Text DictionaryIoMessageWithCause(int number) {
+    Text message = DictionaryIoMessage(number);
+    if (number <= kHostErrorBase) return message;
+    // English, ASCII and the same in every locale, unlike strerror's.
+    if (const char* cause = ::strerrordesc_np(number - kHostErrorBase); cause != nullptr) {
+        message += " (";
+        message += cause;
+        message += ')';
+    }
+    return message;
 }
 
 int DictionaryIoNumberFromErrno(int error) {

@@ -28,6 +28,11 @@ inline constexpr int kHostErrorBase = 1000;
 // The German message for an error number, Windows-1252 bytes.
 [[nodiscard]] Text DictionaryIoMessage(int number);
 
+// The message, followed by the host's own words for a number that stands for a host error, as
+// a log or a terminal shows it: "E/A-Fehler 1040 (Too many levels of symbolic links)". The
+// window shows the message alone.
+[[nodiscard]] Text DictionaryIoMessageWithCause(int number);
+
 // Maps a host errno of a file function onto the number the user sees.
 [[nodiscard]] int DictionaryIoNumberFromErrno(int error);
 

@@ -24,7 +24,12 @@ void SearchDictionary(const Text& query, const SearchOptions& options, Finishing
         SearchDictionary(
             query, options, [&receiver](const ResultLine& line) { receiver.add(line); }, source);
     } catch (...) {
-        receiver.finish();
+        // The error that ended the search is the one to report: should finishing fail too,
+        // that failure is dropped, not the cause.
+        try {
+            receiver.finish();
+        } catch (...) {
+        }
         throw;
     }
     receiver.finish();

@@ -2,6 +2,9 @@
 
 #include <QDBusMetaType>
 
+#include "log.h"
+#include "reply_limits.h"
+
 namespace wb {
 
 namespace {
@@ -34,13 +37,24 @@ QStringList GnomeShellAdaptor::GetSubsearchResultSet(const QStringList& previous
 QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifiers) {
     emit provider_->called();
     QList<QVariantMap> metas;
+    // The Shell asks for the few results it shows; a caller asking for more than one reply
+    // can carry gets what fits.
+    ReplyBudget budget;
     for (const QString& id : identifiers) {
         const std::optional<ProviderResult> result = SearchProvider::describe(id);
         if (!result) continue;
+        // The translation twice: as the name and as clipboardText.
+        if (!budget.take({&id, &result->translation, &result->translation, &result->word})) {
+            LogOnce(
+                QStringLiteral("GetResultMetas asked for more results than one reply can "
+                               "carry; it got those that fit"));
+            break;
+        }
         metas.append(QVariantMap{
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), result->translation},
-            {QStringLiteral("description"), result->line},
+            // What the translation translates, so that the row reads "house  Haus".
+            {QStringLiteral("description"), result->word},
             {QStringLiteral("gicon"), QStringLiteral("woerterbuch")},
             // The Shell copies this itself on activation, also where this program may not.
             {QStringLiteral("clipboardText"), result->translation},
@@ -53,7 +67,14 @@ void GnomeShellAdaptor::ActivateResult(const QString& identifier, const QStringL
                                        uint timestamp) {
     Q_UNUSED(terms);
     Q_UNUSED(timestamp);
-    provider_->activate(identifier);
+    // The Shell copies the clipboardText of the result's meta itself, at the same moment:
+    // copying here too would race it for the X selection, and a window would open beside a
+    // copy already made. Only an id that had no meta, and so nothing to copy, opens the window.
+    if (SearchProvider::describe(identifier)) {
+        emit provider_->called();
+        return;
+    }
+    provider_->startWindow();
 }
 
 void GnomeShellAdaptor::LaunchSearch(const QStringList& terms, uint timestamp) {

@@ -14,9 +14,17 @@ constexpr int kTickMs = 500;
 }  // namespace
 
 int IdleTimeoutMs() {
+    if (qEnvironmentVariableIsEmpty("WOERTERBUCH_IDLE_TIMEOUT")) return kDefaultIdleSeconds * 1000;
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("WOERTERBUCH_IDLE_TIMEOUT", &ok);
-    if (!ok || seconds < 1 || seconds > kLongestIdleSeconds) return kDefaultIdleSeconds * 1000;
+    if (!ok || seconds < 1 || seconds > kLongestIdleSeconds) {
+        LogLine(QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT is '%1', not a whole number of seconds "
+                               "from 1 to %2; ending after the usual %3 s without a call")
+                    .arg(qEnvironmentVariable("WOERTERBUCH_IDLE_TIMEOUT"))
+                    .arg(kLongestIdleSeconds)
+                    .arg(kDefaultIdleSeconds));
+        return kDefaultIdleSeconds * 1000;
+    }
     return seconds * 1000;
 }
 

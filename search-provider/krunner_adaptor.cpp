@@ -38,9 +38,16 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, RemoteAction& act
 }
 
 double Relevance(MatchRank rank, int position) {
-    constexpr double kByRank[] = {1.0, 0.8, 0.6, 0.4};
+    // Below 1, which KRunner's own runners give a name that is the query (an application
+    // called so), and a band for each rank.
+    constexpr double kByRank[] = {0.875, 0.75, 0.5, 0.25};
     constexpr double kStep = 0.005;  // 20 results stay inside their rank's band
     return kByRank[static_cast<int>(rank)] - kStep * position;
+}
+
+QString RowText(const ProviderResult& result) {
+    if (result.word.isEmpty()) return result.translation;
+    return result.word + QStringLiteral(" \u2192 ") + result.translation;
 }
 
 KRunnerAdaptor::KRunnerAdaptor(SearchProvider* provider)
@@ -69,12 +76,11 @@ QList<RemoteMatch> KRunnerAdaptor::Match(const QString& query) {
         const ProviderResult& result = results[i];
         matches.append(RemoteMatch{
             result.id,
-            result.translation,
+            RowText(result),
             QStringLiteral("woerterbuch"),
-            result.rank == MatchRank::EqualField ? kExactMatch : kPossibleMatch,
+            kPossibleMatch,
             Relevance(result.rank, i),
-            QVariantMap{{QStringLiteral("subtext"), result.line},
-                        {QStringLiteral("actions"), QStringList{QString::fromLatin1(kCopyAction)}}},
+            QVariantMap{{QStringLiteral("actions"), QStringList{QString::fromLatin1(kCopyAction)}}},
         });
     }
     return matches;

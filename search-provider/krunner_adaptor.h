@@ -32,13 +32,17 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, RemoteMatch& matc
 QDBusArgument& operator<<(QDBusArgument& argument, const RemoteAction& action);
 const QDBusArgument& operator>>(const QDBusArgument& argument, RemoteAction& action);
 
-// KRunner's match types.
+// KRunner's match type for "something that may match the query": a word of the list is
+// never the one thing the user typed, as an application of that name is (its type is
+// ExactMatch, 100, which sorts before every other type). Run on it copies, as asked.
 inline constexpr int kPossibleMatch = 20;
-inline constexpr int kExactMatch = 100;
 inline constexpr const char* kCopyAction = "copy";
 
 // Relevance in 0 to 1: by rank, and a little less for each result before it.
 double Relevance(MatchRank rank, int position);
+// KRunner shows the subtext on the selected row alone: the row's text names both words,
+// "Haff → bay", so that every row says why it matched.
+QString RowText(const ProviderResult& result);
 
 // org.kde.krunner1, as KRunner's D-Bus runners are called.
 class KRunnerAdaptor : public QDBusAbstractAdaptor {

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusReply>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -16,6 +19,7 @@
 #include "log.h"
 #include "quit_on_signal.h"
 #include "search_provider.h"
+#include "stopping_file_system.h"
 #include "word_list_location.h"
 
 namespace {
@@ -28,10 +32,43 @@ constexpr const char* kUsage =
     "from the word list of the menu entry. D-Bus starts it when asked; it ends\n"
     "itself after some idle time (WOERTERBUCH_IDLE_TIMEOUT seconds, default 30).\n";
 
+// How long calls that reached the program before it gave up its name are still answered.
+constexpr int kLastCallsMs = 250;
+
 bool ChoosesPlatform(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "-platform") == 0) return true;
     return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// Takes the bus name, or says why it could not.
+bool TakeTheName(QDBusConnection& bus) {
+    const QString name = QStringLiteral(WB_SEARCH_BUS_NAME);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid()) {
+        wb::LogLine(
+            QStringLiteral("cannot take the bus name %1: %2").arg(name, reply.error().message()));
+        return false;
+    }
+    if (reply.value() == QDBusConnectionInterface::ServiceRegistered) return true;
+    const QDBusReply<uint> owner = bus.interface()->servicePid(name);
+    wb::LogLine(QStringLiteral("the bus name %1 is taken by another program%2; this one ends")
+                    .arg(name, owner.isValid() ? QStringLiteral(" (process %1)").arg(owner.value())
+                                               : QString()));
+    return false;
+}
+
+// Gives the name up first, so that D-Bus starts a new provider for every later call, and
+// still answers the calls that reached this one before, which would otherwise find no object.
+void LeaveTheBus(QDBusConnection& bus) {
+    if (!bus.isConnected()) return;
+    bus.interface()->unregisterService(QStringLiteral(WB_SEARCH_BUS_NAME));
+    QDeadlineTimer lastCalls(kLastCallsMs);
+    while (!lastCalls.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents,
+                                        static_cast<int>(lastCalls.remainingTime()));
 }
 
 }  // namespace
@@ -57,6 +94,12 @@ int main(int argc, char** argv) {
     arguments.push_back(nullptr);
     QGuiApplication app(count, arguments.data());
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // Qt has taken its own options (-platform, ...) out; the program takes none.
+    if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
+        std::fprintf(stderr, "woerterbuch-search-provider: unknown argument '%s'\n%s",
+                     rest.first().toLocal8Bit().constData(), kUsage);
+        return 2;
+    }
     wb::QuitOnSignal quitOnSignal;
 
     wb::GnomeShellAdaptor::registerTypes();
@@ -65,7 +108,9 @@ int main(int argc, char** argv) {
     const QString programFolder = QCoreApplication::applicationDirPath();
     const std::string listPath = wb::UserWordListPath();
     wb::WordListSetup setup(QFile::decodeName(listPath.c_str()), programFolder);
-    wb::RankedSearch search(listPath);
+    // A search of a long list stops at its next block once SIGTERM came, not at its end.
+    wb::StoppingFileSystem files(wb::HostFileSystem(), wb::QuitWasAsked);
+    wb::RankedSearch search(listPath, files);
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);
@@ -81,11 +126,7 @@ int main(int argc, char** argv) {
         wb::LogLine(QStringLiteral("cannot offer the object " WB_SEARCH_OBJECT_PATH));
         return 1;
     }
-    if (!bus.registerService(QStringLiteral(WB_SEARCH_BUS_NAME))) {
-        wb::LogLine(QStringLiteral("the bus name " WB_SEARCH_BUS_NAME " is taken: %1")
-                        .arg(bus.lastError().message()));
-        return 1;
-    }
+    if (!TakeTheName(bus)) return 1;
 
     // While it holds the clipboard it stays, to hand the translation out when pasted; on
     // the way out Qt gives the clipboard to the session's clipboard manager, if there is one.
@@ -93,5 +134,7 @@ int main(int argc, char** argv) {
     QObject::connect(&provider, &wb::SearchProvider::called, &idle, &wb::IdleExit::touch);
     wb::IdleHeapTrim trim;
     QObject::connect(&provider, &wb::SearchProvider::called, &trim, &wb::IdleHeapTrim::touch);
-    return app.exec();
+    const int status = app.exec();
+    LeaveTheBus(bus);
+    return status;
 }

@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+
 #include <QCoreApplication>
 
 #include "log.h"
@@ -13,14 +16,22 @@ namespace wb {
 namespace {
 
 int signalPipeWriteEnd = -1;
+std::atomic<bool> quitAsked{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
 void OnSignal(int) {
+    // Only async-signal-safe calls here, and errno as the interrupted code left it: a full
+    // pipe (which already holds a wake-up) makes the write fail with EAGAIN.
+    const int interruptedErrno = errno;
+    quitAsked.store(true, std::memory_order_relaxed);
     const char byte = 1;
-    // Only async-signal-safe calls here; a full pipe already holds a wake-up.
     [[maybe_unused]] const ssize_t ignored = ::write(signalPipeWriteEnd, &byte, 1);
+    errno = interruptedErrno;
 }
 
 }  // namespace
+
+bool QuitWasAsked() { return quitAsked.load(std::memory_order_relaxed); }
 
 QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent) {
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {

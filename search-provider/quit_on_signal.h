@@ -19,4 +19,8 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
+// True once SIGTERM or SIGINT came, also while a call still runs and the event loop has not
+// seen it yet; safe to ask from anywhere.
+bool QuitWasAsked();
+
 }  // namespace wb

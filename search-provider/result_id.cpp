@@ -1,6 +1,8 @@
 #include "result_id.h"
 
 #include "cp1252.h"
+#include "log.h"
+#include "reply_limits.h"
 
 namespace wb {
 
@@ -14,7 +16,7 @@ bool NeedsEscape(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0) || byte == '%';
 }
 
-void AppendEscaped(const Text& text, Text& out) {
+void AppendEscaped(std::string_view text, Text& out) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (NeedsEscape(byte)) {
@@ -55,15 +57,21 @@ std::optional<Text> Unescaped(std::string_view text) {
 
 }  // namespace
 
-QString ResultId(const Text& left, const Text& right, TranslationField translation) {
+QString ResultId(std::string_view left, std::string_view right, TranslationField translation) {
     Text id(1, translation == TranslationField::Left ? kLeftIsTranslation : kRightIsTranslation);
-    AppendEscaped(left, id);
+    AppendEscaped(ShortenedBytes(left, kMaxIdFieldBytes), id);
     id += '|';
-    AppendEscaped(right, id);
+    AppendEscaped(ShortenedBytes(right, kMaxIdFieldBytes), id);
     return QString::fromStdString(Cp1252ToUtf8(id));
 }
 
 std::optional<ResultEntry> ParseResultId(const QString& id) {
+    if (id.size() > kMaxIdChars) {
+        LogOnce(
+            QStringLiteral("refused a result id of more than %1 characters, which no result has")
+                .arg(kMaxIdChars));
+        return std::nullopt;
+    }
     const std::optional<Text> exact = Utf8ToCp1252Exactly(id.toStdString());
     if (!exact || exact->empty()) return std::nullopt;
     const Text& bytes = *exact;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include <QString>
 
@@ -21,9 +22,10 @@ struct ResultEntry {
 };
 
 // A D-Bus string holds no NUL and must be UTF-8: control bytes and "%" are written as %XX,
-// every other byte as its Windows-1252 character.
-QString ResultId(const Text& left, const Text& right, TranslationField translation);
-// Nothing for a string that no ResultId made.
+// every other byte as its Windows-1252 character. A field longer than kMaxIdFieldBytes is
+// carried shortened, ending in "…", so that a line of any length gives an id of bounded size.
+QString ResultId(std::string_view left, std::string_view right, TranslationField translation);
+// Nothing for a string that no ResultId made, or one longer than kMaxIdChars.
 std::optional<ResultEntry> ParseResultId(const QString& id);
 
 }  // namespace wb

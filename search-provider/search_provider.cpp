@@ -6,29 +6,39 @@
 #include "cp1252.h"
 #include "dictionary_io_error.h"
 #include "log.h"
+#include "reply_limits.h"
 
 namespace wb {
 
 namespace {
 
-// For display: control characters become blanks.
-QString DisplayText(const Text& text) {
-    QString shown = QString::fromStdString(Cp1252ToShownUtf8(text));
+// For display: control characters become blanks, the bytes Windows-1252 leaves undefined the
+// replacement character as in the window, and a text too long to read in one row is cut short
+// with "…".
+QString DisplayText(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(kMaxShownChars))
+        LogOnce(QStringLiteral("a field of the word list is longer than %1 characters; it is "
+                               "shown shortened with \"…\"")
+                    .arg(kMaxShownChars));
+    // One byte is one character in Windows-1252.
+    QString shown = QString::fromStdString(
+        Cp1252ToShownUtf8(ShortenedBytes(text, static_cast<std::size_t>(kMaxShownChars))));
     for (QChar& c : shown)
         if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
     return shown;
 }
 
-ProviderResult ResultFor(const Text& left, const Text& right, TranslationField translation,
-                         MatchRank rank) {
+ProviderResult ResultFor(std::string_view left, std::string_view right,
+                         TranslationField translation, MatchRank rank) {
     const bool leftIsTranslation = translation == TranslationField::Left;
-    const Text& other = leftIsTranslation ? left : right;
-    const Text& found = leftIsTranslation ? right : left;
+    const std::string_view other = leftIsTranslation ? left : right;
+    const std::string_view found = leftIsTranslation ? right : left;
     // A line with one empty field has nothing to translate to: it shows, and copies, the
     // field it has rather than nothing.
-    const Text& translated = other.empty() ? found : other;
-    return ProviderResult{ResultId(left, right, translation), DisplayText(translated),
-                          DisplayText(right + " : " + left), rank};
+    if (other.empty())
+        return ProviderResult{ResultId(left, right, translation), DisplayText(found), {}, rank};
+    return ProviderResult{ResultId(left, right, translation), DisplayText(other),
+                          DisplayText(found), rank};
 }
 
 }  // namespace
@@ -76,8 +86,8 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
         QSet<QString> ids;
         for (const RankedMatch* match : matches) {
             if (results.size() == kMaxResults) break;
-            ProviderResult result = ResultFor(Text(match->left), Text(match->right),
-                                              match->rank.translation, match->rank.rank);
+            ProviderResult result =
+                ResultFor(match->left, match->right, match->rank.translation, match->rank.rank);
             if (ids.contains(result.id)) continue;
             ids.insert(result.id);
             results.append(std::move(result));
@@ -85,7 +95,8 @@ QList<ProviderResult> SearchProvider::answer(const QString& query, Mode mode) {
     } catch (const DictionaryIoError& error) {
         report(QStringLiteral("cannot read the word list %1: %2")
                    .arg(QFile::decodeName(search_.path().c_str()),
-                        QString::fromStdString(Cp1252ToUtf8(error.message()))));
+                        QString::fromStdString(
+                            Cp1252ToUtf8(DictionaryIoMessageWithCause(error.number())))));
         return {};
     } catch (const std::bad_alloc&) {
         search_.forget();

@@ -12,11 +12,12 @@
 
 namespace wb {
 
-// One result as the desktop shows it.
+// One result as the desktop shows it; each text at most kMaxShownChars long.
 struct ProviderResult {
     QString id;
-    QString translation;  // the field the query was not found in
-    QString line;         // the whole result line, "RightPart : LeftPart"
+    QString translation;  // the field the query was not found in, as shown and copied
+    QString word;         // the field it was found in, which `translation` translates; empty
+                          // when the line has no other field, and so `translation` is it
     MatchRank rank;
 };
 

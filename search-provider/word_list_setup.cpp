@@ -2,15 +2,20 @@
 
 #include <sys/stat.h>
 
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace wb {
 
 namespace {
 
 constexpr const char* kDefaultSource = "/usr/share/trans/de-en";
+// Beside the list, as woerterbuch-import --update names its stamp.
+constexpr const char* kStampSuffix = ".stamp";
 constexpr int kImportTimeoutMs = 120 * 1000;
 
 bool SomethingIsAt(const QString& path) {
@@ -18,23 +23,79 @@ bool SomethingIsAt(const QString& path) {
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+QString SourcePath() {
+    return qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
+               ? QString::fromLatin1(kDefaultSource)
+               : qEnvironmentVariable("WOERTERBUCH_IMPORT_SOURCE");
+}
+
+bool IsReadableFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isReadable();
+}
+
+// Makes `folder` and the folders above it that are missing, each the user's alone, as for
+// XDG_DATA_HOME itself. Empty when it is there, else the system's reason.
+QString MakeFolders(const QString& folder) {
+    const std::string path = QFile::encodeName(folder).toStdString();
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != '/') continue;
+        const std::string part = path.substr(0, end);
+        if (::mkdir(part.c_str(), 0700) == 0) continue;
+        int error = errno;
+        struct stat status {};
+        if (error == EEXIST) {
+            if (::stat(part.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) continue;
+            error = ENOTDIR;
+        }
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+    return {};
+}
+
 }  // namespace
 
-WordListSetup::WordListSetup(QString listPath, QString programFolder)
-    : listPath_(std::move(listPath)), programFolder_(std::move(programFolder)) {}
+bool WordListSetup::Look::operator==(const Look& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           mode == other.mode && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+           changed.tv_nsec == other.changed.tv_nsec;
+}
 
-QString WordListSetup::ensureList() const {
-    if (listPath_.isEmpty())
-        return QStringLiteral(
-            "HOME is not set to an absolute path, so there is no folder for "
-            "the word list");
-    if (SomethingIsAt(listPath_)) return {};
+WordListSetup::WordListSetup(QString listPath, QString programFolder,
+                             std::chrono::milliseconds retryAfter)
+    : listPath_(std::move(listPath)),
+      programFolder_(std::move(programFolder)),
+      retryAfter_(retryAfter) {}
 
-    const QString source = qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
-                               ? QString::fromLatin1(kDefaultSource)
-                               : qEnvironmentVariable("WOERTERBUCH_IMPORT_SOURCE");
-    const QFileInfo sourceInfo(source);
-    if (!sourceInfo.isFile() || !sourceInfo.isReadable())
+WordListSetup::Look WordListSetup::LookAt(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
+    return Look{status.st_dev,  status.st_ino,  status.st_size,
+                status.st_mode, status.st_mtim, status.st_ctim};
+}
+
+WordListSetup::Look WordListSetup::folderLook() const {
+    QFileInfo folder(QFileInfo(listPath_).absolutePath());
+    while (!folder.exists() && !folder.isRoot()) folder = QFileInfo(folder.absolutePath());
+    return LookAt(folder.absoluteFilePath());
+}
+
+bool WordListSetup::runImport(const QString& source) const {
+    QProcess process;
+    // Its summary and warnings belong in this program's log.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    // --update never replaces a list that is the user's, nor one another start has just made.
+    process.start(programFolder_ + QStringLiteral("/woerterbuch-import"),
+                  {QStringLiteral("--update"), QStringLiteral("--"), source, listPath_});
+    const bool finished = process.waitForFinished(kImportTimeoutMs);
+    if (!finished) process.kill();
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString WordListSetup::makeList(const QString& source) const {
+    if (!IsReadableFile(source))
         return QStringLiteral(
                    "there is no word list %1 yet, and the German-English list %2 to "
                    "make one from is missing; install the package trans-de-en or "
@@ -44,23 +105,41 @@ QString WordListSetup::ensureList() const {
     if (!QFileInfo(import).isExecutable())
         return QStringLiteral("the import program %1 is missing").arg(import);
 
-    // Folders made here hold the user's own data: theirs alone.
     const QString folder = QFileInfo(listPath_).absolutePath();
-    const mode_t previousMask = ::umask(077);
-    const bool made = QDir().mkpath(folder);
-    ::umask(previousMask);
-    if (!made) return QStringLiteral("cannot create the folder %1").arg(folder);
-
-    QProcess process;
-    // Its summary and warnings belong in this program's log.
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    // Without --force it never replaces a list another start has put there meanwhile.
-    process.start(import, {QStringLiteral("--"), source, listPath_});
-    const bool finished = process.waitForFinished(kImportTimeoutMs);
-    if (!finished) process.kill();
+    if (const QString why = MakeFolders(folder); !why.isEmpty())
+        return QStringLiteral("cannot create the folder %1: %2").arg(folder, why);
+    runImport(source);
     if (SomethingIsAt(listPath_)) return {};
     return QStringLiteral("the import of %1 into %2 failed").arg(source, listPath_);
+}
+
+QString WordListSetup::ensureList() const {
+    if (listPath_.isEmpty())
+        return QStringLiteral(
+            "HOME is not set to an absolute path, so there is no folder for "
+            "the word list");
+    const QString source = SourcePath();
+    if (SomethingIsAt(listPath_)) {
+        failure_.reset();
+        // A list this program or the launcher made follows a newer importer; once a run is
+        // enough, since the importer is only replaced by an update of the package.
+        if (!updateAsked_) {
+            updateAsked_ = true;
+            if (SomethingIsAt(listPath_ + QLatin1String(kStampSuffix)) && IsReadableFile(source) &&
+                QFileInfo(programFolder_ + QStringLiteral("/woerterbuch-import")).isExecutable())
+                runImport(source);
+        }
+        return {};
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (failure_ && now - failure_->at < retryAfter_ && failure_->source == LookAt(source) &&
+        failure_->folder == folderLook())
+        return failure_->reason;
+    const QString problem = makeList(source);
+    updateAsked_ = problem.isEmpty();
+    if (problem.isEmpty()) failure_.reset();
+    else failure_ = Failure{problem, now, LookAt(source), folderLook()};
+    return problem;
 }
 
 }  // namespace wb

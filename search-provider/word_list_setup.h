@@ -1,23 +1,65 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QString>
+#include <chrono>
+#include <optional>
 
 namespace wb {
 
 // Makes the user's word list on first use, as the menu entry's launcher does: when there is
 // nothing at `listPath`, Debian's German-English list (or WOERTERBUCH_IMPORT_SOURCE) is
-// imported there by the woerterbuch-import installed beside this program. Whatever is at
-// `listPath` already, a dangling link included, is never touched.
+// imported there by the woerterbuch-import installed beside this program, with --update,
+// which leaves a stamp beside the list. A list with a stamp is handed to the import once per
+// run of this program too, which makes it again when the installed importer is newer than the
+// one that made it. Whatever is at `listPath` without a stamp, a dangling link included, is
+// never touched.
+//
+// An import that fails is not tried again at every key typed: until the source or the
+// list's folder changes, or `retryAfter` has passed, the same reason is given at once.
 class WordListSetup {
 public:
-    WordListSetup(QString listPath, QString programFolder);
+    static constexpr std::chrono::milliseconds kRetryAfter{60 * 1000};
+
+    WordListSetup(QString listPath, QString programFolder,
+                  std::chrono::milliseconds retryAfter = kRetryAfter);
 
     // Empty when the list is there (or was just made), otherwise why it is not.
     QString ensureList() const;
 
 private:
+    // What a file or folder looked like: a new one, or a change to it, shows as a difference.
+    struct Look {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        mode_t mode = 0;
+        struct timespec modified {};
+        struct timespec changed {};
+        bool operator==(const Look& other) const;
+    };
+    struct Failure {
+        QString reason;
+        std::chrono::steady_clock::time_point at;
+        Look source;
+        Look folder;
+    };
+
+    static Look LookAt(const QString& path);
+    // The list's folder, or where it is missing, the nearest folder above it that is there.
+    Look folderLook() const;
+    QString makeList(const QString& source) const;
+    // Runs the import with --update; true when it ended well.
+    bool runImport(const QString& source) const;
+
     QString listPath_;
     QString programFolder_;
+    std::chrono::milliseconds retryAfter_;
+    // What this program learnt about the list while it runs: the methods stay const for the
+    // searches that ask.
+    mutable std::optional<Failure> failure_;
+    mutable bool updateAsked_ = false;
 };
 
 }  // namespace wb

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cp1252.h"
 
@@ -45,9 +46,24 @@ Text ErrorDialogText(const Text& message) {
     return message;
 }
 
+const char* PlatformForSession(const char* chosenPlatform, const char* waylandDisplay,
+                               const char* display) {
+    const auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
+    if (set(chosenPlatform) || !set(waylandDisplay) || !set(display)) return nullptr;
+    return "xcb";
+}
+
 ProgramNameOnly::ProgramNameOnly(const char* programName)
     : name_(programName != nullptr && *programName != '\0' ? programName : "woerterbuch"),
-      argv_{name_.data(), nullptr} {}
+      argv_{name_.data(), nullptr, nullptr, nullptr} {
+    const char* platform = PlatformForSession(
+        std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    if (platform == nullptr) return;
+    platform_ = platform;
+    argv_[1] = platformOption_.data();
+    argv_[2] = platform_.data();
+    argc_ = 3;
+}
 
 TApplication::TApplication(const char* programName)
     : ProgramNameOnly(programName),

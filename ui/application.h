@@ -17,17 +17,28 @@ namespace wb {
 // message is not empty and its last byte sorts after "." (so "!" and ")" get none).
 [[nodiscard]] Text ErrorDialogText(const Text& message);
 
-// The command line Qt is handed: the program's name alone. Qt reads options of its own from
-// the command line (caption, geometry, layout direction, platform, ...); the program takes
-// none, so none may reach it. Qt keeps these until the application ends.
+// The window system the window runs on when the user chose none (QT_QPA_PLATFORM empty): in
+// a Wayland session that has Xwayland (DISPLAY set too) it is X11, where the window manager
+// centres and frames the window; a Wayland client can place itself nowhere, and Qt would draw
+// a title bar of its own. Nothing, leaving the choice to Qt, otherwise.
+[[nodiscard]] const char* PlatformForSession(const char* chosenPlatform, const char* waylandDisplay,
+                                             const char* display);
+
+// The command line Qt is handed: the program's name alone, and the platform PlatformForSession
+// gives, if any. Qt reads options of its own from the command line (caption, geometry, layout
+// direction, platform, ...); the program takes none, so none may reach it. Given here rather
+// than in the environment, so that the programs the window starts (a browser) choose their
+// own. Qt keeps these until the application ends.
 class ProgramNameOnly {
 protected:
     // No name, as after an exec with an empty argument list, gives the program's usual one.
     explicit ProgramNameOnly(const char* programName);
 
     std::string name_;
+    std::string platformOption_ = "-platform";
+    std::string platform_;
     int argc_ = 1;
-    char* argv_[2];
+    char* argv_[4];
 };
 
 // The application object: owns the event loop, knows the title and turns an error escaping an

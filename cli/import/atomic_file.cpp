@@ -47,13 +47,6 @@ private:
     sigset_t previous_;
 };
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 void RememberForSignals(const std::string& path) {
     std::memcpy(pathToRemoveOnSignal, path.c_str(), path.size() + 1);
     pathToRemoveOnSignalSet = 1;
@@ -73,6 +66,13 @@ bool LacksUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 }  // namespace
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
 
 AtomicFile::AtomicFile(const std::string& target, Way way)
     : target_(target), folder_(FolderOf(target)) {
@@ -187,6 +187,7 @@ void AtomicFile::commit(bool replace) {
     if (::fsync(fd_) != 0) FailWithError("cannot write " + target_, errno);
     if (unnamed_) linkUnnamed(replace);
     else renameNamed(replace);
+    if (::fstat(fd_, &written_) != 0) FailWithError("cannot read the status of " + target_, errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) FailWithError("cannot write " + target_, errno);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,9 @@ public:
     // left alone and ImportFailure with the usage status says so.
     void commit(bool replace);
 
+    // After commit: the status of the file now at `target`.
+    const struct stat& written() const { return written_; }
+
 private:
     void open(Way way);
     void linkUnnamed(bool replace);
@@ -42,7 +47,11 @@ private:
     std::string temporaryPath_;  // the named file, while it exists
     int fd_ = -1;
     bool unnamed_ = false;
+    struct stat written_ {};
 };
+
+// The folder `path` is in: "." for a bare name.
+std::string FolderOf(const std::string& path);
 
 // Makes SIGHUP, SIGINT, SIGQUIT and SIGTERM remove a named temporary file before they end the
 // process (signals the caller ignores stay ignored), and ignores SIGXFSZ, so that a file-size

@@ -9,23 +9,60 @@ namespace wb {
 namespace {
 constexpr std::string_view kTransSynonymSeparator = "; ";
 constexpr std::string_view kFreeDictSynonymSeparator = ", ";
+constexpr std::uint8_t kLastPlace = UINT8_MAX;
+constexpr std::uint64_t kMost16Bits = 0xFFFF;
+constexpr std::uint64_t kMost24Bits = 0xFFFFFF;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Some FreeDict dictionaries made from Wiktionary keep the target of a link after its word
+// ("zig#zig", "kaki#Adjektiv_2"): the word stays, "#" and the target up to the next blank go.
+std::string WithoutLinkTargets(std::string text) {
+    std::size_t at = 0;
+    while ((at = text.find('#', at)) != std::string::npos) {
+        std::size_t end = at + 1;
+        while (end < text.size() && !IsBlank(text[end])) ++end;
+        if (at == 0 || IsBlank(text[at - 1]) || end == at + 1) {
+            at = end;
+            continue;
+        }
+        text.erase(at, end - at);
+    }
+    return text;
+}
 }  // namespace
 
+void LeftOutPairs::add(const std::string& source) {
+    ++count;
+    if (firstSources.size() < kSourcesNamed &&
+        std::find(firstSources.begin(), firstSources.end(), source) == firstSources.end())
+        firstSources.push_back(source);
+}
+
 void CleanedWordList::addPairs(const std::vector<std::string>& left,
-                               const std::vector<std::string>& right, const std::string& source) {
-    for (const std::string& l : left) {
-        for (const std::string& r : right) {
-            switch (builder_.add(l, r)) {
-                case WordListBuilder::Added::kDuplicate: ++duplicates_; break;
-                case WordListBuilder::Added::kLeftOut: {
-                    ++leftOut_.count;
-                    auto& named = leftOut_.firstSources;
-                    if (named.size() < LeftOutPairs::kSourcesNamed &&
-                        std::find(named.begin(), named.end(), source) == named.end())
-                        named.push_back(source);
-                    break;
-                }
+                               const std::vector<std::string>& right, const std::string& source,
+                               const std::vector<std::uint8_t>* places, PlacesOf placesOf) {
+    if (left.empty() || right.empty()) return;
+    strength_.addSubEntry(left, right);
+    std::size_t pairs = 0;
+    for (std::size_t l = 0; l < left.size(); ++l) {
+        for (std::size_t r = 0; r < right.size(); ++r) {
+            if (pairs++ == kMostPairsPerSubEntry) {
+                cutSubEntries_.add(source);
+                return;
+            }
+            switch (builder_.add(left[l], right[r])) {
                 case WordListBuilder::Added::kNew:
+                    pairOfLine_.push_back(strength_.pairOf(l, r));
+                    placeOfLine_.push_back(places == nullptr             ? 0
+                                           : placesOf == PlacesOf::kLeft ? (*places)[l]
+                                                                         : (*places)[r]);
+                    break;
+                case WordListBuilder::Added::kDuplicate: ++duplicates_; break;
+                case WordListBuilder::Added::kNotInWindows1252:
+                    notInWindows1252_.add(source);
+                    break;
+                case WordListBuilder::Added::kBreaksLine: breakingTheLine_.add(source); break;
                 case WordListBuilder::Added::kEmpty: break;
             }
         }
@@ -47,9 +84,30 @@ void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslation
     std::vector<std::string> translations;
     for (const std::string_view line : article.translationLines)
         for (std::string& synonym : CleanSynonyms(line, kFreeDictSynonymSeparator))
-            translations.push_back(std::move(synonym));
-    if (germanTranslations) addPairs(translations, headword, word);
-    else addPairs(headword, translations, word);
+            translations.push_back(WithoutLinkTargets(std::move(synonym)));
+    // The article gives the main sense first, and in a sense the main synonym first.
+    std::vector<std::uint8_t> places;
+    for (std::size_t place = 0; place < translations.size(); ++place)
+        places.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(place, kLastPlace)));
+    translationsOnTheLeft_ = germanTranslations;
+    if (germanTranslations) addPairs(translations, headword, word, &places, PlacesOf::kLeft);
+    else addPairs(headword, translations, word, &places, PlacesOf::kRight);
+}
+
+void CleanedWordList::write(Text& out) const {
+    const std::vector<PairStrength::Counts> counts = strength_.counts();
+    std::vector<std::uint64_t> keys(builder_.size());
+    for (std::size_t line = 0; line < keys.size(); ++line) {
+        PairStrength::Counts pair;
+        if (pairOfLine_[line] != PairStrength::kNoPair) pair = counts[pairOfLine_[line]];
+        const std::uint64_t together = std::min<std::uint64_t>(pair.together, kMost16Bits);
+        const std::uint64_t shared = std::min<std::uint64_t>(
+            translationsOnTheLeft_ ? pair.leftWord : pair.rightWord, kMost16Bits);
+        const std::uint64_t length = std::min<std::uint64_t>(builder_.length(line), kMost24Bits);
+        keys[line] = (kMost16Bits - together) << 48 | std::uint64_t{placeOfLine_[line]} << 40 |
+                     (kMost16Bits - shared) << 24 | length;
+    }
+    builder_.write(out, keys);
 }
 
 }  // namespace wb

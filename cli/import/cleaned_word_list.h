@@ -1,29 +1,45 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "freedict_reader.h"
+#include "pair_strength.h"
 #include "text.h"
 #include "trans_list_reader.h"
 #include "word_list_builder.h"
 
 namespace wb {
 
-// The pairs left out because a field holds a character the word list cannot hold.
+// Pairs of one kind that an import left out, and where the first came from.
 struct LeftOutPairs {
     static constexpr std::size_t kSourcesNamed = 5;
 
     std::size_t count = 0;
     std::vector<std::string> firstSources;  // "line 12" or a headword, each once, at most 5
+
+    void add(const std::string& source);
 };
 
 // The default word list: every sub-entry turned into the pairs a search can hit exactly. Each
 // German synonym is paired with each synonym of the translation, all without their notes
 // (see note_cleaning.h); a synonym that is empty without them is left out.
+//
+// The lines are written strongest pair first (see PairStrength): for any word the search
+// then meets its main translation before a rare one. Lines that tie, and those that are no
+// pair of single words, follow by where the translation stands in its FreeDict article (the
+// main sense first, in a sense the main synonym first), then by how many sub-entries hold the
+// translation's word (one that many headwords share is a common word), then the shortest
+// first, so that a word comes before its compounds and phrases, then in the order they came.
+// The same source gives the same bytes.
 class CleanedWordList {
 public:
+    // Real sub-entries pair at most a few hundred synonyms; a line made to pair thousands with
+    // thousands would fill the memory with millions of lines.
+    static constexpr std::size_t kMostPairsPerSubEntry = 10000;
+
     // A trans-de-en sub-entry pair: synonyms are separated by "; ".
     void add(const SubEntryPair& pair);
     // A FreeDict article: the headword against each translation, translations separated by
@@ -32,17 +48,35 @@ public:
 
     std::size_t lines() const { return builder_.size(); }
     std::size_t duplicates() const { return duplicates_; }
-    const LeftOutPairs& leftOut() const { return leftOut_; }
+    // Pairs with a character Windows-1252 cannot hold (or malformed UTF-8).
+    const LeftOutPairs& notInWindows1252() const { return notInWindows1252_; }
+    // Pairs with a byte that would break the word list's line: "|" on the left, CR, LF,
+    // Ctrl-Z or NUL.
+    const LeftOutPairs& breakingTheLine() const { return breakingTheLine_; }
+    // Sub-entries of which only the first kMostPairsPerSubEntry pairs were taken.
+    const LeftOutPairs& cutSubEntries() const { return cutSubEntries_; }
 
-    void write(Text& out) const { builder_.write(out); }
+    void write(Text& out) const;
 
 private:
+    // Which side's fields the places in the article belong to.
+    enum class PlacesOf { kLeft, kRight };
+
     void addPairs(const std::vector<std::string>& left, const std::vector<std::string>& right,
-                  const std::string& source);
+                  const std::string& source, const std::vector<std::uint8_t>* places = nullptr,
+                  PlacesOf placesOf = PlacesOf::kRight);
 
     WordListBuilder builder_;
+    PairStrength strength_;
+    std::vector<std::uint32_t> pairOfLine_;  // by line number
+    // By line number: where the translation stands in its FreeDict article, 0 for the first
+    // synonym of the first sense; 0 for trans-de-en.
+    std::vector<std::uint8_t> placeOfLine_;
     std::size_t duplicates_ = 0;
-    LeftOutPairs leftOut_;
+    bool translationsOnTheLeft_ = false;  // FreeDict with German translations
+    LeftOutPairs notInWindows1252_;
+    LeftOutPairs breakingTheLine_;
+    LeftOutPairs cutSubEntries_;
 };
 
 }  // namespace wb

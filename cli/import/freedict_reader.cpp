@@ -26,13 +26,38 @@ bool IsDescription(std::string_view headword) {
     return headword.starts_with("00database") || headword.starts_with("00-database");
 }
 
-// The text after a leading sense number "12. ", or npos when there is none.
-std::size_t SenseNumberEnd(std::string_view line) {
+struct SenseNumber {
+    std::size_t number;
+    std::size_t textStart;  // 0 when the line has no number
+};
+
+// The leading sense number "12. " of a line and where its text starts.
+SenseNumber LeadingSenseNumber(std::string_view line) {
     std::size_t i = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
-    if (i == 0 || i + 1 >= line.size() || line[i] != '.' || line[i + 1] != ' ')
-        return std::string_view::npos;
-    return i + 2;
+    std::size_t number = 0;
+    while (i < line.size() && i < 9 && line[i] >= '0' && line[i] <= '9')
+        number = number * 10 + static_cast<std::size_t>(line[i++] - '0');
+    if (i == 0 || i + 1 >= line.size() || line[i] != '.' || line[i + 1] != ' ') return {0, 0};
+    return {number, i + 2};
+}
+
+// The length of `line` without the number of the next sense that some dictionaries leave at
+// its end ("1. maison 2.", then the definition of sense 1 and " 3." alone): " N+1." after
+// sense N, and " 2." that opens the numbered sub-senses of a sense ("2. but 2."). Another
+// number at the end ("I'm 15.") is text.
+std::size_t WithoutNextSenseNumber(std::string_view line, std::size_t senseNumber) {
+    if (!line.ends_with('.')) return line.size();
+    std::size_t start = line.size() - 1;
+    while (start > 0 && line[start - 1] >= '0' && line[start - 1] <= '9') --start;
+    if (start == line.size() - 1 || start < 2 || line[start - 1] != ' ') return line.size();
+    const std::string_view digits = line.substr(start, line.size() - 1 - start);
+    if (digits.size() > 9 || digits.front() == '0') return line.size();
+    std::size_t next = 0;
+    for (const char c : digits) next = next * 10 + static_cast<std::size_t>(c - '0');
+    if (next != 2 && next != senseNumber + 1) return line.size();
+    std::size_t end = start - 1;
+    while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+    return end;
 }
 
 bool IsTranslationLine(std::string_view line) {
@@ -57,12 +82,10 @@ FreeDictArticle ParseFreeDictArticle(std::string_view article) {
             continue;
         }
         if (!IsTranslationLine(line)) continue;
-        const std::size_t senseEnd = SenseNumberEnd(line);
-        if (senseEnd != std::string_view::npos) {
-            line.remove_prefix(senseEnd);
-        } else if (!parsed.translationLines.empty()) {
-            continue;
-        }
+        const SenseNumber sense = LeadingSenseNumber(line);
+        if (sense.textStart == 0 && !parsed.translationLines.empty()) continue;
+        line.remove_prefix(sense.textStart);
+        line = line.substr(0, WithoutNextSenseNumber(line, std::max<std::size_t>(sense.number, 1)));
         parsed.translationLines.push_back(line);
     }
     return parsed;
@@ -92,11 +115,13 @@ void FreeDictReader::read(const Sink& sink) {
         std::optional<std::size_t> offset, length;
         if (tab2 != std::string_view::npos) {
             if (IsDescription(line.substr(0, tab1))) continue;
+            ++counts_.indexLines;
             offset = DictdNumber(line.substr(tab1 + 1, tab2 - tab1 - 1));
             std::string_view lengthDigits = line.substr(tab2 + 1);
             if (!lengthDigits.empty() && lengthDigits.back() == '\r') lengthDigits.remove_suffix(1);
             length = DictdNumber(lengthDigits);
         }
+        if (tab2 == std::string_view::npos) ++counts_.indexLines;
         if (!offset || !length || *offset > data_.size() || *length > data_.size() - *offset) {
             countBroken(lineNumber);
             continue;

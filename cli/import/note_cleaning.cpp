@@ -128,7 +128,7 @@ std::vector<std::string_view> SplitOutsideNotes(std::string_view text, std::stri
         const std::size_t noteEnd = notes.noteEnd(i);
         if (noteEnd != std::string_view::npos) {
             i = noteEnd;
-        } else if (text.substr(i).starts_with(separator)) {
+        } else if (text[i] == separator.front() && text.substr(i).starts_with(separator)) {
             pieces.push_back(text.substr(start, i - start));
             i += separator.size();
             start = i;

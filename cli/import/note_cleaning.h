@@ -17,7 +17,7 @@ namespace wb {
 // "{", "[" or "(" that is never closed opens a note that runs to the end of the text.
 std::size_t NoteEnd(std::string_view text, std::size_t at);
 
-// `text` cut at every `separator` that stands outside the notes.
+// `text` cut at every `separator` (not empty) that stands outside the notes.
 std::vector<std::string_view> SplitOutsideNotes(std::string_view text, std::string_view separator);
 
 // `field` without its notes; runs of blanks left behind become one blank, and the blanks at

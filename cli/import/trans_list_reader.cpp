@@ -36,6 +36,7 @@ void TransListReader::readLine(std::string_view line) {
     if (lineNumber == 1 && line.starts_with(kByteOrderMark))
         line.remove_prefix(kByteOrderMark.size());
     if (Trimmed(line).empty() || line.front() == '#') return;
+    ++counts_.dataLines;
 
     const auto separator = line.find(kSideSeparator);
     if (separator == std::string_view::npos) {

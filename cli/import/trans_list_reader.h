@@ -12,6 +12,7 @@ namespace wb {
 // What the reader skipped, for the warnings.
 struct TransListCounts {
     std::size_t sourceLines = 0;
+    std::size_t dataLines = 0;                  // neither comment nor blank
     std::size_t linesWithoutSeparator = 0;      // neither comment, blank nor " :: "
     std::size_t firstLineWithoutSeparator = 0;  // its line number, 0 when none
     std::size_t linesWithUnequalCounts = 0;     // their surplus sub-entries were skipped

@@ -1,9 +1,11 @@
 #include "word_list_builder.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "cp1252.h"
+#include "fnv_hash.h"
 
 namespace wb {
 
@@ -35,8 +37,8 @@ std::string PlainlySpelled(std::string_view utf8) {
     return plain;
 }
 
-// Appends `utf8` as Windows-1252; false when a character cannot be held or would break a line.
-bool AppendField(std::string_view utf8, bool left, Text& out) {
+// Appends `utf8` as Windows-1252; kNew when it could, else why not.
+WordListBuilder::Added AppendField(std::string_view utf8, bool left, Text& out) {
     const std::size_t start = out.size();
     bool ascii = true;
     for (const char c : utf8) ascii &= static_cast<unsigned char>(c) < 0x80;
@@ -45,21 +47,16 @@ bool AppendField(std::string_view utf8, bool left, Text& out) {
     } else {
         std::size_t replaced = 0;
         out += Utf8ToCp1252(PlainlySpelled(utf8), &replaced);
-        if (replaced > 0) return false;
+        if (replaced > 0) return WordListBuilder::Added::kNotInWindows1252;
     }
     for (std::size_t i = start; i < out.size(); ++i) {
         const char c = out[i];
-        if (c == '\r' || c == '\n' || c == '\x1A' || (left && c == '|')) return false;
+        if (c == '\r' || c == '\n' || c == '\x1A' || c == '\0' || (left && c == '|'))
+            return WordListBuilder::Added::kBreaksLine;
     }
-    return true;
+    return WordListBuilder::Added::kNew;
 }
 
-// FNV-1a: the lines are short, and it spreads them well enough.
-std::uint32_t HashOf(std::string_view text) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
-}
 }  // namespace
 
 void WordListBuilder::grow() {
@@ -76,12 +73,17 @@ void WordListBuilder::grow() {
 WordListBuilder::Added WordListBuilder::add(std::string_view left, std::string_view right) {
     if (left.empty() || right.empty()) return Added::kEmpty;
     const std::size_t start = bytes_.size();
-    if (!AppendField(left, true, bytes_) || (bytes_ += '|', !AppendField(right, false, bytes_))) {
+    Added added = AppendField(left, true, bytes_);
+    if (added == Added::kNew) {
+        bytes_ += '|';
+        added = AppendField(right, false, bytes_);
+    }
+    if (added != Added::kNew) {
         bytes_.resize(start);
-        return Added::kLeftOut;
+        return added;
     }
     const std::string_view line(bytes_.data() + start, bytes_.size() - start);
-    const std::uint32_t hash = HashOf(line);
+    const std::uint32_t hash = FnvHash(line);
     if (lines_.size() * 2 >= slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
@@ -99,21 +101,15 @@ WordListBuilder::Added WordListBuilder::add(std::string_view left, std::string_v
     return Added::kNew;
 }
 
-void WordListBuilder::write(Text& out) const {
-    // A counting sort by length keeps lines of equal length in their order.
-    std::vector<std::size_t> firstOfLength;
-    for (const Line& line : lines_) {
-        if (line.length + 2 > firstOfLength.size()) firstOfLength.resize(line.length + 2, 0);
-        ++firstOfLength[line.length + 1];
-    }
-    for (std::size_t length = 1; length < firstOfLength.size(); ++length)
-        firstOfLength[length] += firstOfLength[length - 1];
-    std::vector<std::uint32_t> ordered(lines_.size());
+void WordListBuilder::write(Text& out, const std::vector<std::uint64_t>& keys) const {
+    if (keys.size() != lines_.size()) throw std::logic_error("one key per line");
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered(lines_.size());
     for (std::uint32_t index = 0; index < lines_.size(); ++index)
-        ordered[firstOfLength[lines_[index].length]++] = index;
+        ordered[index] = {keys[index], index};
+    std::sort(ordered.begin(), ordered.end());
 
     out.reserve(out.size() + bytes_.size() + 2 * lines_.size());
-    for (const std::uint32_t index : ordered) {
+    for (const auto& [key, index] : ordered) {
         out += text(lines_[index]);
         out += "\r\n";
     }

@@ -10,24 +10,27 @@
 namespace wb {
 
 // Collects the cleaned pairs of an import and writes them as word-list lines "Left|Right" in
-// Windows-1252, each ended by CR LF: every pair once, the shortest lines first and lines of
-// equal length in the order their pairs first came. The search delivers in file order, so a
-// word comes before its compounds and phrases.
+// Windows-1252, each ended by CR LF: every pair once, in the order the caller ranks them.
 class WordListBuilder {
 public:
-    enum class Added { kNew, kDuplicate, kEmpty, kLeftOut };
+    enum class Added { kNew, kDuplicate, kEmpty, kNotInWindows1252, kBreaksLine };
 
-    // Takes two UTF-8 fields. A pair with a character Windows-1252 cannot hold, malformed UTF-8,
-    // a CR, LF or Ctrl-Z, or a "|" in the left field is left out: a "?" or a broken line in the
-    // word list would be a wrong word. A pair with an empty field is not added either. The
+    // Takes two UTF-8 fields. A pair with a character Windows-1252 cannot hold or malformed
+    // UTF-8 is left out (kNotInWindows1252), and so is one with a byte that would break its
+    // line: a CR, LF, Ctrl-Z or NUL, or a "|" in the left field (kBreaksLine). A "?" or a broken
+    // line in the word list would be a wrong word. A pair with an empty field is not added
+    // either. The
     // Dutch "ij" ligature, the Unicode hyphens and the narrow no-break space are spelled with
     // the letters, the hyphen-minus and the blank Windows-1252 has.
     Added add(std::string_view left, std::string_view right);
 
+    // The lines, numbered from 0 in the order their pairs first came.
     std::size_t size() const { return lines_.size(); }
+    std::uint32_t length(std::size_t line) const { return lines_[line].length; }
 
-    // Appends the lines in their order to `out`.
-    void write(Text& out) const;
+    // Appends the lines to `out`, ordered by `keys` (one per line, by number), the lowest
+    // first; lines of equal keys in the order their pairs first came.
+    void write(Text& out, const std::vector<std::uint64_t>& keys) const;
 
 private:
     struct Line {

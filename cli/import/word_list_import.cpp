@@ -27,7 +27,7 @@ void WordListConverter::appendSubEntry(std::string_view subEntry, bool german) {
     }
     for (std::size_t i = start; i < out.size(); ++i) {
         const char c = out[i];
-        if (c == '\r' || c == '\x1A' || (german && c == '|')) {
+        if (c == '\r' || c == '\x1A' || c == '\0' || (german && c == '|')) {
             out[i] = '?';
             ++charactersReplaced_;
         }

@@ -14,9 +14,10 @@ namespace wb {
 //
 // Characters Windows-1252 cannot hold and malformed UTF-8 become "?" (wb::Utf8ToCp1252), and so
 // do bytes that would break the word list: "|" in the German sub-entry (it would move the field
-// separator), CR (it ends a word-list line) and Ctrl-Z (it ends the word list's data) on either
-// side. A "|" in the English sub-entry stays: it belongs to the right part. Every replacement
-// is counted in charactersReplaced. A pair with one empty side is written ("|house").
+// separator), CR (it ends a word-list line), Ctrl-Z (it ends the word list's data) and NUL (no
+// word holds one) on either side. A "|" in the English sub-entry stays: it belongs to the right
+// part. Every replacement is counted in charactersReplaced. A pair with one empty side is written
+// ("|house").
 class WordListConverter {
 public:
     WordListConverter();

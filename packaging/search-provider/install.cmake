@@ -10,16 +10,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${wb_app_id}.search-provider.ini
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/krunner/${wb_app_id}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/krunner/dbusplugins)
 
-# The service names the program by its absolute path under the prefix the install is made
-# for, which `cmake --install --prefix` may change after configuring: so it is written at
-# install time.
-set(wb_service_staging ${CMAKE_CURRENT_BINARY_DIR}/dbus-service)
-install(CODE "
-  set(wb_service \"${wb_service_staging}/${WB_SEARCH_BUS_NAME}.service\")
-  file(WRITE \"\${wb_service}\" \"[D-BUS Service]
-Name=${WB_SEARCH_BUS_NAME}
-Exec=\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/woerterbuch-search-provider
-\")
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\"
-       TYPE FILE FILES \"\${wb_service}\")
-")
+# The service names the program by its absolute path under the prefix installed to. The bus
+# name is filled in now; the program folder at install time.
+set(WB_INSTALLED_BINDIR "@WB_INSTALLED_BINDIR@")
+configure_file(search-provider/dbus.service.in
+               ${CMAKE_CURRENT_BINARY_DIR}/dbus-service/${WB_SEARCH_BUS_NAME}.service.in @ONLY)
+wb_install_for_prefix(${CMAKE_CURRENT_BINARY_DIR}/dbus-service/${WB_SEARCH_BUS_NAME}.service.in
+                      ${CMAKE_INSTALL_DATADIR}/dbus-1/services/${WB_SEARCH_BUS_NAME}.service)

@@ -95,7 +95,7 @@ expect_no_stdout
 expect_stderr_has "importing $SAMPLE into $folder/woerter.txt"
 expect_stderr_has "$SAMPLE_SUMMARY"
 expect_bytes "$folder/woerter.txt" "$SAMPLE_LIST"
-expect_folder "$folder" woerter.txt
+expect_folder "$folder" woerter.txt woerter.txt.stamp
 expect_window_in "$folder"
 # The folders made for the user's own data are the user's alone.
 expect_mode "$CASE/home/.local" 700
@@ -208,6 +208,72 @@ checks=$((checks + 1))
     fail "the link was changed"
 expect_window_in home/.local/share/woerterbuch
 
+# --- a word list made by an older importer -------------------------------------------------
+# stamp_as_older FOLDER: the stamp beside FOLDER/woerter.txt says an older importer made it.
+stamp_as_older() {
+    sed -i 's/^output-version .*/output-version 1/' "$1/woerter.txt.stamp"
+}
+printf 'Baum :: tree\n' >"$WORK/fixtures/newer-source.txt"
+
+begin "a list the launcher made is made again when its stamp is older than the importer"
+install_launcher bin
+mkdir home
+start bin/woerterbuch-start
+folder=home/.local/share/woerterbuch
+stamp_as_older "$folder"
+start WOERTERBUCH_IMPORT_SOURCE="$WORK/fixtures/newer-source.txt" bin/woerterbuch-start
+expect_status 7
+expect_stderr_has "1 line written, 0 left out"
+expect_bytes "$folder/woerter.txt" 'Baum|tree\r\n'
+checks=$((checks + 1))
+grep -qx 'output-version [2-9][0-9]*' "$folder/woerter.txt.stamp" ||
+    fail "the stamp was not renewed: $(cat "$folder/woerter.txt.stamp")"
+expect_folder "$folder" woerter.txt woerter.txt.stamp
+expect_window_in "$folder"
+
+begin "a list the installed importer made is not made again"
+install_launcher bin
+mkdir home
+start bin/woerterbuch-start
+start WOERTERBUCH_IMPORT_SOURCE="$WORK/fixtures/newer-source.txt" bin/woerterbuch-start
+expect_status 7
+expect_no_stderr
+expect_bytes home/.local/share/woerterbuch/woerter.txt "$SAMPLE_LIST"
+expect_window_in home/.local/share/woerterbuch
+
+# The stamp describes the list it was made for; a list the user put in its place, even by
+# writing over the same file, is theirs.
+for how in "written over" "replaced" "linked"; do
+    begin "a stamped list the user $how is never touched, even with an older stamp"
+    install_launcher bin
+    mkdir home lists
+    start bin/woerterbuch-start
+    folder=home/.local/share/woerterbuch
+    stamp_as_older "$folder"
+    printf "$user_list" >lists/mine.txt
+    case $how in
+        "written over") cat lists/mine.txt >"$folder/woerter.txt" ;;
+        replaced) cp lists/mine.txt "$folder/new" && mv "$folder/new" "$folder/woerter.txt" ;;
+        linked) ln -sf "$CASE/lists/mine.txt" "$folder/woerter.txt" ;;
+    esac
+    start WOERTERBUCH_IMPORT_SOURCE="$WORK/fixtures/newer-source.txt" bin/woerterbuch-start
+    expect_status 7
+    expect_stderr_has "is the user's own list and stays as it is"
+    expect_bytes "$folder/woerter.txt" "$user_list"
+    expect_bytes lists/mine.txt "$user_list"
+    expect_window_in "$folder"
+done
+
+begin "an older stamped list and no source to make it again from: the list is used"
+install_launcher bin
+mkdir home
+start bin/woerterbuch-start
+stamp_as_older home/.local/share/woerterbuch
+start WOERTERBUCH_IMPORT_SOURCE="$CASE/no such list" bin/woerterbuch-start
+expect_status 7
+expect_bytes home/.local/share/woerterbuch/woerter.txt "$SAMPLE_LIST"
+expect_window_in home/.local/share/woerterbuch
+
 # --- what stops it ------------------------------------------------------------------------
 begin "Debian's list missing: a clear message, no window, nothing made"
 install_launcher bin
@@ -262,7 +328,7 @@ mkdir -p home/.local/share
 printf 'not a folder' >home/.local/share/woerterbuch
 start bin/woerterbuch-start
 expect_status 1
-expect_stderr_has "woerterbuch-start: cannot create the folder $CASE/home/.local/share/woerterbuch"
+expect_stderr_has "woerterbuch-start: cannot create the folder $CASE/home/.local/share/woerterbuch: File exists"
 expect_no_window
 expect_bytes home/.local/share/woerterbuch 'not a folder'
 

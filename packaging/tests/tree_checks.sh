@@ -175,8 +175,12 @@ check_tree() {
     check $? "Categories is '$(desktop_value "$desktop" Categories)'"
     [ "$(desktop_value "$desktop" Icon)" = woerterbuch ]
     check $? "Icon is '$(desktop_value "$desktop" Icon)'"
-    [ "$(desktop_value "$desktop" Exec)" = woerterbuch-start ] && [ -x "$bin/woerterbuch-start" ]
+    # Both name the launcher under the prefix: GNOME Shell looks TryExec up on its own PATH,
+    # which need not hold the prefix's bin, and then drops the search provider too.
+    [ "$(desktop_value "$desktop" Exec)" = "$prefix/bin/woerterbuch-start" ] && [ -x "$bin/woerterbuch-start" ]
     check $? "Exec is '$(desktop_value "$desktop" Exec)', not the installed launcher"
+    [ "$(desktop_value "$desktop" TryExec)" = "$prefix/bin/woerterbuch-start" ]
+    check $? "TryExec is '$(desktop_value "$desktop" TryExec)', not the installed launcher"
 
     begin "appstreamcli validates the metainfo, alone and with the desktop entry it launches"
     run appstreamcli validate --no-net --strict "$APPSTREAM_OVERRIDES" "$metainfo"
@@ -219,6 +223,10 @@ check_tree() {
         [ "$(desktop_value "$runner" X-Plasma-DBusRunner-Path)" = "$SEARCH_OBJECT_PATH" ] &&
         [ "$(desktop_value "$runner" Type)" = Service ]
     check $? "the KRunner runner file is wrong: $(tr '\n' ' ' <"$runner")"
+    # KRunner asks from the first letter typed unless told otherwise; one letter matches half
+    # the list.
+    [ "$(desktop_value "$runner" X-Plasma-Runner-Min-Letter-Count)" = 2 ]
+    check $? "the KRunner runner asks from $(desktop_value "$runner" X-Plasma-Runner-Min-Letter-Count) letters, not 2"
 
     begin "the icon in 32 x 32 and 128 x 128"
     [ "$(png_size "$share/icons/hicolor/32x32/apps/woerterbuch.png")" = 32x32 ]

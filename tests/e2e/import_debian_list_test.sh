@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Imports Debian's real German-English list: by default, and checks that the three options of
-# the search answer well on it; with --full, and checks the word list against a count made
-# independently with awk. Exits 77 (skipped) when the list is not installed.
+# the search answer well on it and that a whole-entry search shows the main translation of
+# common words first (the table MAIN-TRANSLATIONS, at least 95 % of it); with --full, and
+# checks the word list against a count made independently with awk. Exits 77 (skipped) when
+# the list is not installed.
 # Usage: import_debian_list_test.sh PATH-TO-woerterbuch-import PATH-TO-woerterbuch-lookup LIST
+#        MAIN-TRANSLATIONS
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
-IMPORT=$(program "${1:?usage: import_debian_list_test.sh IMPORT LOOKUP LIST}") || exit 1
-LOOKUP=$(program "${2:?usage: import_debian_list_test.sh IMPORT LOOKUP LIST}") || exit 1
-LIST=${3:?usage: import_debian_list_test.sh IMPORT LOOKUP LIST}
+usage="usage: import_debian_list_test.sh IMPORT LOOKUP LIST MAIN-TRANSLATIONS"
+IMPORT=$(program "${1:?$usage}") || exit 1
+LOOKUP=$(program "${2:?$usage}") || exit 1
+LIST=${3:?$usage}
+MAIN_TRANSLATIONS=$(realpath -- "${4:?$usage}") || exit 1
 if [ ! -r "$LIST" ]; then
     echo "skipped: $LIST is not installed (package trans-de-en)"
     exit 77
@@ -81,6 +86,47 @@ median=$(awk '{ print length($0) }' "$OUT" | sort -n | awk '{ a[NR] = $1 } END {
 echo "the median result line for e: $median characters"
 checks=$((checks + 1))
 [ "$median" -le 40 ] || fail "the median result line for e is $median characters long"
+
+begin "import $LIST by default: the main translation first"
+timed_import "${defaults[@]}"
+expect_status 0
+# first_line QUERY: the first line woerterbuch-lookup -w QUERY prints.
+first_line() {
+    "$LOOKUP" -w -- "$1" 2>/dev/null | head -n 1
+}
+# The rows a new user tried: the first line today was a rare sense or another word.
+for row in 'Fenster|window : Fenster' 'Hund|dog : Hund' 'Zug|train : Zug' \
+    'school|school : Schule' 'to drink|to drink : trinken' 'Haus|house : Haus'; do
+    checks=$((checks + 1))
+    got=$(first_line "${row%%|*}")
+    [ "$got" = "${row#*|}" ] || fail "-w ${row%%|*}: the first line is \"$got\", not \"${row#*|}\""
+done
+right=0
+asked=0
+while IFS=$'\t' read -r query accepted; do
+    case $query in '#'* | '') continue ;; esac
+    asked=$((asked + 1))
+    got=$(first_line "$query")
+    if printf '%s\n' "$accepted" | sed 's| / |\n|g' | grep -qxF -- "$got"; then
+        right=$((right + 1))
+    else
+        echo "-w $query: the first line is \"$got\", not \"$accepted\""
+    fi
+done <"$MAIN_TRANSLATIONS"
+echo "the main translation came first for $right of $asked common words"
+checks=$((checks + 1))
+[ "$asked" -ge 80 ] || fail "the table holds only $asked words"
+checks=$((checks + 1))
+[ $((right * 100)) -ge $((asked * 95)) ] ||
+    fail "the main translation came first for only $right of $asked common words"
+
+begin "import $LIST by default twice: the same bytes"
+run "$IMPORT" "$LIST" first.txt
+expect_status 0
+run "$IMPORT" "$LIST" second.txt
+expect_status 0
+checks=$((checks + 1))
+cmp -s first.txt second.txt || fail "two imports of the same source differ"
 
 begin "import $LIST --full"
 timed_import --full "${defaults[@]}"

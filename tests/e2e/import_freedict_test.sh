@@ -7,13 +7,17 @@ source "$(dirname "$0")/lib.sh"
 IMPORT=$(program "${1:?usage: import_freedict_test.sh IMPORT LOOKUP}") || exit 1
 LOOKUP=$(program "${2:?usage: import_freedict_test.sh IMPORT LOOKUP}") || exit 1
 
-# dictionary, whole-entry query, a line the search must print
+# dictionary, whole-entry query, a line the search must print; "first:" before the line: it
+# must be the first line
 cases=(
-    "deu-eng Haus|house : Haus"
-    "eng-deu house|house : Haus"
+    "deu-eng Haus|first:house : Haus"
+    "eng-deu house|first:house : Haus"
+    "deu-fra Haus|first:maison : Haus"
+    "deu-fra Tor|porte : Tor"
     "deu-ita Abend|sera : Abend"
     "deu-nld Abend|avond : Abend"
-    "deu-por Haus|casa : Haus"
+    "deu-por Haus|first:casa : Haus"
+    "deu-spa Ei|first:huevo : Ei"
     "fra-deu maison|maison : Haus"
 )
 installed=0
@@ -41,10 +45,22 @@ for case in "${cases[@]}"; do
     grep -qx '[1-9][0-9]* lines written, [0-9]* left out' "$OUT" || fail "summary: $(cat "$OUT")"
     expect_files woerter.txt
     expect_word_list woerter.txt
+    # Some dictionaries made from Wiktionary leave the number of the next sense at the end of a
+    # translation ("1. maison 2.") and the target of a link after a word ("zig#zig").
+    checks=$((checks + 1))
+    leftovers=$(grep -acE $' [2-9]\\.(\\||\r$)|[^ |]#[^ |]' woerter.txt)
+    [ "$leftovers" -eq 0 ] || [ "$name" = deu-eng ] || [ "$name" = eng-deu ] ||
+        fail "$leftovers lines end a field in a sense number or hold a link target, such as $(
+            grep -aE $' [2-9]\\.(\\||\r$)|[^ |]#[^ |]' woerter.txt | head -n 3 | tr -d '\r')"
     run "$LOOKUP" -w "$query"
     expect_status 0
     checks=$((checks + 1))
-    grep -qxF "$want" "$OUT" || fail "-w $query did not print \"$want\"; got: $(head -n 5 "$OUT")"
+    if [ "${want#first:}" != "$want" ]; then
+        [ "$(head -n 1 "$OUT")" = "${want#first:}" ] ||
+            fail "-w $query did not print \"${want#first:}\" first; got: $(head -n 5 "$OUT")"
+    else
+        grep -qxF "$want" "$OUT" || fail "-w $query did not print \"$want\"; got: $(head -n 5 "$OUT")"
+    fi
 done
 
 finish

@@ -179,12 +179,22 @@ expect_bytes woerter.txt "$sample"
 expect_mode woerter.txt 644
 expect_files woerter.txt
 
-begin "SOURCE and TARGET the same file"
-cp "$FIXTURE" woerter.txt
-run "$IMPORT" --force woerter.txt woerter.txt
-expect_status 0
-expect_bytes woerter.txt "$sample"
-expect_files woerter.txt
+# A word list written over its source would destroy it, under any name of the file.
+for names in "woerter.txt woerter.txt" "woerter.txt ./woerter.txt" "woerter.txt link" \
+    "woerter.txt hard"; do
+    begin "SOURCE and TARGET the same file: $names"
+    cp "$FIXTURE" woerter.txt
+    ln -s woerter.txt link
+    ln woerter.txt hard
+    # shellcheck disable=SC2086  # the two names are split on purpose
+    run "$IMPORT" --force $names
+    expect_status 2
+    expect_no_stdout
+    expect_stderr_has "${names#* } is the source ${names%% *} itself; the word list would destroy it"
+    checks=$((checks + 1))
+    cmp -s woerter.txt "$FIXTURE" || fail "the source was changed"
+    expect_files hard link woerter.txt
+done
 
 # --- the rules, one case each ---------------------------------------------------------------
 begin "the rules for odd lines, --full"
@@ -233,13 +243,72 @@ expect_stdout '3 lines written, 0 left out\n'
 expect_stderr "woerterbuch-import: $IO/warn.txt: skipped 2 lines without \" :: \" (the first is line 1)\nwoerterbuch-import: $IO/warn.txt: 2 lines with different numbers of German and English alternatives, the surplus ones skipped (the first is line 4)\n"
 expect_bytes woerter.txt 'a|c\r\nd|e\r\nHaus|house\r\n'
 
-begin "an empty SOURCE makes an empty word list"
+# A source of which no line can be made replaces nothing: an empty word list would look like
+# a list to every program.
 : >"$IO/empty.txt"
-run "$IMPORT" "$IO/empty.txt"
+printf 'kein Trenner\nauch keiner\n' >"$IO/no-separator.txt"
+printf '\x8f\x01random bytes\x00\xff\n' >"$IO/random.txt"
+for source in "$IO/empty.txt" /dev/null "$IO/no-separator.txt" "$IO/random.txt"; do
+    for full in "" --full; do
+        begin "no line can be made of $(basename "$source") $full: the old list stays"
+        printf 'Haus|house\r\n' >woerter.txt
+        run "$IMPORT" --force $full "$source"
+        expect_status 1
+        expect_no_stdout
+        expect_stderr_has "woerterbuch-import: no line of a word list could be made from $source, so ./woerter.txt was not touched"
+        expect_bytes woerter.txt 'Haus|house\r\n'
+        expect_files woerter.txt
+    done
+done
+
+begin "a source that is mostly broken is imported with a warning"
+printf 'Haus :: house\neins\nzwei\n' >"$IO/mostly.txt"
+run "$IMPORT" "$IO/mostly.txt"
 expect_status 0
-expect_stdout '0 lines written, 0 left out\n'
-expect_no_stderr
-expect_bytes woerter.txt ''
+expect_stdout '1 line written, 0 left out\n'
+expect_stderr_has "woerterbuch-import: $IO/mostly.txt: most of its lines (2 of 3) are not \"German :: English\"; is it a list in trans-de-en's format?"
+expect_bytes woerter.txt 'Haus|house\r\n'
+
+begin "the pairs left out are counted by their reason"
+printf 'a|b :: c\nEnde\x1A :: end\nN\x00ull :: zero\n\xc5\x81\xc3\xb3d\xc5\xba :: Lodz\nHaus :: house\n' >"$IO/reasons.txt"
+run "$IMPORT" "$IO/reasons.txt"
+expect_status 0
+expect_stdout '1 line written, 4 left out\n'
+expect_stderr "woerterbuch-import: $IO/reasons.txt: left out 1 pair with characters Windows-1252 cannot hold (the first from line 4)
+woerterbuch-import: $IO/reasons.txt: left out 3 pairs with a byte that would break the word list's line (\"|\" in the left word, CR, LF, Ctrl-Z or NUL) (the first from line 1, line 2, line 3)\n"
+expect_bytes woerter.txt 'Haus|house\r\n'
+
+begin "a NUL byte is replaced as CR and Ctrl-Z are, --full"
+printf 'N\x00ull :: ze\x00ro\n' >"$IO/nul.txt"
+run "$IMPORT" --full "$IO/nul.txt"
+expect_status 0
+expect_stdout '1 line written, 2 characters replaced\n'
+expect_bytes woerter.txt 'N?ull|ze?ro\r\n'
+
+begin "a sub-entry of thousands of synonyms on each side: only the first 10000 pairs"
+awk 'BEGIN { for (i = 0; i < 3000; i++) printf "%sa%d", (i ? "; " : ""), i
+             printf " :: "
+             for (i = 0; i < 3000; i++) printf "%sb%d", (i ? "; " : ""), i
+             printf "\nHaus :: house\n" }' >"$IO/synonyms.txt"
+run "$IMPORT" "$IO/synonyms.txt"
+expect_status 0
+expect_stdout '10001 lines written, 0 left out\n'
+expect_stderr "woerterbuch-import: $IO/synonyms.txt: 1 sub-entry makes more than 10000 pairs of synonyms; only the first 10000 of each were taken (the first from line 1)\n"
+
+begin "running out of memory is a sentence, and the old list stays"
+# 150 MB of address space: enough to start and read the source, too little for its lines.
+if (ulimit -v 150000 && exec "$IMPORT" --help) >/dev/null 2>&1; then
+    awk 'BEGIN { for (i = 0; i < 400000; i++) printf "Wort%d; Begriff%d :: word%d; term%d\n", i, i, i, i }' >"$IO/big.txt"
+    printf 'Haus|house\r\n' >woerter.txt
+    (ulimit -v 150000 && exec "$IMPORT" --force "$IO/big.txt") </dev/null >"$OUT" 2>"$ERR"
+    STATUS=$?
+    expect_status 1
+    expect_stderr "woerterbuch-import: $IO/big.txt: not enough memory to make a word list from it\n"
+    expect_bytes woerter.txt 'Haus|house\r\n'
+    expect_files woerter.txt
+else
+    echo "skipped: the import cannot even start in 150 MB of address space (a sanitizer build)"
+fi
 
 begin "one line, one character"
 printf 'Zug :: train\xE2\x86\x92\n' >"$IO/one.txt"
@@ -441,9 +510,10 @@ run "$IMPORT" "$IO/freedict-deu-ita.index"
 expect_status 0
 expect_stdout '5 lines written, 1 left out\n'
 expect_stderr "woerterbuch-import: $IO/freedict-deu-ita.index: left out 1 pair with characters Windows-1252 cannot hold (the first from Łódź)\n"
-expect_bytes woerter.txt 'Abend|sera\r\nAbakus|abaco\r\nAal|anguilla\r\nAbakus|contatore\r\nAbakus|pallottoliere\r\n'
+# The translations in the order the article gives them: the first sense first.
+expect_bytes woerter.txt 'Abend|sera\r\nAbakus|abaco\r\nAal|anguilla\r\nAbakus|pallottoliere\r\nAbakus|contatore\r\n'
 run "$LOOKUP" -w Abakus
-expect_stdout 'abaco : Abakus\ncontatore : Abakus\npallottoliere : Abakus\n'
+expect_stdout 'abaco : Abakus\npallottoliere : Abakus\ncontatore : Abakus\n'
 
 begin "a FreeDict dictionary with German translations, named by its data file"
 make_freedict "$IO/freedict-eng-deu" $'house /ha\xca\x8as/ <n>\n [archit.] Haus <neut>, Geb\xc3\xa4ude <neut>\n   Synonym: {home}\n\n'
@@ -478,6 +548,30 @@ expect_no_stdout
 expect_stderr "woerterbuch-import: cannot read $IO/bomb.dict.dz: it unpacks to more than 64 times its size, which no dictionary does\n"
 expect_files
 
+begin "a FreeDict index over its own data is refused"
+make_freedict "$IO/own" $'Abend /x/\navond\n\n'
+cp "$IO/own.dict.dz" "$IO/data.copy"
+run "$IMPORT" --force "$IO/own.index" "$IO/own.dict.dz"
+expect_status 2
+expect_stderr_has "$IO/own.dict.dz is the source $IO/own.dict.dz itself"
+checks=$((checks + 1))
+cmp -s "$IO/data.copy" "$IO/own.dict.dz" || fail "the data was changed"
+expect_files
+
+# An index of which no article can be read replaces nothing.
+for index in $'\x8f\x01random bytes\xff' 'no tabs at all' $'haus\t/////\tB' $'ganz\tA\t/////'; do
+    begin "a FreeDict index that is all broken: $(printf '%q' "$index")"
+    rm -f "$IO/own.index" "$IO/own.dict.dz"
+    make_freedict "$IO/own" $'Abend /x/\navond\n\n'
+    printf '%s\n' "$index" >"$IO/own.index"
+    printf 'Haus|house\r\n' >woerter.txt
+    run "$IMPORT" --force "$IO/own.index"
+    expect_status 1
+    expect_stderr_has "most of its index lines (1 of 1) are broken; is it a dictd index?"
+    expect_stderr_has "no line of a word list could be made from $IO/own.index, so ./woerter.txt was not touched"
+    expect_bytes woerter.txt 'Haus|house\r\n'
+done
+
 begin "index lines whose articles overlap are skipped with a warning"
 make_freedict "$IO/freedict-deu-nld" $'Abend /x/\navond\n\n' $'Haus /x/\nhuis\n\n'
 printf 'mitte\tr\tJ\nganz\tj\tS\n' >>"$IO/freedict-deu-nld.index"  # 43, 9 and 35, 18
@@ -505,11 +599,24 @@ fi
 expect_files
 
 # --- the summary ----------------------------------------------------------------------------
-begin "a summary that cannot be printed is reported"
+begin "a summary that cannot be printed is reported, and the import succeeded"
 "$IMPORT" "$FIXTURE" </dev/null >/dev/full 2>"$ERR"
 STATUS=$?
-expect_status 1
+expect_status 0
 expect_stderr_has 'woerterbuch-import: the word list ./woerter.txt was written, but the summary could not be printed: No space left on device'
+expect_bytes woerter.txt "$sample"
+
+begin "a reader of the summary that went away does not end the import"
+# The pipe's reading end is closed before the import starts; SIGPIPE as the shell leaves it.
+python3 -c '
+import os, signal, subprocess, sys
+r, w = os.pipe()
+os.close(r)
+sys.exit(subprocess.run(sys.argv[1:], stdout=w, restore_signals=True).returncode)
+' "$IMPORT" "$FIXTURE" </dev/null 2>"$ERR"
+STATUS=$?
+expect_status 0
+expect_stderr_has 'woerterbuch-import: the word list ./woerter.txt was written, but the summary could not be printed: Broken pipe'
 expect_bytes woerter.txt "$sample"
 
 # --- usage ----------------------------------------------------------------------------------
@@ -523,15 +630,25 @@ grep -q '^Usage: woerterbuch-import \[--force\] \[--full\] \[SOURCE\] \[TARGET\]
     fail "no usage in: $(cat "$IO/usage")"
 expect_files
 
-for args in "--bogus" "-f" "-force" "a b c" "--force a b c" "--list a" "--list --force" \
-    "--list --full"; do
+# arguments|what the first line of stderr says; the usage follows
+for case in "--bogus|unknown option --bogus" "-f|unknown option -f" \
+    "-force|unknown option -force" \
+    'a b c|one operand too many: "c" after SOURCE and TARGET' \
+    '--force a b c|one operand too many: "c" after SOURCE and TARGET' \
+    "--list a|--list takes no SOURCE, TARGET, --force, --full or --update" \
+    "--list --force|--list takes no SOURCE, TARGET, --force, --full or --update" \
+    "--full --list|--list takes no SOURCE, TARGET, --force, --full or --update" \
+    "--update --force|--update makes the list as the launcher does: not with --force or --full" \
+    "--full --update a|--update makes the list as the launcher does: not with --force or --full"; do
+    args=${case%%|*}
     begin "usage error: woerterbuch-import $args"
     # shellcheck disable=SC2086  # the arguments are split on purpose
     run "$IMPORT" $args
     expect_status 2
     expect_no_stdout
     checks=$((checks + 1))
-    cmp -s "$ERR" "$IO/usage" || fail "stderr is not the usage: $(cat "$ERR")"
+    { printf 'woerterbuch-import: %s\n' "${case#*|}"; cat "$IO/usage"; } >"$IO/expected"
+    cmp -s "$ERR" "$IO/expected" || fail "stderr is not the reason and the usage: $(cat "$ERR")"
     expect_files
 done
 
@@ -539,7 +656,8 @@ begin "usage error: an empty operand"
 run "$IMPORT" "$FIXTURE" ''
 expect_status 2
 checks=$((checks + 1))
-cmp -s "$ERR" "$IO/usage" || fail "stderr is not the usage: $(cat "$ERR")"
+{ printf 'woerterbuch-import: an empty operand: SOURCE and TARGET name files\n'; cat "$IO/usage"; } >"$IO/expected"
+cmp -s "$ERR" "$IO/expected" || fail "stderr is not the reason and the usage: $(cat "$ERR")"
 expect_files
 
 finish

@@ -100,17 +100,14 @@ expect_folder() {
 expect_files() { expect_folder . "$@"; }
 
 # expect_word_list FILE: FILE is a word list as the default import makes it: every line
-# "Left|Right" with two non-empty fields, ended by CR LF, each line once, none shorter than the
-# line before.
+# "Left|Right" with two non-empty fields, ended by CR LF, each line once.
 expect_word_list() {
     checks=$((checks + 1))
     local problem
     problem=$(awk '
         !sub(/\r$/, "") { bad = "a line without CR LF at line " NR; exit }
         index($0, "|") < 2 || index($0, "|") == length($0) { bad = "an empty field at line " NR; exit }
-        length($0) < previous { bad = "line " NR " is shorter than the one before"; exit }
         seen[$0]++ { bad = "line " NR " repeats an earlier one"; exit }
-        { previous = length($0) }
         END { print bad }' "$1")
     [ -z "$problem" ] || fail "$1: $problem"
 }

@@ -168,6 +168,15 @@ run "$LOOKUP" Haus
 expect_status 2
 expect_stderr_has 'woerterbuch-lookup: ./woerter.txt: Datei nicht gefunden'
 
+begin "errors the German table has no words for carry the system's own"
+ln -s woerter.txt woerter.txt
+run "$LOOKUP" Haus
+expect_status 2
+expect_stderr 'woerterbuch-lookup: ./woerter.txt: E/A-Fehler 1040 (Too many levels of symbolic links)\n'
+run "$LOOKUP" -f "$(printf 'x%.0s' $(seq 300))" Haus
+expect_status 2
+expect_stderr_has 'E/A-Fehler 1036 (File name too long)'
+
 begin "woerter.txt through a symbolic link"
 printf -- "$house" >real.txt
 ln -s real.txt woerter.txt

@@ -77,7 +77,7 @@ begin "the examples of woerterbuch.1"
 run_examples woerterbuch
 run woerterbuch-lookup Haus
 checks=$((checks + 1))
-[ "$(head -n 2 "$OUT")" = $'home : Haus\nhouse : Haus' ] ||
-    fail "a search for Haus begins with [$(head -n 2 "$OUT")], not with home : Haus and house : Haus"
+[ "$(head -n 2 "$OUT")" = $'house : Haus\nhome : Haus' ] ||
+    fail "a search for Haus begins with [$(head -n 2 "$OUT")], not with house : Haus and home : Haus"
 
 finish

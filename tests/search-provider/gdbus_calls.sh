@@ -48,7 +48,7 @@ expect_stdout "(['RHaus|house', 'RHaus {n}|house'],)\n"
 provider org.gnome.Shell.SearchProvider2.GetSubsearchResultSet "['RHaus|house']" "['Haus', '{n}']"
 expect_stdout "(['RHaus {n}|house'],)\n"
 provider org.gnome.Shell.SearchProvider2.GetResultMetas "['RHaus|house']"
-expect_stdout "([{'clipboardText': <'house'>, 'description': <'house : Haus'>, 'gicon': <'woerterbuch'>, 'id': <'RHaus|house'>, 'name': <'house'>}],)\n"
+expect_stdout "([{'clipboardText': <'house'>, 'description': <'Haus'>, 'gicon': <'woerterbuch'>, 'id': <'RHaus|house'>, 'name': <'house'>}],)\n"
 provider org.gnome.Shell.SearchProvider2.GetInitialResultSet "@as []"
 expect_stdout "(@as [],)\n"
 stop_provider
@@ -57,7 +57,7 @@ begin "Match and Actions as KRunner calls them"
 with_list '\xC4pfel|apples\r\n'
 provider org.kde.krunner1.Match 'apfel'
 expect_status 0
-expect_stdout "([('R\xC3\x84pfel|apples', 'apples', 'woerterbuch', 100, 1.0, {'actions': <['copy']>, 'subtext': <'apples : \xC3\x84pfel'>})],)\n"
+expect_stdout "([('R\xC3\x84pfel|apples', '\xC3\x84pfel \xE2\x86\x92 apples', 'woerterbuch', 20, 0.875, {'actions': <['copy']>})],)\n"
 provider org.kde.krunner1.Actions
 expect_stdout "([('copy', 'Copy the translation', 'edit-copy')],)\n"
 provider org.kde.krunner1.Teardown
@@ -78,17 +78,53 @@ for wanted in 'GetInitialResultSet(in as terms, out as' 'GetSubsearchResultSet(i
 done
 stop_provider
 
+# start_directly [VARIABLE=VALUE...]: starts the provider without D-Bus activation, in the
+# background (its id in $pid, its stderr in $ERR), and waits until it holds its name.
+start_directly() {
+    env QT_QPA_PLATFORM=offscreen "$@" "$PREFIX/bin/woerterbuch-search-provider" </dev/null >"$OUT" 2>"$ERR" &
+    pid=$!
+    for _ in $(seq 100); do
+        timeout 30 gdbus call "${BUS[@]}" --method org.freedesktop.DBus.NameHasOwner "$NAME" |
+            grep -q true && return 0
+        sleep 0.1
+    done
+    fail "the provider did not take its name"
+}
+
 begin "SIGTERM ends the provider by its own way out, with status 0"
 with_list ''
-QT_QPA_PLATFORM=offscreen "$PREFIX/bin/woerterbuch-search-provider" </dev/null >"$OUT" 2>"$ERR" &
-pid=$!
-for _ in $(seq 100); do
-    timeout 30 gdbus call "${BUS[@]}" --method org.freedesktop.DBus.NameHasOwner "$NAME" |
-        grep -q true && break
-    sleep 0.1
-done
+start_directly
 kill -TERM "$pid"
 wait "$pid"
 STATUS=$?
 expect_status 0
+
+begin "an argument the provider does not take is refused with the usage"
+run env QT_QPA_PLATFORM=offscreen "$PREFIX/bin/woerterbuch-search-provider" --bogus
+expect_status 2
+expect_stderr_has "woerterbuch-search-provider: unknown argument '--bogus'"
+expect_stderr_has "Usage: woerterbuch-search-provider"
+
+begin "an idle time that is no number of seconds from 1 to 86400 is named, and the usual one kept"
+with_list ''
+for value in 0 -1 abc 86401; do
+    start_directly WOERTERBUCH_IDLE_TIMEOUT="$value"
+    # Still there after a second: the usual 30 s, not an idle time of 0 or 1.
+    sleep 1.2
+    checks=$((checks + 1))
+    kill -0 "$pid" 2>/dev/null || fail "WOERTERBUCH_IDLE_TIMEOUT=$value: the provider ended at once"
+    kill -TERM "$pid"
+    wait "$pid"
+    expect_stderr_has "WOERTERBUCH_IDLE_TIMEOUT is '$value', not a whole number of seconds from 1 to 86400"
+done
+
+begin "a second provider says who holds the name, and ends"
+with_list ''
+start_directly
+first=$pid
+run env QT_QPA_PLATFORM=offscreen "$PREFIX/bin/woerterbuch-search-provider"
+expect_status 1
+expect_stderr_has "the bus name $NAME is taken by another program (process $first); this one ends"
+kill -TERM "$first"
+wait "$first"
 finish

@@ -32,11 +32,24 @@ ProviderBus::ProviderBus() : bus_(QDBusConnection::sessionBus()) {
     qDBusRegisterMetaType<QList<QVariantMap>>();
 }
 
-QDBusMessage ProviderBus::call(const QString& interface, const QString& method,
-                               const QVariantList& args, bool mayFail) const {
+QDBusMessage ProviderBus::callConnection(const QString& connection, const QString& interface,
+                                         const QString& method, const QVariantList& args) const {
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(connection, kObjectPath, interface, method);
+    message.setArguments(args);
+    return bus_.call(message, QDBus::Block, kCallTimeoutMs);
+}
+
+void ProviderBus::callWithoutWaiting(const QString& interface, const QString& method,
+                                     const QVariantList& args) const {
     QDBusMessage message = QDBusMessage::createMethodCall(kBusName, kObjectPath, interface, method);
     message.setArguments(args);
-    QDBusMessage reply = bus_.call(message, QDBus::Block, kCallTimeoutMs);
+    bus_.asyncCall(message, kCallTimeoutMs);
+}
+
+QDBusMessage ProviderBus::call(const QString& interface, const QString& method,
+                               const QVariantList& args, bool mayFail) const {
+    QDBusMessage reply = callConnection(kBusName, interface, method, args);
     if (!mayFail) {
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
             << method.toStdString() << ": " << reply.errorName().toStdString() << " "
@@ -100,6 +113,12 @@ pid_t ProviderBus::providerPid() const {
         BusCall(bus_, QStringLiteral("GetConnectionUnixProcessID"), {kBusName});
     if (reply.type() != QDBusMessage::ReplyMessage) return 0;
     return static_cast<pid_t>(reply.arguments().value(0).toUInt());
+}
+
+QString ProviderBus::providerConnection() const {
+    const QDBusMessage reply = BusCall(bus_, QStringLiteral("GetNameOwner"), {kBusName});
+    if (reply.type() != QDBusMessage::ReplyMessage) return {};
+    return reply.arguments().value(0).toString();
 }
 
 bool ProviderBus::waitForProviderToEnd(int ms) const {

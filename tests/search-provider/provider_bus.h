@@ -33,6 +33,13 @@ public:
     // A call to the provider's object; fails the test on a D-Bus error unless `mayFail`.
     QDBusMessage call(const QString& interface, const QString& method, const QVariantList& args,
                       bool mayFail = false) const;
+    // The same call to the provider's object on one connection (a unique name), whatever
+    // owns the provider's name now; it may fail.
+    QDBusMessage callConnection(const QString& connection, const QString& interface,
+                                const QString& method, const QVariantList& args) const;
+    // A call whose answer is not waited for.
+    void callWithoutWaiting(const QString& interface, const QString& method,
+                            const QVariantList& args) const;
 
     // GNOME Shell's calls.
     QStringList initialResultSet(const QStringList& terms) const;
@@ -45,6 +52,8 @@ public:
     void setActivationEnvironment(const QMap<QString, QString>& variables) const;
     bool providerRuns() const;
     pid_t providerPid() const;
+    // The unique name of the connection that owns the provider's name, empty when none does.
+    QString providerConnection() const;
     // Ends a running provider and waits until its name is gone.
     void stopProvider() const;
     // Waits up to `ms` for the name to lose its owner; true when it did.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "krunner_adaptor.h"
+#include "reply_limits.h"
 
 namespace wb {
 namespace {
@@ -61,6 +62,29 @@ TEST(ParseResultId, RefusesWhatNoResultIdMakes) {
     EXPECT_FALSE(ParseResultId(QStringLiteral("RHaus|a\tb")));
 }
 
+// A line of any length gives an id a D-Bus reply can carry: each field shortened, ending in
+// "…", even when every byte of it has to be escaped.
+TEST(ResultId, ShortensLongFieldsAndStaysBounded) {
+    const std::string control(1 << 20, '\x01');
+    const std::string plain(1 << 20, 'a');
+    const QString id = ResultId(control, plain, TranslationField::Right);
+    EXPECT_LE(id.size(), kMaxIdChars);
+    const std::optional<ResultEntry> entry = ParseResultId(id);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->left, std::string(kMaxIdFieldBytes - 1, '\x01') + "\x85");
+    EXPECT_EQ(entry->right, std::string(kMaxIdFieldBytes - 1, 'a') + "\x85");
+    // Exactly as long as a field may be: carried whole.
+    const std::string longest(kMaxIdFieldBytes, 'a');
+    EXPECT_EQ(ParseResultId(ResultId(longest, "x", TranslationField::Left))->left, longest);
+}
+
+TEST(ParseResultId, RefusesAnIdLongerThanAnyResultHas) {
+    const QString longest =
+        QStringLiteral("L") + QString(kMaxIdChars - 3, QLatin1Char('a')) + QStringLiteral("|x");
+    EXPECT_TRUE(ParseResultId(longest));
+    EXPECT_FALSE(ParseResultId(longest + QLatin1Char('y')));
+}
+
 TEST(Relevance, StaysInsideItsRankAndFalls) {
     double previous = 2;
     for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart, MatchRank::WordStart,
@@ -68,7 +92,8 @@ TEST(Relevance, StaysInsideItsRankAndFalls) {
         for (int position = 0; position < 20; ++position) {
             const double relevance = Relevance(rank, position);
             EXPECT_GT(relevance, 0.0);
-            EXPECT_LE(relevance, 1.0);
+            // Below the 1 of an application whose name is the query.
+            EXPECT_LT(relevance, 0.95);
             EXPECT_LT(relevance, previous);
             previous = relevance;
         }

@@ -179,10 +179,10 @@ TEST_F(SearchProviderTest, GnomeShellGetsRankedResultsAndTheirMetas) {
     const QList<QVariantMap> metas = bus.resultMetas(ids);
     EXPECT_EQ(Field(metas, "name"), (QStringList{"home", "house", "house", "pet", "houseboat",
                                                  "old house", "row house"}));
-    EXPECT_EQ(
-        Field(metas, "description"),
-        (QStringList{"home : Haus", "house : Haus", "house : Haus {n}", "pet : Haustier",
-                     "houseboat : Hausboot", "old house : altes Haus", "row house : Reihenhaus"}));
+    // Each row reads once: the translation, then the word it translates.
+    EXPECT_EQ(Field(metas, "description"), (QStringList{"Haus", "Haus", "Haus {n}", "Haustier",
+                                                        "Hausboot", "altes Haus", "Reihenhaus"}));
+    EXPECT_EQ(Field(metas, "clipboardText"), Field(metas, "name"));
     EXPECT_EQ(Field(metas, "id"), ids);
     EXPECT_EQ(Field(metas, "gicon"), QStringList(ids.size(), QStringLiteral("woerterbuch")));
     // Found in the English field, the German one is the translation; accents and case count
@@ -245,18 +245,31 @@ TEST_F(SearchProviderTest, KRunnerGetsMatchesActionsAndRuns) {
         EXPECT_EQ(match.id, gnomeIds.value(i));
         EXPECT_EQ(match.iconName, QStringLiteral("woerterbuch"));
         EXPECT_GT(match.relevance, 0.0);
-        EXPECT_LE(match.relevance, 1.0);
+        // Below what KRunner's own runners give an exact name: an application called "Haus"
+        // comes first.
+        EXPECT_LT(match.relevance, 0.95);
         if (i > 0) {
             EXPECT_LT(match.relevance, matches[i - 1].relevance);
         }
-        // Exact matches for the fields equal to the query, possible ones after them.
-        EXPECT_EQ(match.type, i < 2 ? 100 : 20);
+        // A word equal to the query clearly above the rest.
+        if (i == 2) {
+            EXPECT_LT(match.relevance, matches[1].relevance - 0.1);
+        }
+        // Never ExactMatch (100), which sorts before every application's PossibleMatch.
+        EXPECT_EQ(match.type, 20);
         EXPECT_EQ(match.properties.value(QStringLiteral("actions")).toStringList(),
                   QStringList{"copy"});
     }
-    EXPECT_EQ(matches[1].text, QStringLiteral("house"));
-    EXPECT_EQ(matches[1].properties.value(QStringLiteral("subtext")).toString(),
-              QStringLiteral("house : Haus"));
+    // KRunner shows a subtext on the selected row alone: each row's text names both words.
+    QStringList texts;
+    for (const RemoteMatch& match : matches) texts.append(match.text);
+    EXPECT_EQ(texts, (QStringList{
+                         QString::fromUtf8("Haus → home"), QString::fromUtf8("Haus → house"),
+                         QString::fromUtf8("Haus {n} → house"), QString::fromUtf8("Haustier → pet"),
+                         QString::fromUtf8("Hausboot → houseboat"),
+                         QString::fromUtf8("altes Haus → old house"),
+                         QString::fromUtf8("Reihenhaus → row house")}));
+    EXPECT_FALSE(matches[1].properties.contains(QStringLiteral("subtext")));
 
     const QDBusMessage actions = bus.call(kKRunner, QStringLiteral("Actions"), {});
     EXPECT_EQ(actions.signature(), QStringLiteral("a(sss)"));
@@ -288,7 +301,7 @@ TEST_F(SearchProviderTest, AReplacedListAnswersAtOnce) {
     writeList("Haus|dwelling\r\n");
     const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
     ASSERT_EQ(matches.size(), 1);
-    EXPECT_EQ(matches[0].text, QStringLiteral("dwelling"));
+    EXPECT_EQ(matches[0].text, QString::fromUtf8("Haus → dwelling"));
 }
 
 TEST_F(SearchProviderTest, AMissingListGivesNoResultsAndALine) {
@@ -310,6 +323,12 @@ TEST_F(SearchProviderTest, AnUnreadableListGivesNoResultsAndALine) {
     fs::create_symlink(home.path() / "gone.txt", listPath);
     EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
     EXPECT_TRUE(logHas("cannot read the word list " + listPath + ": Datei nicht gefunden"));
+    // A number the German table has no words for comes with the system's own.
+    fs::remove(listPath);
+    fs::create_symlink(listPath, listPath);
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}), QStringList{});
+    EXPECT_TRUE(logHas("cannot read the word list " + listPath +
+                       ": E/A-Fehler 1040 (Too many levels of symbolic links)"));
     EXPECT_TRUE(bus.providerRuns());
 }
 
@@ -351,18 +370,80 @@ TEST_F(SearchProviderTest, BadInputGivesNoResultsAndNoCrash) {
     EXPECT_TRUE(bus.providerRuns());
 }
 
+// A bus drops a program that sends a message over its limit (dbus-daemon's is 128 MiB), so
+// no request and no word list may make a reply that large. Each case here made one before.
+TEST_F(SearchProviderTest, NoRequestAndNoListMakesAReplyTheBusRefuses) {
+    // One line of 60 MB: its id, name and description together are far over the limit.
+    const std::string german(30 << 20, 'a');
+    const std::string english(30 << 20, 'b');
+    writeList("Haus " + german + "|house " + english + "\r\nHaus|house\r\n");
+    const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
+    const pid_t pid = bus.providerPid();
+    ASSERT_EQ(ids.size(), 2);
+    for (const QString& id : ids) EXPECT_LE(id.size(), 2048);
+    const QList<QVariantMap> metas = bus.resultMetas(ids);
+    ASSERT_EQ(metas.size(), 2);
+    const QString shortened =
+        QStringLiteral("house ") + QString(293, QLatin1Char('b')) + QString::fromUtf8("…");
+    EXPECT_EQ(metas[1].value("name").toString(), shortened);
+    EXPECT_EQ(metas[1].value("clipboardText").toString(), shortened);
+    EXPECT_EQ(metas[1].value("description").toString().size(), 300);
+    // The shortened id still stands for its result.
+    EXPECT_EQ(Field(bus.resultMetas({ids[1]}), "name"), QStringList{shortened});
+    const QList<RemoteMatch> matches = bus.match(QStringLiteral("Haus"));
+    ASSERT_EQ(matches.size(), 2);
+    EXPECT_LE(matches[1].text.size(), 300 + 3 + 300);
+    EXPECT_TRUE(matches[1].text.endsWith(shortened));
+    bus.initialResultSet({QStringLiteral("Haus")});
+
+    // A forged id of 35 MB (two UTF-8 bytes a character), and 3,000 ids of 12 KB each.
+    const QString forged =
+        QStringLiteral("L") + QString(17'500'000, QChar(0xFF)) + QStringLiteral("|x");
+    EXPECT_EQ(bus.resultMetas({forged}), QList<QVariantMap>{});
+    const QStringList manyLong(
+        3000, QStringLiteral("L") + QString(12'000, QLatin1Char('a')) + QStringLiteral("|x"));
+    EXPECT_EQ(bus.resultMetas(manyLong), QList<QVariantMap>{});
+    // Ids of a size a result may have, more than one reply carries: as many as fit.
+    const QStringList many(
+        3000, QStringLiteral("L") + QString(1990, QLatin1Char('a')) + QStringLiteral("|x"));
+    const qsizetype fitting = bus.resultMetas(many).size();
+    EXPECT_GT(fitting, 20);
+    EXPECT_LT(fitting, 3000);
+    // Tiny ids count with what D-Bus puts around each meta: 100,000 of them give no reply of
+    // many megabytes either.
+    const QList<QVariantMap> tiny = bus.resultMetas(QStringList(100'000, QStringLiteral("Rx|y")));
+    EXPECT_GT(tiny.size(), 20);
+    EXPECT_LE(tiny.size(), 4096);
+
+    EXPECT_EQ(bus.providerPid(), pid) << "the provider fell off the bus";
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 2);
+    // What was cut is said once, not at every call.
+    EXPECT_TRUE(logHas("shown shortened"));
+    EXPECT_TRUE(logHas("refused a result id of more than 2048 characters"));
+    EXPECT_TRUE(logHas("GetResultMetas asked for more results than one reply can carry"));
+    const std::string log = ReadFile(kProviderLog);
+    for (const char* line : {"shown shortened", "refused a result id"}) {
+        std::size_t count = 0;
+        for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << line;
+    }
+    EXPECT_EQ(log.find("the session bus went away"), std::string::npos);
+}
+
 TEST_F(SearchProviderTest, ALineWithAnEmptyFieldShowsTheFieldItHas) {
     writeList(
         "L\xE4"
         "cherliche {n}|\r\nHaus\r\n");
     EXPECT_EQ(names({QStringLiteral("lacherliche")}),
               QStringList{QString::fromUtf8("Lächerliche {n}")});
-    EXPECT_EQ(names({QStringLiteral("haus")}), QStringList{"Haus"});
+    const QList<QVariantMap> metas =
+        bus.resultMetas(bus.initialResultSet({QStringLiteral("haus")}));
+    EXPECT_EQ(Field(metas, "name"), QStringList{"Haus"});
+    EXPECT_EQ(Field(metas, "description"), QStringList{""});
     const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
     ASSERT_EQ(matches.size(), 1);
     EXPECT_EQ(matches[0].text, QStringLiteral("Haus"));
-    EXPECT_EQ(matches[0].properties.value(QStringLiteral("subtext")).toString(),
-              QStringLiteral("Haus : "));
 }
 
 TEST_F(SearchProviderTest, ControlCharactersInTheListAreShownAsBlanks) {
@@ -372,7 +453,7 @@ TEST_F(SearchProviderTest, ControlCharactersInTheListAreShownAsBlanks) {
     const QList<QVariantMap> metas = bus.resultMetas(ids);
     ASSERT_EQ(metas.size(), 1);
     EXPECT_EQ(metas[0].value("name").toString(), QStringLiteral("ho use"));
-    EXPECT_EQ(metas[0].value("description").toString(), QStringLiteral("ho use : Haus x"));
+    EXPECT_EQ(metas[0].value("description").toString(), QStringLiteral("Haus x"));
     EXPECT_EQ(metas[0].value("id").toString(), ids[0]);
 }
 
@@ -385,7 +466,7 @@ TEST_F(SearchProviderTest, TheImportedRealListBringsHouseFirst) {
     QStringList krunnerTop;
     for (const RemoteMatch& match : bus.match(QStringLiteral("Haus")).mid(0, 3))
         krunnerTop.append(match.text);
-    EXPECT_TRUE(krunnerTop.contains(QStringLiteral("house")))
+    EXPECT_TRUE(krunnerTop.contains(QString::fromUtf8("Haus → house")))
         << krunnerTop.join(", ").toStdString();
 }
 
@@ -393,14 +474,37 @@ TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
     writeList(kList);
     const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
     ASSERT_FALSE(ids.isEmpty());
-    bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
-             {ids[0], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QString()});
     EXPECT_TRUE(windowStarted());
     bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
              {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
     EXPECT_TRUE(windowStarted());
     bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QStringLiteral("copy")});
     EXPECT_TRUE(windowStarted());
+}
+
+// GNOME Shell copies a result's clipboardText itself when the result is activated: the
+// provider neither copies too (it would race the Shell for the X selection) nor opens a
+// window beside it.
+TEST_F(SearchProviderTest, AnActivationTheShellServesOpensNothing) {
+    writeList(kList);
+    const QMap<QString, QString> x11{{QStringLiteral("DISPLAY"), QString::fromStdString(kDisplay)},
+                                     {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}};
+    for (const bool onX11 : {false, true}) {
+        SCOPED_TRACE(onX11 ? "X11" : "no display");
+        if (onX11 && kDisplay.empty()) continue;
+        if (onX11) environment(x11);
+        const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
+        ASSERT_FALSE(ids.isEmpty());
+        bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
+                 {ids[0], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+        QThread::msleep(1500);
+        EXPECT_TRUE(ProcessesOf(window).empty()) << "a window opened";
+        if (onX11) {
+            EXPECT_NE(Clipboard(), QStringLiteral("home"));
+        }
+        bus.stopProvider();
+    }
 }
 
 TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
@@ -411,8 +515,7 @@ TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
                  {QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("1")}});
     const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
     ASSERT_GE(ids.size(), 2);
-    bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
-             {ids[1], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    bus.call(kKRunner, QStringLiteral("Run"), {ids[1], QString()});
     EXPECT_EQ(Clipboard(), QStringLiteral("house"));
     bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QStringLiteral("copy")});
     EXPECT_EQ(Clipboard(), QStringLiteral("home"));
@@ -436,12 +539,66 @@ TEST_F(SearchProviderTest, UnderX11ActivatingCopiesTheTranslation) {
     xclip.waitForFinished();
 }
 
+// At its idle time the provider gives its name up before it stops answering: a call that
+// reached it just before is still answered, and later calls start a new provider instead of
+// finding no object.
+TEST_F(SearchProviderTest, ItGivesItsNameUpBeforeItStopsAnswering) {
+    writeList(kList);
+    environment({{QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("1")}});
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+    const QString connection = bus.providerConnection();
+    ASSERT_FALSE(connection.isEmpty());
+    QElapsedTimer waited;
+    waited.start();
+    while (bus.providerRuns() && waited.elapsed() < 10000) QThread::msleep(2);
+    ASSERT_FALSE(bus.providerRuns());
+    const QDBusMessage reply =
+        bus.callConnection(connection, kGnomeShell, QStringLiteral("GetInitialResultSet"),
+                           {QVariant::fromValue(QStringList{QStringLiteral("Haus")})});
+    EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+        << reply.errorName().toStdString() << " " << reply.errorMessage().toStdString();
+    // The next call goes to a new provider.
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+    EXPECT_NE(bus.providerConnection(), connection);
+}
+
+// SIGTERM in the middle of a search of a long list ends the provider at the search's next
+// block, not once the whole list is read (seconds here).
+TEST_F(SearchProviderTest, SigtermEndsItDuringALongSearch) {
+    fs::create_directories(listFolder);
+    {
+        const std::string line =
+            "Reihenhaus mit Garten und Keller " + std::string(120, 'x') + "|row house\r\n";
+        std::ofstream out(listPath, std::ios::binary);
+        for (std::size_t written = 0; written < (std::size_t{200} << 20); written += line.size())
+            out << line;
+    }
+    EXPECT_EQ(bus.initialResultSet({QStringLiteral("Reihenhaus mit Garten und Keller y")}),
+              QStringList{});
+    const pid_t pid = bus.providerPid();
+    ASSERT_GT(pid, 0);
+    // Every line matches a single letter: the longest search there is on this list.
+    bus.callWithoutWaiting(kGnomeShell, QStringLiteral("GetInitialResultSet"),
+                           {QVariant::fromValue(QStringList{QStringLiteral("e")})});
+    QThread::msleep(300);
+    ::kill(pid, SIGTERM);
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    // Ended, whether or not its parent has reaped it yet.
+    while (!ProcessesOf(provider).empty() && sinceSignal.elapsed() < 20000) QThread::msleep(10);
+    EXPECT_LT(sinceSignal.elapsed(), 1000) << "the search ran on after SIGTERM";
+}
+
 TEST_F(SearchProviderTest, ItEndsWhenIdle) {
     writeList(kList);
     environment({{QStringLiteral("WOERTERBUCH_IDLE_TIMEOUT"), QStringLiteral("1")}});
     EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
     EXPECT_TRUE(bus.providerRuns());
     EXPECT_TRUE(bus.waitForProviderToEnd(10000));
+    // It answers what reached it before it gave its name up, then ends.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ProcessesOf(provider).empty() && waited.elapsed() < 5000) QThread::msleep(20);
     EXPECT_TRUE(ProcessesOf(provider).empty());
 }
 

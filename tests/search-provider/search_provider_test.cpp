@@ -53,11 +53,10 @@ TEST_F(SearchProviderTest, UndefinedBytesShowAsTheReplacementCharacter) {
     for (const char byte : undefined) list += std::string("Haus|ho") + byte + "use\r\n";
     dir.write("woerter.txt", list);
     const QList<ProviderResult> results = provider.search(QStringLiteral("Haus"));
-    // One result for each byte: were they blanks or dropped, the lines would be one result.
     ASSERT_EQ(results.size(), 5);
     for (const ProviderResult& result : results) {
         EXPECT_EQ(result.translation, QString::fromUtf8("ho\uFFFDuse"));
-        EXPECT_EQ(result.line, QString::fromUtf8("ho\uFFFDuse : Haus"));
+        EXPECT_EQ(result.word, QStringLiteral("Haus"));
     }
 }
 

@@ -37,6 +37,40 @@ private slots:
         QCOMPARE(TitleFromProgramPath(path), title);
     }
 
+    void platformForSession_data() {
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("wayland");
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::newRow("Wayland session with Xwayland")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("xcb");
+        QTest::newRow("the user chose Wayland")
+            << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
+        QTest::newRow("the user chose xcb")
+            << QByteArray("xcb") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray();
+        QTest::newRow("Wayland without Xwayland")
+            << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray();
+        QTest::newRow("X11 session")
+            << QByteArray() << QByteArray() << QByteArray(":0") << QByteArray();
+        QTest::newRow("no display at all")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    }
+    // Nothing given stands for an unset variable, as an empty one is taken.
+    void platformForSession() {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, wayland);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, platform);
+        const auto orNull = [](const QByteArray& value) {
+            return value.isEmpty() ? nullptr : value.constData();
+        };
+        const char* got = PlatformForSession(orNull(chosen), orNull(wayland), orNull(display));
+        QCOMPARE(QByteArray(got), platform);
+        QCOMPARE(QByteArray(PlatformForSession(chosen.constData(), wayland.constData(),
+                                               display.constData())),
+                 platform);
+    }
+
     void applicationTitleIsTheProgramsOwn() {
         QCOMPARE(App().title(), QStringLiteral("woerterbuch-ui-tests"));
         QCOMPARE(App().title(), TitleFromProgramPath(QCoreApplication::applicationFilePath()));

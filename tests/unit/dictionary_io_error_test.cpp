@@ -42,5 +42,25 @@ TEST(DictionaryIoError, HostErrorsMapOntoTheTableOrOutsideIt) {
     }
 }
 
+// Where a terminal or a log shows the message, a host error also says what it was.
+TEST(DictionaryIoError, HostErrorsGetTheSystemsOwnWordsBesideTheNumber) {
+    const std::pair<int, Text> cases[] = {
+        {DictionaryIoNumberFromErrno(ELOOP), "E/A-Fehler 1040 (Too many levels of symbolic links)"},
+        {DictionaryIoNumberFromErrno(ENXIO), "E/A-Fehler 1006 (No such device or address)"},
+        {DictionaryIoNumberFromErrno(ENAMETOOLONG), "E/A-Fehler 1036 (File name too long)"},
+        {DictionaryIoNumberFromErrno(EIO), "E/A-Fehler 1005 (Input/output error)"},
+        // The table's own messages, and numbers that are no host error, stay as they are.
+        {kFileNotFound, "Datei nicht gefunden"},
+        {kSharingViolation, "E/A-Fehler 32"},
+        {kHostErrorBase, "E/A-Fehler 1000"},
+        {kHostErrorBase + 100000, "E/A-Fehler 101000"},
+    };
+    for (const auto& [number, message] : cases) {
+        EXPECT_EQ(DictionaryIoMessageWithCause(number), message) << number;
+        // The window's text is unchanged.
+        EXPECT_EQ(DictionaryIoError(number).message(), DictionaryIoMessage(number));
+    }
+}
+
 }  // namespace
 }  // namespace wb

@@ -304,6 +304,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  "receiver failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A receiver whose finish() fails as well: the read error that ended the search still leaves
+// it, not the receiver's failure, which would hide why the search stopped.
+TEST(Search, AReadErrorOutlivesAFailingFinish) {
+    class FailingFinish final : public FinishingReceiver {
+    public:
+        void add(const ResultLine&) override {}
+        void finish() override { throw std::runtime_error("finish failed"); }
+    };
+    test::TempDir dir;
+    dir.write("woerter.txt", "ab|1\r\nab|2\r\nab|3\r\n");
+    test::FaultFileSystem files;
+    files.failReadNumber = 2;
+    FailingFinish receiver;
+    try {
+        SearchDictionary("ab", kDefault, receiver, {.files = &files, .blockSize = 12});
+        FAIL() << "no error";
+    } catch (const DictionaryIoError& error) {
+        EXPECT_EQ(error.number(), 1005);
+    } catch (const std::exception& other) {
+        FAIL() << "the read error was lost for: " << other.what();
+    }
+    EXPECT_TRUE(files.allReleased());
+    // Without a read error, finish()'s own failure is what leaves.
+    files.failReadNumber = 0;
+    EXPECT_THROW(SearchDictionary("ab", kDefault, receiver, {.files = &files}), std::runtime_error);
+}
+
 // A list changed by a writer that ignores the shared lock, before the n-th read of a pass. With
 // blocks of 6 bytes the reads return "aa|1" CR LF, "bb|2" CR LF, "cc|3" and then nothing.
 const std::string kThreeLines = "aa|1\r\nbb|2\r\ncc|3";

@@ -48,7 +48,7 @@ TEST(CleanedWordList, TurnsEachSubEntryIntoThePairsASearchCanHitExactly) {
     for (const auto& c : cases) EXPECT_EQ(LinesOf({{c.german, c.english}}), c.lines) << c.german;
 }
 
-TEST(CleanedWordList, WritesEveryPairOnceShortestFirstTiesInSourceOrder) {
+TEST(CleanedWordList, WritesEveryPairOnceStrongestFirstThenShortestThenInSourceOrder) {
     const Text lines = LinesOf({
         {"Hausabfall {m}", "household waste"},
         {"Haus {n}", "house"},
@@ -56,12 +56,53 @@ TEST(CleanedWordList, WritesEveryPairOnceShortestFirstTiesInSourceOrder) {
         {"Haus {n}; Geb\xC3\xA4ude {n}", "house; building"},
         {"Haus {n}", "home"},
     });
+    // "Haus" and "house" stand together in two sub-entries, every other pair in one; of those,
+    // "house" stands in two, the others in one. The line of a phrase comes after those of
+    // single words.
     EXPECT_EQ(lines,
-              "Baum|tree\r\nHaus|home\r\nHaus|house\r\nHaus|building\r\nGeb\xE4ude|house\r\n"
+              "Haus|house\r\nGeb\xE4ude|house\r\nBaum|tree\r\nHaus|home\r\nHaus|building\r\n"
               "Geb\xE4ude|building\r\nHausabfall|household waste\r\n");
 }
 
-TEST(CleanedWordList, LeavesOutPairsWindows1252CannotHoldAndNamesWhere) {
+TEST(CleanedWordList, PutsTheMainTranslationOfAWordFirstBothWays) {
+    // As trans-de-en has them: "Fenster" and "box" once, "Fenster" and "window" in phrases too.
+    const Text lines = LinesOf({
+        {"Kasten {m}; Fenster {n}", "box"},
+        {"Fenster {n}", "window"},
+        {"Fenster {pl}", "windows"},
+        {"zum Fenster hinaus", "out of the window"},
+        {"Schaufenster {n}; Fenster {n}", "shop window; window"},
+        {"Uni {f}", "school"},
+        {"Schule {f}", "school"},
+        {"in der Schule", "at school"},
+        {"zur Schule gehen", "to go to school"},
+    });
+    EXPECT_LT(lines.find("Fenster|window\r\n"), lines.find("Fenster|box\r\n"));
+    EXPECT_LT(lines.find("Schule|school\r\n"), lines.find("Uni|school\r\n"));
+    EXPECT_TRUE(lines.starts_with("Schule|school\r\nFenster|window\r\n")) << lines;
+}
+
+TEST(CleanedWordList, GivesTheSameBytesForTheSameSource) {
+    const std::vector<std::pair<std::string, std::string>> source = {
+        {"Zug {m}", "train"}, {"Zug {m}; Luftzug {m}", "draught; draft"}, {"Zug", "train; move"}};
+    EXPECT_EQ(LinesOf(source), LinesOf(source));
+}
+
+TEST(CleanedWordList, TakesAtMostSoManyPairsOfOneSubEntryAndSaysWhere) {
+    std::string german = "a0", english = "b0";
+    for (int i = 1; i < 200; ++i) {
+        german += "; a" + std::to_string(i);
+        english += "; b" + std::to_string(i);
+    }
+    CleanedWordList words;
+    words.add(SubEntryPair{1, "Haus", "house"});
+    words.add(SubEntryPair{2, german, english});
+    EXPECT_EQ(words.lines(), 1 + CleanedWordList::kMostPairsPerSubEntry);
+    EXPECT_EQ(words.cutSubEntries().count, 1u);
+    EXPECT_EQ(words.cutSubEntries().firstSources, std::vector<std::string>{"line 2"});
+}
+
+TEST(CleanedWordList, LeavesOutPairsTheWordListCannotHoldAndNamesWhyAndWhere) {
     CleanedWordList words;
     words.add(SubEntryPair{3,
                            "\xC5\x81\xC3\xB3"
@@ -76,12 +117,16 @@ TEST(CleanedWordList, LeavesOutPairsWindows1252CannotHoldAndNamesWhere) {
                            "\xC5\x81\xC3\xB3"
                            "d\xC5\xBA",
                            "Lodz"});
+    words.add(SubEntryPair{10, std::string_view("N\0ull", 5), "zero"});
     Text out;
     words.write(out);
     EXPECT_EQ(out, "Zug|railway\r\n");
-    EXPECT_EQ(words.leftOut().count, 7u);
-    EXPECT_EQ(words.leftOut().firstSources,
-              (std::vector<std::string>{"line 3", "line 4", "line 5", "line 6", "line 7"}));
+    EXPECT_EQ(words.notInWindows1252().count, 4u);
+    EXPECT_EQ(words.notInWindows1252().firstSources,
+              (std::vector<std::string>{"line 3", "line 4", "line 5", "line 9"}));
+    EXPECT_EQ(words.breakingTheLine().count, 4u);
+    EXPECT_EQ(words.breakingTheLine().firstSources,
+              (std::vector<std::string>{"line 6", "line 7", "line 8", "line 10"}));
 }
 
 TEST(CleanedWordList, SpellsTypographicFormsWithTheLettersWindows1252Has) {
@@ -111,8 +156,40 @@ TEST(CleanedWordList, PairsAFreeDictHeadwordWithEachTranslation) {
     words.add(FreeDictArticle{"<pn>", {"niente"}}, false);
     Text out;
     words.write(out);
+    // The first sense first, in a sense the first synonym first.
     EXPECT_EQ(out,
-              "Abakus|abaco\r\nPf\xE4ndung|levy\r\nAbakus|contatore\r\nAbakus|pallottoliere\r\n");
+              "Abakus|abaco\r\nPf\xE4ndung|levy\r\nAbakus|pallottoliere\r\nAbakus|contatore\r\n");
+}
+
+TEST(CleanedWordList, OrdersAFreeDictDictionaryByStrengthThenByPlaceThenBySharing) {
+    CleanedWordList deuFra;
+    // "Haus" has "maison" as its first sense, "gars" and "type" as its third; "Heim" has
+    // "maison" as its second synonym.
+    deuFra.add(FreeDictArticle{"Haus /x/ <n, neut>", {"maison", "chambre", "gars, type"}}, false);
+    deuFra.add(FreeDictArticle{"Heim /x/", {"foyer, maison"}}, false);
+    Text out;
+    deuFra.write(out);
+    EXPECT_EQ(out,
+              "Haus|maison\r\nHeim|foyer\r\nHeim|maison\r\nHaus|chambre\r\nHaus|gars\r\n"
+              "Haus|type\r\n");
+
+    // eng-deu: the headword stands on the right; a word that two articles pair is stronger.
+    CleanedWordList engDeu;
+    engDeu.add(FreeDictArticle{"house /x/", {"Geb\xC3\xA4ude <n>, Haus <n>"}}, true);
+    engDeu.add(FreeDictArticle{"house music /x/", {"House <n>"}}, true);
+    engDeu.add(FreeDictArticle{"house /x/", {"Haus <n>"}}, true);
+    out.clear();
+    engDeu.write(out);
+    EXPECT_EQ(out, "Haus|house\r\nGeb\xE4ude|house\r\nHouse|house music\r\n");
+}
+
+TEST(CleanedWordList, DropsTheLinkTargetsSomeFreeDictTranslationsKeep) {
+    CleanedWordList words;
+    words.add(FreeDictArticle{"Haus /x/", {"gars, type, zig#zig", "kaki#Adjektiv_2"}}, false);
+    words.add(FreeDictArticle{"Raute /x/", {"# (croisillon), C#"}}, false);
+    Text out;
+    words.write(out);
+    EXPECT_EQ(out, "Raute|#\r\nHaus|gars\r\nRaute|C#\r\nHaus|type\r\nHaus|zig\r\nHaus|kaki\r\n");
 }
 
 }  // namespace

@@ -38,6 +38,31 @@ TEST(ParseFreeDictArticle, TakesEachNumberedSenseButNoDefinitionAfterTheTranslat
     EXPECT_EQ(ParseFreeDictArticle("crlf /x/\r\nzeile\r\n").translationLines, (Lines{"zeile"}));
 }
 
+TEST(ParseFreeDictArticle, DropsTheNumberOfTheNextSenseLeftAtTheEndOfATranslation) {
+    // As the dictionaries made from Wiktionary have it: the translation of sense 1, the number
+    // of sense 2, the definition of sense 1 on the next line, then " 3." alone.
+    const FreeDictArticle haus = ParseFreeDictArticle(
+        "Haus /haÊs/ <n, neut>\n1. maison 2.\nzu einem bestimmten Zweck erbautes "
+        "GebÃ¤ude\n 3.\nzum Wohnen dienendes GebÃ¤ude\n2. chambre\nKammer\n"
+        "3. gars, type\nMensch\n");
+    EXPECT_EQ(haus.translationLines, (Lines{"maison", "chambre", "gars, type"}));
+    const struct {
+        std::string_view article;
+        Lines translations;
+    } cases[] = {
+        {"Haus /x/\nhus 2.\nGebÃ¤ude\n 3.\n", {"hus"}},                          // unnumbered first
+        {"Tor /x/\n1. porte\n2. but 2.\nTrefferzone\n 3.\n", {"porte", "but"}},  // sub-senses
+        {"Ei /x/\n1. huevo\n2. huevo 3.\n", {"huevo", "huevo"}},                 // sense N+1
+        // numbers that are text
+        {"15 /x/\nI'm 15.\n", {"I'm 15."}},
+        {"Freitag /x/\n1. der 13.\n", {"der 13."}},
+        {"Kapitel /x/\n1. chapter 4.\n", {"chapter 4."}},
+        {"zwei /x/\n2.\n", {"2."}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseFreeDictArticle(c.article).translationLines, c.translations) << c.article;
+}
+
 struct Read {
     std::vector<std::string> headwords;
     FreeDictCounts counts;

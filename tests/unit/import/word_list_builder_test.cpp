@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace wb {
 namespace {
@@ -19,9 +21,11 @@ TEST(WordListBuilder, KeepsEveryPairOnceAcrossManyLines) {
         }
     }
     EXPECT_EQ(builder.size(), 100000u);
+    // Ranked by length: Wort0 .. Wort9 first, in the order they came, then the longer ones.
+    std::vector<std::uint64_t> keys;
+    for (std::size_t line = 0; line < builder.size(); ++line) keys.push_back(builder.length(line));
     Text out;
-    builder.write(out);
-    // Wort0 .. Wort9 first, in the order they came, then the longer ones.
+    builder.write(out, keys);
     EXPECT_TRUE(out.starts_with("Wort0|word\r\nWort1|word\r\nWort2|word\r\n"));
     EXPECT_TRUE(out.ends_with("Wort99998|word\r\nWort99999|word\r\n"));
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 100000);
@@ -29,18 +33,37 @@ TEST(WordListBuilder, KeepsEveryPairOnceAcrossManyLines) {
 
 TEST(WordListBuilder, TellsWhatItDidWithEachPair) {
     using Added = WordListBuilder::Added;
+    const struct {
+        std::string_view left;
+        std::string_view right;
+        Added added;
+    } cases[] = {
+        {"Haus", "house", Added::kNew},
+        {"Haus", "house", Added::kDuplicate},
+        {"Haus", "house|home", Added::kNew},  // a "|" on the right belongs to the right part
+        {"", "house", Added::kEmpty},
+        {"Haus", "", Added::kEmpty},
+        {"Haus|", "house", Added::kBreaksLine},
+        {"Haus", "ho\nuse", Added::kBreaksLine},
+        {"Haus", "ho\ruse", Added::kBreaksLine},
+        {"Ende\x1A", "end", Added::kBreaksLine},
+        {std::string_view("Ha\0us", 5), "house", Added::kBreaksLine},
+        {"H\xC3\xA4us\xC3", "house", Added::kNotInWindows1252},  // malformed UTF-8
+        {"Zug", "train \xE2\x86\x92", Added::kNotInWindows1252},
+    };
     WordListBuilder builder;
-    EXPECT_EQ(builder.add("Haus", "house"), Added::kNew);
-    EXPECT_EQ(builder.add("Haus", "house"), Added::kDuplicate);
-    EXPECT_EQ(builder.add("Haus|", "house"), Added::kLeftOut);
-    EXPECT_EQ(builder.add("Haus", "house|home"), Added::kNew);
-    EXPECT_EQ(builder.add("", "house"), Added::kEmpty);
-    EXPECT_EQ(builder.add("Haus", ""), Added::kEmpty);
-    EXPECT_EQ(builder.add("Haus", "ho\nuse"), Added::kLeftOut);
-    EXPECT_EQ(builder.add("H\xC3\xA4us\xC3", "house"), Added::kLeftOut);  // malformed UTF-8
+    for (const auto& c : cases) EXPECT_EQ(builder.add(c.left, c.right), c.added) << c.left;
     Text out;
-    builder.write(out);
-    EXPECT_EQ(out, "Haus|house\r\nHaus|house|home\r\n");
+    builder.write(out, {1, 0});
+    EXPECT_EQ(out, "Haus|house|home\r\nHaus|house\r\n");
+}
+
+TEST(WordListBuilder, KeepsTheOrderOfArrivalAmongEqualKeys) {
+    WordListBuilder builder;
+    for (const char* word : {"c", "a", "b", "d"}) builder.add(word, "x");
+    Text out;
+    builder.write(out, {5, 5, 1, 5});
+    EXPECT_EQ(out, "b|x\r\nc|x\r\na|x\r\nd|x\r\n");
 }
 
 }  // namespace

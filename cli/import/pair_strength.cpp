@@ -1,0 +1,167 @@
+#include "pair_strength.h"
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+
+namespace wb {
+
+namespace {
+constexpr std::size_t kFirstSlots = 1 << 16;
+constexpr std::string_view kInfinitiveMarker = "to ";
+// 64-bit FNV-1a.
+constexpr std::uint64_t kFnvOffset64 = 14695981039346656037u;
+constexpr std::uint64_t kFnvPrime64 = 1099511628211u;
+
+// The bytes between words, by value.
+constexpr auto kSeparators = [] {
+    std::array<bool, 256> separators{};
+    for (const unsigned char c : std::string_view(" \t.,;:!?/\"()[]{}<>")) separators[c] = true;
+    return separators;
+}();
+
+// Calls `take` with the 64-bit FNV-1a hash of each word of `field`, in one pass over its bytes.
+template <typename Take>
+void ForEachWordHash(std::string_view field, Take take) {
+    std::uint64_t hash = kFnvOffset64;
+    bool inWord = false;
+    for (const char c : field) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (kSeparators[byte]) {
+            if (inWord) take(hash);
+            hash = kFnvOffset64;
+            inWord = false;
+        } else {
+            hash = (hash ^ byte) * kFnvPrime64;
+            inWord = true;
+        }
+    }
+    if (inWord) take(hash);
+}
+}  // namespace
+
+void PairStrength::growSlots() {
+    std::vector<Slot> slots(slots_.empty() ? kFirstSlots : slots_.size() * 2);
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot& word : slots_) {
+        if (word.word == kNoWord) continue;
+        std::size_t slot = word.hash & mask;
+        while (slots[slot].word != kNoWord) slot = (slot + 1) & mask;
+        slots[slot] = word;
+    }
+    slots_ = std::move(slots);
+}
+
+std::uint32_t PairStrength::idOf(std::uint64_t hash) {
+    if (words_ * 2 >= slots_.size()) growSlots();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; slots_[slot].word != kNoWord; slot = (slot + 1) & mask)
+        if (slots_[slot].hash == hash) return slots_[slot].word;
+    if (words_ >= kSideEnd) throw std::length_error("too many words for one word list");
+    const auto id = static_cast<std::uint32_t>(words_++);
+    slots_[slot] = Slot{hash, id};
+    return id;
+}
+
+std::size_t PairStrength::hashWordsOf(std::string_view field) {
+    const std::size_t first = hashes_.size();
+    ForEachWordHash(field, [this](std::uint64_t hash) { hashes_.push_back(hash); });
+    std::size_t words = hashes_.size() - first;
+    if (field.size() > kInfinitiveMarker.size() && field[0] == 't' &&
+        field.starts_with(kInfinitiveMarker)) {
+        field.remove_prefix(kInfinitiveMarker.size());
+        --words;
+    }
+    const bool single = words == 1 && field.find_first_of(" \t") == std::string_view::npos;
+    return single ? hashes_.size() - 1 : kNoSingle;
+}
+
+void PairStrength::addSubEntry(const std::vector<std::string>& left,
+                               const std::vector<std::string>& right) {
+    hashes_.clear();
+    leftSingles_.clear();
+    rightSingles_.clear();
+    for (const std::string& field : left) leftSingles_.push_back(hashWordsOf(field));
+    const std::size_t leftWords = hashes_.size();
+    for (const std::string& field : right) rightSingles_.push_back(hashWordsOf(field));
+    // The slots of a sub-entry's words are far apart in a table of megabytes: asked for all
+    // at once, the memory fetches them side by side rather than one after another.
+    if ((words_ + hashes_.size()) * 2 >= slots_.size()) growSlots();
+    for (const std::uint64_t hash : hashes_)
+        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    const std::size_t first = subEntryWords_.size();
+    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+        if (i == leftWords) subEntryWords_.push_back(kSideEnd);
+        subEntryWords_.push_back(idOf(hashes_[i]));
+    }
+    if (leftWords == hashes_.size()) subEntryWords_.push_back(kSideEnd);
+    subEntryWords_.push_back(kSideEnd);
+    // From positions among the hashes to word numbers.
+    const auto numberOf = [&](std::size_t at) {
+        return at == kNoSingle ? kNoWord : subEntryWords_[first + at + (at >= leftWords ? 1 : 0)];
+    };
+    for (std::size_t& single : leftSingles_) single = numberOf(single);
+    for (std::size_t& single : rightSingles_) single = numberOf(single);
+}
+
+std::uint32_t PairStrength::pairOf(std::size_t leftField, std::size_t rightField) {
+    const auto left = static_cast<std::uint32_t>(leftSingles_.at(leftField));
+    const auto right = static_cast<std::uint32_t>(rightSingles_.at(rightField));
+    if (left == kNoWord || right == kNoWord || pairs_.size() >= kNoPair) return kNoPair;
+    pairs_.push_back(Pair{left, right});
+    return static_cast<std::uint32_t>(pairs_.size() - 1);
+}
+
+std::vector<PairStrength::Counts> PairStrength::counts() const {
+    // The pairs grouped by their left word, so that a sub-entry visits only those of its words.
+    std::vector<std::uint32_t> firstOfWord(words_ + 1, 0);
+    for (const Pair& pair : pairs_) ++firstOfWord[pair.left + 1];
+    for (std::size_t word = 1; word < firstOfWord.size(); ++word)
+        firstOfWord[word] += firstOfWord[word - 1];
+    std::vector<std::uint32_t> byLeftWord(pairs_.size());
+    {
+        std::vector<std::uint32_t> next(firstOfWord.begin(), firstOfWord.end() - 1);
+        for (std::uint32_t number = 0; number < pairs_.size(); ++number)
+            byLeftWord[next[pairs_[number].left]++] = number;
+    }
+
+    std::vector<Counts> counts(pairs_.size());
+    std::vector<std::uint32_t> leftWordSubEntries(words_, 0);
+    std::vector<std::uint32_t> rightWordSubEntries(words_, 0);
+    // Marks by word number: the sub-entry that last held the word on its right side, and the
+    // one whose left side last counted it, so that a word said twice counts once.
+    std::vector<std::uint32_t> onTheRight(words_, 0);
+    std::vector<std::uint32_t> leftCounted(words_, 0);
+    std::uint32_t subEntry = 0;
+    for (std::size_t at = 0; at < subEntryWords_.size();) {
+        ++subEntry;
+        const std::size_t leftStart = at;
+        while (subEntryWords_[at] != kSideEnd) ++at;
+        const std::size_t leftEnd = at++;
+        for (; subEntryWords_[at] != kSideEnd; ++at) {
+            const std::uint32_t word = subEntryWords_[at];
+            if (onTheRight[word] != subEntry) ++rightWordSubEntries[word];
+            onTheRight[word] = subEntry;
+        }
+        ++at;
+        for (std::size_t i = leftStart; i < leftEnd; ++i) {
+            const std::uint32_t word = subEntryWords_[i];
+            if (leftCounted[word] == subEntry) continue;
+            leftCounted[word] = subEntry;
+            ++leftWordSubEntries[word];
+            for (std::uint32_t k = firstOfWord[word]; k < firstOfWord[word + 1]; ++k) {
+                const std::uint32_t number = byLeftWord[k];
+                if (onTheRight[pairs_[number].right] == subEntry) ++counts[number].together;
+            }
+        }
+    }
+    for (std::size_t number = 0; number < pairs_.size(); ++number) {
+        counts[number].leftWord = leftWordSubEntries[pairs_[number].left];
+        counts[number].rightWord = rightWordSubEntries[pairs_[number].right];
+    }
+    return counts;
+}
+
+}  // namespace wb

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wb {
+
+// How strongly a dictionary pairs two words: in how many of its sub-entries a word of the left
+// side stands together with a word of the right side. The main translation of a word comes
+// back in the plural, in phrases and in examples ("Fenster" and "window" stand together in
+// dozens of sub-entries, "Fenster" and "box" in one), a rare sense only where it is given.
+//
+// Words are the runs of bytes between blanks and the punctuation . , ; : ! ? / " and
+// brackets, compared byte by byte. Only a line whose two fields are single words has a pair:
+// a phrase against a phrase says little, and a long example that stands once would rank
+// with a weak translation. An English infinitive "to go" counts as the word "go".
+class PairStrength {
+public:
+    static constexpr std::uint32_t kNoPair = UINT32_MAX;
+
+    // One sub-entry: the fields of its two sides, without their notes, as UTF-8.
+    void addSubEntry(const std::vector<std::string>& left, const std::vector<std::string>& right);
+
+    // The pair that the line of field `leftField` and field `rightField` of the sub-entry
+    // added last stands for, numbered from 0 in the order asked, or kNoPair when a field is
+    // more than one word.
+    std::uint32_t pairOf(std::size_t leftField, std::size_t rightField);
+
+    struct Counts {
+        std::uint32_t together = 0;   // sub-entries that hold both words
+        std::uint32_t leftWord = 0;   // sub-entries that hold the left word on their left side
+        std::uint32_t rightWord = 0;  // and the right one on their right side
+    };
+
+    // Once every sub-entry is in: the counts of each pair, by its number.
+    std::vector<Counts> counts() const;
+
+private:
+    static constexpr std::uint32_t kNoWord = UINT32_MAX;
+    static constexpr std::uint32_t kSideEnd = UINT32_MAX - 1;
+
+    struct Pair {
+        std::uint32_t left;
+        std::uint32_t right;
+    };
+
+    // A word of the open-addressing table, known by its 64-bit hash alone: two words whose
+    // hashes agree (for the half million words of a large dictionary, about one chance in
+    // 10^8) would share their counts, which changes the order of some lines but never a line.
+    // So a look-up reads one slot, not the word's bytes too.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t word = kNoWord;  // its number; kNoWord when the slot is free
+    };
+
+    static constexpr std::size_t kNoSingle = SIZE_MAX;
+
+    // The number of the word of this hash, given one when it is new.
+    std::uint32_t idOf(std::uint64_t hash);
+    void growSlots();
+    // Appends the hashes of the words of `field` to hashes_; returns where its single word's
+    // stands there, kNoSingle when it has none.
+    std::size_t hashWordsOf(std::string_view field);
+
+    std::size_t words_ = 0;    // how many are numbered
+    std::vector<Slot> slots_;  // a power of two long
+    // Per sub-entry the numbers of the left words, kSideEnd, those of the right words, kSideEnd.
+    std::vector<std::uint32_t> subEntryWords_;
+    std::vector<Pair> pairs_;  // by pair number
+    // The single words of the fields of the sub-entry added last, kNoWord for the others.
+    std::vector<std::size_t> leftSingles_;
+    std::vector<std::size_t> rightSingles_;
+    std::vector<std::uint64_t> hashes_;  // of the words of the sub-entry being added
+};
+
+}  // namespace wb

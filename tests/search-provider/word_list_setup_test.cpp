@@ -1,0 +1,182 @@
+#include "word_list_setup.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QtGlobal>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "search_provider.h"
+#include "temp_dir.h"
+
+namespace wb {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+std::string Read(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// A folder of programs with a woerterbuch-import that counts its runs in `runs` and fails as
+// an import into a full or read-only folder does.
+class FailingImport {
+public:
+    FailingImport() {
+        dir_.write("woerterbuch-import",
+                   "#!/bin/sh\necho run >>'" + runs().string() +
+                       "'\necho 'woerterbuch-import: cannot write: No space left on device' >&2\n"
+                       "exit 1\n");
+        fs::permissions(dir_.path() / "woerterbuch-import", fs::perms::owner_all);
+    }
+    QString folder() const { return Q(dir_.path()); }
+    fs::path runs() const { return dir_.path() / "runs"; }
+    std::size_t runCount() const {
+        const std::string text = Read(runs());
+        return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+private:
+    test::TempDir dir_{false};
+};
+
+class WordListSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("de-en", "Haus :: house\n");
+        qputenv("WOERTERBUCH_IMPORT_SOURCE", QByteArray::fromStdString(source.string()));
+    }
+    void TearDown() override { qunsetenv("WOERTERBUCH_IMPORT_SOURCE"); }
+
+    test::TempDir dir{false};
+    fs::path source = dir.path() / "de-en";
+    fs::path list = dir.path() / "data" / "woerterbuch" / "woerter.txt";
+};
+
+TEST_F(WordListSetupTest, AFailingImportIsNotRunAgainAtEveryCall) {
+    const FailingImport import;
+    const WordListSetup setup(Q(list), import.folder());
+    const QString reason = setup.ensureList();
+    EXPECT_EQ(reason.toStdString(),
+              "the import of " + source.string() + " into " + list.string() + " failed");
+    EXPECT_EQ(import.runCount(), 1u);
+    for (int call = 0; call < 20; ++call) EXPECT_EQ(setup.ensureList(), reason);
+    EXPECT_EQ(import.runCount(), 1u);
+}
+
+TEST_F(WordListSetupTest, AFailedImportIsTriedAgainWhenTheSourceChanges) {
+    const FailingImport import;
+    const WordListSetup setup(Q(list), import.folder());
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    dir.write("de-en", "Haus :: house\nBaum :: tree\n");
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    EXPECT_EQ(import.runCount(), 2u);
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    EXPECT_EQ(import.runCount(), 2u);
+}
+
+TEST_F(WordListSetupTest, AFailedImportIsTriedAgainWhenTheFolderChanges) {
+    const FailingImport import;
+    const WordListSetup setup(Q(list), import.folder());
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    // What a user does about a folder that cannot be written: frees room in it, or changes
+    // its permissions.
+    ::chmod(list.parent_path().c_str(), 0755);
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    EXPECT_EQ(import.runCount(), 2u);
+    std::ofstream(list.parent_path() / "something") << "x";
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    EXPECT_EQ(import.runCount(), 3u);
+}
+
+TEST_F(WordListSetupTest, AFailedImportIsTriedAgainAfterAWhile) {
+    const FailingImport import;
+    const WordListSetup setup(Q(list), import.folder(), milliseconds(200));
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    EXPECT_EQ(import.runCount(), 1u);
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_FALSE(setup.ensureList().isEmpty());
+    EXPECT_EQ(import.runCount(), 2u);
+}
+
+TEST_F(WordListSetupTest, AFolderThatCannotBeMadeSaysWhy) {
+    const FailingImport import;
+    dir.write("data", "a file where the folder would go");
+    const WordListSetup setup(Q(list), import.folder());
+    EXPECT_EQ(setup.ensureList().toStdString(), "cannot create the folder " +
+                                                    (dir.path() / "data").string() +
+                                                    "/woerterbuch: Not a directory");
+    EXPECT_EQ(import.runCount(), 0u);
+}
+
+// The real importer beside the provider, as installed.
+class StampedListTest : public WordListSetupTest {
+protected:
+    void SetUp() override {
+        WordListSetupTest::SetUp();
+        fs::create_symlink(WB_IMPORT_PROGRAM, programs.path() / "woerterbuch-import");
+    }
+    // What the provider finds for `query` in the list, as the first search of a new run.
+    std::vector<std::string> FirstSearchOfARun(const QString& query) const {
+        const WordListSetup setup(Q(list), Q(programs.path()));
+        RankedSearch ranked(list.string());
+        const ResultActivator activator(Q(programs.path()));
+        SearchProvider provider(setup, ranked, activator);
+        std::vector<std::string> lines;
+        for (const ProviderResult& result : provider.search(query))
+            lines.push_back(
+                (result.translation + QStringLiteral(" : ") + result.word).toStdString());
+        return lines;
+    }
+    void StampAsOlder() const {
+        std::string stamp = Read(list.string() + ".stamp");
+        const std::size_t at = stamp.find("output-version ");
+        ASSERT_NE(at, std::string::npos) << stamp;
+        stamp.replace(at, stamp.find('\n', at) - at, "output-version 1");
+        std::ofstream(list.string() + ".stamp", std::ios::binary) << stamp;
+    }
+
+    test::TempDir programs{false};
+};
+
+TEST_F(StampedListTest, AListTheProviderMadeIsMadeAgainWhenAnOlderImporterMadeIt) {
+    EXPECT_EQ(FirstSearchOfARun(QStringLiteral("Haus")), std::vector<std::string>{"house : Haus"});
+    EXPECT_TRUE(fs::exists(list.string() + ".stamp"));
+    dir.write("de-en", "Baum :: tree\n");
+    // Made by this importer: kept, though its source changed.
+    EXPECT_EQ(FirstSearchOfARun(QStringLiteral("Haus")), std::vector<std::string>{"house : Haus"});
+    StampAsOlder();
+    EXPECT_EQ(FirstSearchOfARun(QStringLiteral("Baum")), std::vector<std::string>{"tree : Baum"});
+    EXPECT_EQ(Read(list), "Baum|tree\r\n");
+    EXPECT_EQ(Read(list.string() + ".stamp").find("output-version 1"), std::string::npos);
+}
+
+TEST_F(StampedListTest, AListNoStampDescribesIsNeverTouched) {
+    EXPECT_EQ(FirstSearchOfARun(QStringLiteral("Haus")), std::vector<std::string>{"house : Haus"});
+    StampAsOlder();
+    dir.write("de-en", "Baum :: tree\n");
+    // The user's own list, written over the one the provider made.
+    std::ofstream(list, std::ios::binary) << "Mein|mine\r\n";
+    EXPECT_EQ(FirstSearchOfARun(QStringLiteral("Mein")), std::vector<std::string>{"mine : Mein"});
+    EXPECT_EQ(Read(list), "Mein|mine\r\n");
+    // And one that never had a stamp.
+    fs::remove(list.string() + ".stamp");
+    EXPECT_EQ(FirstSearchOfARun(QStringLiteral("Mein")), std::vector<std::string>{"mine : Mein"});
+    EXPECT_EQ(Read(list), "Mein|mine\r\n");
+}
+
+}  // namespace
+}  // namespace wb
