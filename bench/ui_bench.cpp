@@ -4,19 +4,22 @@
 // through a link named woerter.txt in a temporary folder, as the handler reads that name from
 // the current directory. Prints, for a query with about a hundred results and one that matches
 // every line holding "|": the handler alone and the handler with the repaint that follows;
-// then what one appendPlainText per line costs, against the batched appending, on the same
-// lines.
+// then the resident memory of the program after each of several searches for "e" into one
+// window, as the result list only grows; then what showing each line on its own costs,
+// against the batched appending, on the same lines.
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +70,42 @@ Figures TimeSearch(wb::TApplication& application, const QString& query, int runs
         form->Memo1->viewport()->repaint();
         QCoreApplication::processEvents();
         figures.withPaint.push_back(MillisecondsSince(start));
-        figures.lines = form->Memo1->document()->blockCount();
+        figures.lines = static_cast<int>(form->Memo1->lineCount());
     }
     return figures;
+}
+
+// Resident memory in MB, from the kernel's own count.
+double ResidentMegabytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1.0e6;
+}
+
+// Searches of `query` one after another into one shown window, each with the repaint after
+// it: the resident memory before and after each, and what each search added.
+void ReportMemory(wb::TApplication& application, const QString& query, int searches) {
+    NoLinks links;
+    auto form = std::make_unique<wb::TForm1>(application, links);
+    form->show();
+    QCoreApplication::processEvents();
+    form->ed_query->setText(query);
+    double before = ResidentMegabytes();
+    std::printf("resident memory, searches of %s in one window: at start %.1f MB\n",
+                ('"' + query.toStdString() + '"').c_str(), before);
+    for (int search = 1; search <= searches; ++search) {
+        const Clock::time_point start = Clock::now();
+        form->Button1Click();
+        form->Memo1->viewport()->repaint();
+        QCoreApplication::processEvents();
+        const double ms = MillisecondsSince(start);
+        const double after = ResidentMegabytes();
+        std::printf("  search %d: %8.1f ms with repaint, %9.1f MB resident, %+8.1f MB\n", search,
+                    ms, after, after - before);
+        before = after;
+    }
 }
 
 void Report(const char* what, const QString& query, const Figures& f) {
@@ -97,8 +133,7 @@ std::vector<wb::ResultLine> FirstResults(const std::string& query, std::size_t c
 // Both on a list configured like Memo1, shown at Memo1's size.
 void CompareAppending(const std::vector<wb::ResultLine>& lines) {
     auto makeList = [] {
-        auto list = std::make_unique<QPlainTextEdit>();
-        list->setReadOnly(true);
+        auto list = std::make_unique<wb::ResultList>();
         list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         list->resize(329, 141);
         list->show();
@@ -109,9 +144,8 @@ void CompareAppending(const std::vector<wb::ResultLine>& lines) {
     auto single = makeList();
     Clock::time_point start = Clock::now();
     for (const wb::ResultLine& line : lines) {
-        std::string shown;
-        wb::AppendAsShown(line, shown);
-        single->appendPlainText(QString::fromStdString(shown));
+        single->appendLine(line);
+        single->linesAppended();
     }
     const double singleMs = MillisecondsSince(start);
 
@@ -127,7 +161,7 @@ void CompareAppending(const std::vector<wb::ResultLine>& lines) {
         std::exit(2);
     }
     const double n = static_cast<double>(lines.size());
-    std::printf("one appendPlainText per line: %zu lines in %8.1f ms = %6.2f us a line\n",
+    std::printf("each line shown on its own:   %zu lines in %8.1f ms = %6.2f us a line\n",
                 lines.size(), singleMs, singleMs * 1000.0 / n);
     std::printf("batched (%zu lines a batch):  %zu lines in %8.1f ms = %6.2f us a line\n",
                 wb::ResultListAppender::kDefaultBatchLines, lines.size(), batchedMs,
@@ -163,6 +197,7 @@ int main(int argc, char** argv) {
                 qPrintable(QGuiApplication::platformName()));
     Report("about a hundred results:", hundred, TimeSearch(application, hundred, runs));
     Report("nearly every line:", everything, TimeSearch(application, everything, runs));
+    ReportMemory(application, QStringLiteral("e"), 3);
     CompareAppending(FirstResults("|", 20000));
     return 0;
 }

@@ -39,6 +39,14 @@ int ByteOf(char32_t c) {
     return -1;
 }
 
+template <class CodePointOfByte>
+std::string Decode(std::string_view text, CodePointOfByte codePoint) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char byte : text) AppendUtf8(codePoint(static_cast<unsigned char>(byte)), out);
+    return out;
+}
+
 // Decodes one well-formed UTF-8 sequence at `at`; its length, or 0 when malformed.
 std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& c) {
     const auto lead = static_cast<unsigned char>(s[at]);
@@ -67,11 +75,16 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t at, char32_t& c) {
 }
 }  // namespace
 
-std::string Cp1252ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    for (const char byte : text) AppendUtf8(CodePointOf(static_cast<unsigned char>(byte)), out);
-    return out;
+std::string Cp1252ToUtf8(std::string_view text) { return Decode(text, CodePointOf); }
+
+bool IsUndefinedInCp1252(unsigned char byte) {
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+std::string Cp1252ToShownUtf8(std::string_view text) {
+    return Decode(text, [](unsigned char byte) {
+        return IsUndefinedInCp1252(byte) ? kUndefinedByteShownAs : CodePointOf(byte);
+    });
 }
 
 Text Utf8ToCp1252(std::string_view utf8, std::size_t* replaced) {

@@ -12,8 +12,9 @@ namespace wb {
 
 namespace {
 
-// For display: control characters become blanks, and a text too long to read in one row is
-// cut short with "…".
+// For display: control characters become blanks, the bytes Windows-1252 leaves undefined the
+// replacement character as in the window, and a text too long to read in one row is cut short
+// with "…".
 QString DisplayText(std::string_view text) {
     if (text.size() > static_cast<std::size_t>(kMaxShownChars))
         LogOnce(QStringLiteral("a field of the word list is longer than %1 characters; it is "
@@ -21,7 +22,7 @@ QString DisplayText(std::string_view text) {
                     .arg(kMaxShownChars));
     // One byte is one character in Windows-1252.
     QString shown = QString::fromStdString(
-        Cp1252ToUtf8(ShortenedBytes(text, static_cast<std::size_t>(kMaxShownChars))));
+        Cp1252ToShownUtf8(ShortenedBytes(text, static_cast<std::size_t>(kMaxShownChars))));
     for (QChar& c : shown)
         if (c.category() == QChar::Other_Control) c = QLatin1Char(' ');
     return shown;

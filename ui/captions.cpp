@@ -54,18 +54,24 @@ struct AccessibleTextSet {
     const char* homePageLink;  // description of Label5, whose text is the address itself
     const char* mailTo;        // put before the maker's short name that Label8 shows
     const char* resultList;    // name of Memo1, which has no label on screen
+    const char* accents;       // name of Label2 and cb_accents, said in words
 };
 
 constexpr AccessibleTextSet kGermanAccessible = {
     "Homepage des Offline-W\xF6rterbuchs",
     "E-Mail an ",
     "Ergebnisse",
+    "Akzente ber\xFC"
+    "cksichtigen",
 };
 
+// The English caption shows the accents themselves, which a screen reader reads as "grave
+// acute caret" or leaves out, as its punctuation settings say; the name says what they mean.
 constexpr AccessibleTextSet kEnglishAccessible = {
     "Home page of the offline dictionary",
     "Mail to ",
     "Results",
+    "Care for accents",
 };
 
 QString Caption(const char* cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
@@ -96,7 +102,8 @@ void NameAfterLabel(QWidget& field, const QLabel& label) {
 
 void Apply(TForm1& form, const AccessibleTextSet& set) {
     NameAfterLabel(*form.ed_query, *form.Label1);
-    NameAfterLabel(*form.cb_accents, *form.Label2);
+    form.Label2->setAccessibleName(Caption(set.accents));
+    form.cb_accents->setAccessibleName(Caption(set.accents));
     NameAfterLabel(*form.cb_case, *form.Label3);
     NameAfterLabel(*form.cb_whole, *form.Label4);
     form.Label5->setAccessibleDescription(Caption(set.homePageLink));

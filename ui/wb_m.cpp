@@ -1,8 +1,12 @@
 #include "wb_m.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QFile>
 #include <QFont>
 #include <QPixmap>
+#include <QTimer>
 
 #include "captions.h"
 #include "cp1252.h"
@@ -27,6 +31,13 @@ QPixmap LoadBitmap(const QString& name) {
     if (!picture.loadFromData(ReadResource(name), "BMP"))
         throw PictureError("damaged picture resource " + name.toStdString());
     return picture;
+}
+
+// Qt exposes a plain widget that is a window as a client area, which a screen reader takes for
+// filler and so says no title in it; the main window is a frame.
+QAccessibleInterface* MakeFormAccessible(const QString&, QObject* object) {
+    auto* form = qobject_cast<TForm1*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
 }  // namespace
@@ -91,6 +102,11 @@ void TForm1::setUpCreditLine() {
 }
 
 void TForm1::setUpAccessibility() {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(MakeFormAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // A screen reader reads each field with the label beside it. None of these labels holds an
     // "&", so being a buddy gives none of them a keyboard shortcut.
     Label1->setBuddy(ed_query);
@@ -144,8 +160,31 @@ void TForm1::Label5Click() { links_.open(HomePageUrl()); }
 
 void TForm1::Label8Click() { links_.open(MailUrl()); }
 
-void TForm1::Image2Click() { ShowGermanCaptions(*this); }
+void TForm1::Image2Click() {
+    ShowGermanCaptions(*this);
+    announceFocusAnew();
+}
 
-void TForm1::Image3Click() { ShowEnglishCaptions(*this); }
+void TForm1::Image3Click() {
+    ShowEnglishCaptions(*this);
+    announceFocusAnew();
+}
+
+void TForm1::announceFocusAnew() {
+    // Qt tells a screen reader that a name changed but hands it the control instead of the new
+    // name, and Orca says nothing; nor does it read a control again that it knows has the
+    // focus. So the window is announced, with its new title, and then the focused control, with
+    // its new name. Orca drops the first of two such events that wait in its queue together,
+    // hence the pause between them.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused->window() != this) return;
+    QAccessibleEvent window(this, QAccessible::Focus);
+    QAccessible::updateAccessibility(&window);
+    QTimer::singleShot(kFocusAnnouncementPause, focused, [focused] {
+        if (QApplication::focusWidget() != focused) return;  // the user has moved on
+        QAccessibleEvent control(focused, QAccessible::Focus);
+        QAccessible::updateAccessibility(&control);
+    });
+}
 
 }  // namespace wb

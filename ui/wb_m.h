@@ -42,6 +42,8 @@ private:
     void loadPictures();
     void setUpCreditLine();
     void setUpAccessibility();
+    void announceFocusAnew();
+    static constexpr int kFocusAnnouncementPause = 250;  // milliseconds
 
     TApplication& application_;
     UrlOpener& links_;

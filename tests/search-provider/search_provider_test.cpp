@@ -50,5 +50,20 @@ TEST_F(SearchProviderTest, ALineListedTwiceIsOneResult) {
     EXPECT_EQ(Ids(provider.refine(QStringLiteral("Haus"))), ids);
 }
 
+// The bytes Windows-1252 leaves undefined read as in the window: the replacement character,
+// neither a blank nor an invisible control.
+TEST_F(SearchProviderTest, UndefinedBytesShowAsTheReplacementCharacter) {
+    const std::string undefined = "\x81\x8D\x8F\x90\x9D";
+    std::string list;
+    for (const char byte : undefined) list += std::string("Haus|ho") + byte + "use\r\n";
+    dir.write("woerter.txt", list);
+    const QList<ProviderResult> results = provider.search(QStringLiteral("Haus"));
+    ASSERT_EQ(results.size(), 5);
+    for (const ProviderResult& result : results) {
+        EXPECT_EQ(result.translation, QString::fromUtf8("ho\uFFFDuse"));
+        EXPECT_EQ(result.word, QStringLiteral("Haus"));
+    }
+}
+
 }  // namespace
 }  // namespace wb

@@ -59,7 +59,9 @@ private slots:
         ShownForm window;
         TForm1& form = *window.form;
         Show(form, Shown(shown));
-        const QStringList captions = IsEnglish(Shown(shown)) ? EnglishCaptions() : GermanCaptions();
+        QStringList captions = IsEnglish(Shown(shown)) ? EnglishCaptions() : GermanCaptions();
+        // The accents the English caption shows are named in words.
+        if (IsEnglish(Shown(shown))) captions[1] = QStringLiteral("Care for accents");
         const std::vector<std::pair<QLabel*, QWidget*>> pairs = {{form.Label1, form.ed_query},
                                                                  {form.Label2, form.cb_accents},
                                                                  {form.Label3, form.cb_case},
@@ -116,7 +118,11 @@ private slots:
             {"Button3", QAccessible::Button, Utf8("W\u00f6rterbuch updaten"), "Update dictionary",
              download, download},
             {"Label2", QAccessible::StaticText, Utf8("Akzente ber\u00fccksichtigen"),
-             Utf8("Care for ` \u00b4 ^"), "", ""},
+             "Care for accents", "", ""},
+            {"cb_accents", QAccessible::CheckBox, Utf8("Akzente ber\u00fccksichtigen"),
+             "Care for accents", "", ""},
+            {"Form1", QAccessible::Window, Utf8("Offline-W\u00f6rterbuch"), "Offline dictionary",
+             "", ""},
             {"Label6", QAccessible::StaticText, Utf8("Offline-W\u00f6rterbuch von"),
              "Offline dictionary by", "", ""},
             {"Label9", QAccessible::StaticText, Utf8(settings::kCreditYears),
@@ -145,7 +151,7 @@ private slots:
         ShownForm window;
         TForm1& form = *window.form;
         Show(form, Shown(shown));
-        auto* widget = form.findChild<QWidget*>(control);
+        QWidget* widget = control == form.objectName() ? &form : form.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
         QAccessibleInterface* accessible = Accessible(widget);
         QCOMPARE(accessible->role(), QAccessible::Role(role));
@@ -204,7 +210,7 @@ private slots:
         QVERIFY(form.isVisible());
         QVERIFY(closer.seen().empty());
         QVERIFY(window.links.opened.empty());
-        QVERIFY(form.Memo1->document()->isEmpty());
+        QVERIFY(form.Memo1->isEmpty());
         QCOMPARE(Captions(form), captions);
         QCOMPARE((QList<bool>{form.cb_accents->isChecked(), form.cb_case->isChecked(),
                               form.cb_whole->isChecked()}),

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -6,7 +7,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextBlock>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,7 @@ constexpr char kWordList[] =
     "a?b|question mark\r\n";
 
 QStringList ListLines(const TForm1& form) {
-    if (form.Memo1->document()->isEmpty()) return {};
+    if (form.Memo1->isEmpty()) return {};
     return form.Memo1->toPlainText().split(u'\n');
 }
 
@@ -71,7 +71,7 @@ private slots:
         for (QCheckBox* box : {form.cb_accents, form.cb_case, form.cb_whole})
             QVERIFY(box->text().isEmpty());
         QVERIFY(form.ed_query->text().isEmpty());
-        QVERIFY(form.Memo1->document()->isEmpty());
+        QVERIFY(form.Memo1->isEmpty());
         QVERIFY(shown.links.opened.empty());
     }
 
@@ -307,9 +307,12 @@ private slots:
         folder.write("woerter.txt", kWordList);
         ShownForm shown;
         TForm1& form = *shown.form;
-        QVERIFY(form.Memo1->isReadOnly());
+        // Read-only as a screen reader is told, too; that long lines wrap, the list's own tests
+        // show.
+        const QAccessible::State state = QAccessible::queryAccessibleInterface(form.Memo1)->state();
+        QVERIFY(state.readOnly);
+        QVERIFY(!state.editable);
         QCOMPARE(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        QCOMPARE(form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         Search(form, QStringLiteral("aus"));
         const QString listed = form.Memo1->toPlainText();
         form.Memo1->setFocus();
@@ -346,7 +349,7 @@ private slots:
         ShownForm shown;
         TForm1& form = *shown.form;
         Search(form, QStringLiteral("aus"));
-        QCOMPARE(form.Memo1->blockCount(), 1);
+        QCOMPARE(form.Memo1->lineCount(), 1);
         QCOMPARE(ListLines(form), QStringList{Utf8("house\u240AMaus|mouse\u2400\u240A : Haus")});
     }
 
@@ -400,8 +403,7 @@ private slots:
         Search(form, QStringLiteral("|x"));
         Search(form, QStringLiteral("|y"));
         QCoreApplication::processEvents();
-        const QTextCursor top = form.Memo1->cursorForPosition(QPoint(6, 6));
-        QCOMPARE(top.block().text(), QStringLiteral("y : b0"));
+        QCOMPARE(form.Memo1->lineText(form.Memo1->lineAt(QPoint(6, 6))), QStringLiteral("y : b0"));
     }
 
     void failedSearchKeepsEarlierLinesAndShowsTheError() {
@@ -528,7 +530,7 @@ private slots:
 
         Key(form, Qt::Key(key));
 
-        QVERIFY(form.Memo1->document()->isEmpty());
+        QVERIFY(form.Memo1->isEmpty());
         QVERIFY(shown.links.opened.empty());
         QVERIFY(form.isVisible());
         QVERIFY(closer.seen().empty());
@@ -622,7 +624,7 @@ private slots:
         for (QLabel* picture : Pictures(*shown.form))
             QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(shown.links.opened.empty());
-        QVERIFY(shown.form->Memo1->document()->isEmpty());
+        QVERIFY(shown.form->Memo1->isEmpty());
     }
 };
 

@@ -1,12 +1,20 @@
+#include <QAccessible>
+#include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "result_list.h"
 #include "result_list_appender.h"
 #include "ui_tests.h"
 
@@ -37,26 +45,154 @@ Lines Numbered(const char* prefix, int count, int length = 0) {
     return lines;
 }
 
+// Lines of words, some wrapping once or more at the list's width, one a single long word.
+Lines WrappingLines() {
+    return {"house : Haus",
+            "to care for somebody, to look after somebody : sich um jemanden k\xFCmmern",
+            "a\tb : tabs\tand\tgaps",
+            std::string(90, 'x') + " : one word longer than a row",
+            "short : kurz",
+            "the quick brown fox jumps over the lazy dog, and the dog does not mind at all "
+            "because it is asleep : der schnelle braune Fuchs",
+            "\xC4pfel, Birnen und Pflaumen : apples, pears and plums",
+            "control\x01pictures\n : \x7F\x81",
+            "last : z"};
+}
+
 QString Shown(const ResultLine& line) {
     std::string utf8;
     AppendAsShown(line, utf8);
     return QString::fromStdString(utf8);
 }
 
-// The list as one appendPlainText a line leaves it.
-void AppendOneByOne(QPlainTextEdit& list, const Lines& lines) {
-    for (const ResultLine& line : lines) list.appendPlainText(Shown(line));
+QFont ListFont() {
+    QFont::insertSubstitution(QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans"));
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(11);
+    return font;
 }
 
-void AppendBatched(QPlainTextEdit& list, const Lines& lines, std::size_t batch) {
+// Both lists look as the window's does: white, black text, Verdana of 11 pixels, a scroll bar
+// always there, 329 by 141 pixels.
+void LookLikeTheWindowsList(QAbstractScrollArea& list) {
+    QPalette palette = list.palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Base, Qt::white);
+    }
+    list.setPalette(palette);
+    list.setFont(ListFont());
+    list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list.resize(329, 141);
+}
+
+// The list as the window had it before: a read-only plain text edit, one appendPlainText a
+// line. What the new list does is held against it.
+std::unique_ptr<QPlainTextEdit> PlainTextEdit(const Lines& lines) {
+    auto edit = std::make_unique<QPlainTextEdit>();
+    LookLikeTheWindowsList(*edit);
+    edit->setReadOnly(true);
+    edit->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    edit->setTabChangesFocus(true);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    for (const ResultLine& line : lines) edit->appendPlainText(Shown(line));
+    return edit;
+}
+
+void AppendBatched(ResultList& list, const Lines& lines, std::size_t batch = 4096) {
     ResultListAppender appender(list, batch);
     for (const ResultLine& line : lines) appender.add(line);
     appender.finish();
 }
 
-// Block number of the line at the top of the view.
-int TopBlock(const QPlainTextEdit& list) {
-    return list.cursorForPosition(QPoint(6, 6)).blockNumber();
+std::unique_ptr<ResultList> NewList(const Lines& lines) {
+    auto list = std::make_unique<ResultList>();
+    LookLikeTheWindowsList(*list);
+    AppendBatched(*list, lines);
+    return list;
+}
+
+QString PlainSelection(const QPlainTextEdit& edit) {
+    return edit.textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+// The two lists side by side, shown first and then given the same lines as a search gives
+// them, each with the caret at the start and its first line at the top.
+struct Pair {
+    std::unique_ptr<QPlainTextEdit> before = PlainTextEdit({});
+    std::unique_ptr<ResultList> after = NewList({});
+
+    std::array<QAbstractScrollArea*, 2> both() const { return {before.get(), after.get()}; }
+};
+
+// The same caret, anchor and selected text in both, or a message that says how they differ.
+bool SameSelection(const Pair& pair) {
+    const QTextCursor old = pair.before->textCursor();
+    const ResultList& now = *pair.after;
+    if (now.cursorPosition() == old.position() && now.anchorPosition() == old.anchor() &&
+        now.selectedText() == PlainSelection(*pair.before))
+        return true;
+    qWarning("the plain text edit selects %d to %d, %s; the list %lld to %lld, %s", old.anchor(),
+             old.position(), qPrintable(PlainSelection(*pair.before)),
+             static_cast<long long>(now.anchorPosition()),
+             static_cast<long long>(now.cursorPosition()), qPrintable(now.selectedText()));
+    return false;
+}
+
+// The mouse moved with the left button held, as a drag delivers it.
+void MoveHeld(QWidget* view, QPoint to) {
+    QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QCoreApplication::sendEvent(view, &move);
+}
+
+void Drag(QWidget* view, QPoint from, QPoint to) {
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    MoveHeld(view, to);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+}
+
+std::unique_ptr<Pair> ShownPair(const Lines& lines) {
+    auto pair = std::make_unique<Pair>();
+    pair->before->move(0, 0);
+    pair->after->move(400, 0);
+    pair->before->show();
+    pair->after->show();
+    if (!QTest::qWaitForWindowExposed(pair->before.get()) ||
+        !QTest::qWaitForWindowExposed(pair->after.get()))
+        qFatal("the lists did not show");
+    for (const ResultLine& line : lines) pair->before->appendPlainText(Shown(line));
+    AppendBatched(*pair->after, lines);
+    pair->before->moveCursor(QTextCursor::Start);
+    pair->before->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    return pair;
+}
+
+// Pixels that differ by more than anti-aliasing does, where the two pictures disagree.
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int different = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            const int distance = std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                                 std::abs(p.blue() - q.blue());
+            if (distance > 96) ++different;
+        }
+    return different;
+}
+
+void SavePicture(const QImage& picture, const QString& name) {
+    const QByteArray folder = qgetenv("WB_RESULT_LIST_PICTURES");
+    if (!folder.isEmpty()) picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+}
+
+QAccessibleTextInterface* AccessibleText(ResultList& list) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&list);
+    return accessible ? accessible->textInterface() : nullptr;
 }
 
 }  // namespace
@@ -76,19 +212,20 @@ private slots:
     void batchesLookLikeSingleAppends() {
         QFETCH(int, batch);
         QFETCH(bool, earlierLines);
-        QPlainTextEdit single;
-        QPlainTextEdit batched;
-        if (earlierLines) {
-            AppendOneByOne(single, Numbered("earlier ", 2));
-            AppendOneByOne(batched, Numbered("earlier ", 2));
-        }
-        AppendOneByOne(single, SampleLines());
+        Lines lines = earlierLines ? Numbered("earlier ", 2) : Lines{};
+        const std::unique_ptr<QPlainTextEdit> single = [&] {
+            Lines all = lines;
+            for (const ResultLine& line : SampleLines()) all.push_back(line);
+            return PlainTextEdit(all);
+        }();
+        ResultList batched;
+        if (earlierLines) AppendBatched(batched, lines, 1);
         AppendBatched(batched, SampleLines(), static_cast<std::size_t>(batch));
-        QCOMPARE(batched.toPlainText(), single.toPlainText());
-        QCOMPARE(batched.blockCount(), single.blockCount());
-        QCOMPARE(batched.blockCount(), (earlierLines ? 2 : 0) + 10);
-        QCOMPARE(batched.document()->findBlockByNumber(earlierLines ? 3 : 1).text(),
-                 QString::fromUtf8("cheese : K\u00e4se"));
+        QCOMPARE(batched.toPlainText(), single->toPlainText());
+        QCOMPARE(batched.lineCount(), single->blockCount());
+        QCOMPARE(batched.lineCount(), (earlierLines ? 2 : 0) + 10);
+        QCOMPARE(batched.lineText(earlierLines ? 3 : 1), QString::fromUtf8("cheese : K\u00e4se"));
+        QCOMPARE(batched.characterCount(), single->document()->characterCount() - 1);
     }
 
     // Each result is one list line, whatever bytes it holds; what is shown is what is copied.
@@ -112,6 +249,12 @@ private slots:
         row("Windows-1252 letters and signs", "K\xE4se \x80 \x85 \x9F : \xFF",
             "K\u00e4se \u20ac \u2026 \u0178 : \u00ff");
         row("the byte 0xE2 is a letter", "\xE2 : x", "\u00e2 : x");
+        // The bytes Windows-1252 leaves undefined, one by one.
+        row("undefined 0x81", "a\x81 : z", "a\uFFFD : z");
+        row("undefined 0x8D", "a\x8D : z", "a\uFFFD : z");
+        row("undefined 0x8F", "a\x8F : z", "a\uFFFD : z");
+        row("undefined 0x90", "a\x90 : z", "a\uFFFD : z");
+        row("undefined 0x9D", "a\x9D : z", "a\uFFFD : z");
         row("empty", "", "");
     }
     void controlBytesShowAsPictures() {
@@ -119,28 +262,28 @@ private slots:
         QFETCH(QString, shown);
         QCOMPARE(Shown(line.toStdString()), shown);
 
-        QPlainTextEdit list;
-        list.setReadOnly(true);
-        AppendOneByOne(list, Numbered("earlier ", 1));
+        ResultList list;
+        AppendBatched(list, Numbered("earlier ", 1), 1);
         AppendBatched(list, {line.toStdString(), "after : it"}, 4096);
-        QCOMPARE(list.blockCount(), 3);
-        QCOMPARE(list.document()->findBlockByNumber(1).text(), shown);
-        QCOMPARE(list.document()->findBlockByNumber(2).text(), QStringLiteral("after : it"));
+        QCOMPARE(list.lineCount(), 3);
+        QCOMPARE(list.lineText(1), shown);
+        QCOMPARE(list.lineText(2), QStringLiteral("after : it"));
 
-        QTextCursor cursor(list.document()->findBlockByNumber(1));
-        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        list.setTextCursor(cursor);
+        list.setCursorPosition(list.lineStart(1));
+        list.setCursorPosition(list.lineEnd(1), true);
         QGuiApplication::clipboard()->clear();
         list.copy();
         QCOMPARE(QGuiApplication::clipboard()->text(), shown);
     }
 
     void nothingToAppendLeavesTheList() {
-        QPlainTextEdit list;
-        AppendOneByOne(list, Numbered("earlier ", 3));
+        ResultList list;
+        AppendBatched(list, Numbered("earlier ", 3));
         const QString before = list.toPlainText();
+        const ResultList::Position caret = list.cursorPosition();
         AppendBatched(list, {}, 4);
         QCOMPARE(list.toPlainText(), before);
+        QCOMPARE(list.cursorPosition(), caret);
     }
 
     void firstLineOfTheSearchIsShown_data() {
@@ -150,32 +293,499 @@ private slots:
     }
     void firstLineOfTheSearchIsShown() {
         QFETCH(int, lineLength);
-        QPlainTextEdit list;
-        list.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        list.resize(329, 141);
+        ResultList list;
+        LookLikeTheWindowsList(list);
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
 
         AppendBatched(list, Numbered("first ", 50, lineLength), 7);
         QCoreApplication::processEvents();
-        QCOMPARE(TopBlock(list), 0);
+        QCOMPARE(list.lineAt(QPoint(6, 6)), 0);
+        QCOMPARE(list.cursorPosition(), 0);
 
+        // The caret goes where the view goes, so that a screen reader reads what is shown.
+        list.setCursorPosition(list.lineStart(20) + 3);
         AppendBatched(list, Numbered("second ", 50, lineLength), 7);
         QCoreApplication::processEvents();
-        QCOMPARE(TopBlock(list), 50);
+        QCOMPARE(list.lineAt(QPoint(6, 6)), 50);
+        QCOMPARE(list.cursorPosition(), list.lineStart(50));
+        QVERIFY(!list.hasSelectedText());
 
-        // A search that finds nothing leaves the view where it was.
+        // A search that finds nothing leaves the view and the caret where they were.
         const int scrolled = list.verticalScrollBar()->value();
         AppendBatched(list, {}, 7);
         QCOMPARE(list.verticalScrollBar()->value(), scrolled);
+        QCOMPARE(list.cursorPosition(), list.lineStart(50));
 
         // Near the end the view cannot scroll that far; the first new line is in view all
-        // the same.
+        // the same, and the caret on it.
         AppendBatched(list, Numbered("third ", 2, lineLength), 7);
         QCoreApplication::processEvents();
-        const QTextBlock first = list.document()->findBlockByNumber(100);
-        QCOMPARE(first.text().left(7), QStringLiteral("third 0"));
-        QVERIFY(list.viewport()->rect().intersects(list.cursorRect(QTextCursor(first))));
+        QCOMPARE(list.lineText(100).left(7), QStringLiteral("third 0"));
+        QVERIFY(
+            QRectF(list.viewport()->rect()).intersects(list.characterRect(list.lineStart(100))));
+        QCOMPARE(list.cursorPosition(), list.lineStart(100));
+    }
+
+    // The same lines look as they did in the plain text edit, scrolled anywhere: rows, wraps,
+    // font, colours, frame and scroll bar, and a selection.
+    void looksAsThePlainTextEditDid_data() {
+        QTest::addColumn<int>("scrolledTo");  // -1: the end
+        QTest::addColumn<bool>("selection");
+        QTest::newRow("top") << 0 << false;
+        QTest::newRow("top, selected") << 0 << true;
+        QTest::newRow("three rows down, selected") << 3 << true;
+        QTest::newRow("seven rows down") << 7 << false;
+        QTest::newRow("the end") << -1 << false;
+    }
+    void looksAsThePlainTextEditDid() {
+        QFETCH(int, scrolledTo);
+        QFETCH(bool, selection);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        QPlainTextEdit* before = pair->before.get();
+        ResultList* after = pair->after.get();
+        QCoreApplication::processEvents();
+        // The same rows to scroll through.
+        QCOMPARE(after->verticalScrollBar()->maximum(), before->verticalScrollBar()->maximum());
+        QCOMPARE(after->verticalScrollBar()->pageStep(), before->verticalScrollBar()->pageStep());
+        const int value = scrolledTo < 0 ? before->verticalScrollBar()->maximum() : scrolledTo;
+        before->verticalScrollBar()->setValue(value);
+        after->verticalScrollBar()->setValue(value);
+        if (selection) {
+            QTextCursor cursor = before->textCursor();
+            cursor.setPosition(20);
+            cursor.setPosition(150, QTextCursor::KeepAnchor);
+            before->setTextCursor(cursor);
+            before->verticalScrollBar()->setValue(value);
+            after->setCursorPosition(20);
+            after->setCursorPosition(150, true);
+            after->verticalScrollBar()->setValue(value);
+        }
+        QCoreApplication::processEvents();
+        const QImage old = before->grab().toImage();
+        const QImage now = after->grab().toImage();
+        const QString name = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-');
+        SavePicture(old, "plain-text-edit-" + name + ".png");
+        SavePicture(now, "result-list-" + name + ".png");
+        // Anti-aliasing may tint a few edge pixels; a row or a letter out of place is hundreds.
+        QVERIFY2(DifferentPixels(old, now) <= 40,
+                 qPrintable(QString::number(DifferentPixels(old, now)) + " pixels differ"));
+    }
+
+    // A click beside the scroll bar's slider pages as in the plain text edit.
+    void theScrollBarPagesAsInThePlainTextEdit() {
+        // A row higher than the rest in the first view: a page is then a row less than the
+        // scroll bar's page step.
+        Lines lines = {"control\x01pictures\n : \x7F\x81"};
+        for (const ResultLine& line : Numbered("more ", 40)) lines.push_back(line);
+        const std::unique_ptr<Pair> pair = ShownPair(lines);
+        for (const auto action :
+             {QAbstractSlider::SliderPageStepAdd, QAbstractSlider::SliderPageStepAdd,
+              QAbstractSlider::SliderPageStepSub}) {
+            pair->before->verticalScrollBar()->triggerAction(action);
+            pair->after->verticalScrollBar()->triggerAction(action);
+            QCoreApplication::processEvents();
+            QCOMPARE(pair->after->verticalScrollBar()->value(),
+                     pair->before->verticalScrollBar()->value());
+            QCOMPARE(pair->after->lineAt(QPoint(6, 6)),
+                     pair->before->cursorForPosition(QPoint(6, 6)).blockNumber());
+        }
+    }
+
+    // A turn of the wheel scrolls as far as in the plain text edit, and shows the same rows.
+    void theWheelScrollsAsInThePlainTextEdit() {
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        for (const int turn : {-120, -120, 120}) {
+            for (QAbstractScrollArea* list : pair->both()) {
+                const QPointF at(50, 50);
+                QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, turn),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(list->viewport(), &wheel);
+            }
+            QCoreApplication::processEvents();
+            QCOMPARE(pair->after->verticalScrollBar()->value(),
+                     pair->before->verticalScrollBar()->value());
+            QCOMPARE(pair->after->lineAt(QPoint(6, 6)),
+                     pair->before->cursorForPosition(QPoint(6, 6)).blockNumber());
+        }
+        QVERIFY(pair->after->verticalScrollBar()->value() > 0);
+    }
+
+    void longLinesWrapAsThePlainTextEditWrapsThem() {
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        QPlainTextEdit* before = pair->before.get();
+        ResultList* after = pair->after.get();
+        int wrapping = 0;
+        for (int line = 0; line < before->blockCount(); ++line) {
+            const int rows = before->document()->findBlockByNumber(line).layout()->lineCount();
+            QCOMPARE(after->rowsOf(line), rows);
+            if (rows > 1) ++wrapping;
+        }
+        QVERIFY(wrapping >= 3);
+    }
+
+    // Keys move the caret and select as in the plain text edit, from the same place.
+    void keysMoveAndSelectAsThePlainTextEditDid_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QList<int>>("keys");  // key | modifiers, one after another
+        const int shift = int(Qt::ShiftModifier);
+        const int control = int(Qt::ControlModifier);
+        auto row = [](const char* name, int from, QList<int> keys) {
+            QTest::newRow(name) << from << keys;
+        };
+        row("right, right", 0, {Qt::Key_Right, Qt::Key_Right});
+        row("shift right across a line end", 10,
+            {Qt::Key_Right | shift, Qt::Key_Right | shift, Qt::Key_Right | shift,
+             Qt::Key_Right | shift});
+        row("left at a line start", 13, {Qt::Key_Left, Qt::Key_Left | shift});
+        row("down, down, up in wrapped lines", 5, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up});
+        row("shift down three rows", 30,
+            {Qt::Key_Down | shift, Qt::Key_Down | shift, Qt::Key_Down | shift});
+        row("end of a wrapped row", 14, {Qt::Key_End});
+        row("end, then shift home", 20, {Qt::Key_End, Qt::Key_Home | shift});
+        row("shift end in a wrapped row", 20, {Qt::Key_End | shift});
+        row("control end, shift control home", 3,
+            {Qt::Key_End | control, Qt::Key_Home | control | shift});
+        row("control right, word by word", 14,
+            {Qt::Key_Right | control, Qt::Key_Right | control, Qt::Key_Right | control | shift});
+        row("control left, word by word", 60, {Qt::Key_Left | control, Qt::Key_Left | control});
+        row("right collapses a selection", 20,
+            {Qt::Key_Right | shift, Qt::Key_Right | shift, Qt::Key_Right});
+        row("down on the last line", 330, {Qt::Key_Down, Qt::Key_Down});
+        row("shift down on the last line", 330, {Qt::Key_Down | shift});
+        row("up on the first line", 5, {Qt::Key_Up});
+        row("shift up on the first line", 5, {Qt::Key_Up | shift});
+        row("right at the very end", 330, {Qt::Key_End | control, Qt::Key_Right});
+        row("page down twice", 0, {Qt::Key_PageDown, Qt::Key_PageDown});
+        row("page up from the end", 330, {Qt::Key_PageUp, Qt::Key_PageUp});
+        row("space pages down, the caret stays", 20, {Qt::Key_Space});
+        row("space twice, shift space", 20, {Qt::Key_Space, Qt::Key_Space, Qt::Key_Space | shift});
+        row("down to below the view", 5,
+            {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
+             Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+        row("control end, then up above the view", 3,
+            {Qt::Key_End | control, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up,
+             Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up});
+        row("page down", 0, {Qt::Key_PageDown});
+        row("shift page down, page up", 0, {Qt::Key_PageDown | shift, Qt::Key_PageUp});
+    }
+    void keysMoveAndSelectAsThePlainTextEditDid() {
+        QFETCH(int, from);
+        QFETCH(QList<int>, keys);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        QPlainTextEdit* before = pair->before.get();
+        ResultList* after = pair->after.get();
+        QTextCursor cursor = before->textCursor();
+        cursor.setPosition(from);
+        before->setTextCursor(cursor);
+        after->setCursorPosition(from);
+        for (const int key : keys) {
+            const auto code = Qt::Key(key & ~int(Qt::KeyboardModifierMask));
+            const auto modifiers = Qt::KeyboardModifiers(key & int(Qt::KeyboardModifierMask));
+            QTest::keyClick(before, code, modifiers);
+            QTest::keyClick(after, code, modifiers);
+            QCOMPARE(after->cursorPosition(), before->textCursor().position());
+            QCOMPARE(after->anchorPosition(), before->textCursor().anchor());
+            QCOMPARE(after->verticalScrollBar()->value(), before->verticalScrollBar()->value());
+        }
+        QCOMPARE(after->selectedText(), PlainSelection(*before));
+    }
+
+    // Clicks and drags select as in the plain text edit; what is selected also goes to the
+    // X11 primary selection, where there is one.
+    void theMouseSelectsAsInThePlainTextEdit_data() {
+        QTest::addColumn<QPoint>("press");
+        QTest::addColumn<QPoint>("release");
+        QTest::addColumn<bool>("shiftClick");  // the second point shift-clicked instead
+        QTest::newRow("a click") << QPoint(40, 8) << QPoint(40, 8) << false;
+        QTest::newRow("a drag within a row") << QPoint(12, 8) << QPoint(70, 8) << false;
+        QTest::newRow("a drag over rows") << QPoint(50, 22) << QPoint(120, 75) << false;
+        QTest::newRow("a drag upwards") << QPoint(120, 75) << QPoint(30, 22) << false;
+        QTest::newRow("past the end of a row") << QPoint(30, 8) << QPoint(300, 8) << false;
+        QTest::newRow("a shift-click") << QPoint(20, 22) << QPoint(200, 60) << true;
+    }
+    void theMouseSelectsAsInThePlainTextEdit() {
+        QFETCH(QPoint, press);
+        QFETCH(QPoint, release);
+        QFETCH(bool, shiftClick);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        for (QAbstractScrollArea* list : pair->both()) {
+            QWidget* view = list->viewport();
+            if (shiftClick) {
+                QTest::mouseClick(view, Qt::LeftButton, {}, press);
+                QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, release);
+            } else {
+                Drag(view, press, release);
+            }
+        }
+        QVERIFY(SameSelection(*pair));
+        if (QGuiApplication::clipboard()->supportsSelection() && pair->after->hasSelectedText())
+            QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection),
+                     pair->after->selectedText());
+    }
+
+    // After a drag across a row: a click on what it selected sets the caret there, and a
+    // triple click takes the whole line, as in the plain text edit.
+    void clicksOnASelectionAsInThePlainTextEdit_data() {
+        QTest::addColumn<bool>("triple");
+        QTest::newRow("a click on the selection") << false;
+        QTest::newRow("a triple click") << true;
+    }
+    void clicksOnASelectionAsInThePlainTextEdit() {
+        QFETCH(bool, triple);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        for (QAbstractScrollArea* list : pair->both()) {
+            QWidget* view = list->viewport();
+            const QPoint from(12, 22);
+            const QPoint to(90, 22);
+            Drag(view, from, to);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+            if (triple) {
+                QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(50, 22));
+                QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 22));
+            } else {
+                QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(50, 22));
+            }
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        QVERIFY(SameSelection(*pair));
+    }
+
+    // A double click and a drag on from it select whole words, a triple click and a drag
+    // whole lines, as in the plain text edit.
+    void aDragFromADoubleOrTripleClickSelectsWordsOrLines_data() {
+        QTest::addColumn<bool>("triple");
+        QTest::addColumn<QPoint>("to");
+        for (const bool triple : {false, true}) {
+            const char* click = triple ? "triple click" : "double click";
+            QTest::addRow("%s, on along the row", click) << triple << QPoint(200, 22);
+            QTest::addRow("%s, back to the row above", click) << triple << QPoint(20, 8);
+            QTest::addRow("%s, down two rows", click) << triple << QPoint(60, 48);
+            QTest::addRow("%s, a word on the next row", click) << triple << QPoint(150, 35);
+            QTest::addRow("%s, up past a word's middle", click) << triple << QPoint(34, 22);
+        }
+    }
+    void aDragFromADoubleOrTripleClickSelectsWordsOrLines() {
+        QFETCH(bool, triple);
+        QFETCH(QPoint, to);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        for (QAbstractScrollArea* list : pair->both()) {
+            QWidget* view = list->viewport();
+            const QPoint at(100, 22);
+            const QPointF global = view->mapToGlobal(QPointF(at));
+            QTest::mouseClick(view, Qt::LeftButton, {}, at);
+            // The second press of a double click arrives as the double click itself.
+            QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton,
+                              Qt::LeftButton, {});
+            QCoreApplication::sendEvent(view, &twice);
+            if (triple) {
+                QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+                QTest::mousePress(view, Qt::LeftButton, {}, at);
+            }
+            MoveHeld(view, to);
+            QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+            QTest::qWait(QApplication::doubleClickInterval() + 50);
+        }
+        QVERIFY(SameSelection(*pair));
+    }
+
+    // Held below the view while selecting, the mouse keeps scrolling it, and the selection
+    // follows to the end, though the mouse does not move.
+    void holdingTheMouseBelowTheViewScrollsOn() {
+        Lines lines = WrappingLines();
+        for (const ResultLine& line : Numbered("more ", 40)) lines.push_back(line);
+        const std::unique_ptr<ResultList> list = NewList(lines);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QWidget* view = list->viewport();
+        const ResultList::Position pressed = list->positionAt(QPoint(20, 20));
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 20));
+        const QPoint below(20, view->height() + 40);
+        QCursor::setPos(view->mapToGlobal(below));
+        MoveHeld(view, below);
+        if (QCursor::pos() != view->mapToGlobal(below)) QSKIP("the pointer cannot be placed here");
+        QTRY_COMPARE(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+        QTRY_COMPARE(list->lineOf(list->cursorPosition()), list->lineCount() - 1);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, below);
+        QCOMPARE(list->anchorPosition(), pressed);
+    }
+
+    // Ctrl with the wheel zooms a read-only plain text edit, which a font set in pixels
+    // does not allow; neither list moves.
+    void controlAndTheWheelLeaveTheList() {
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        for (QAbstractScrollArea* list : pair->both()) {
+            const QPointF at(50, 50);
+            QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list->viewport(), &wheel);
+        }
+        QCOMPARE(pair->after->verticalScrollBar()->value(),
+                 pair->before->verticalScrollBar()->value());
+        QCOMPARE(pair->after->font().pixelSize(), pair->before->font().pixelSize());
+        QCOMPARE(pair->after->verticalScrollBar()->value(), 0);
+    }
+
+    void aDoubleClickSelectsAWord_data() {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("word");
+        QTest::newRow("a word") << 1 << "care";
+        QTest::newRow("an umlaut word") << 6 << QString::fromUtf8("\u00c4pfel");
+    }
+    void aDoubleClickSelectsAWord() {
+        QFETCH(int, line);
+        QFETCH(QString, word);
+        const std::unique_ptr<ResultList> list = NewList(WrappingLines());
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        const int at = static_cast<int>(list->lineText(line).indexOf(word));
+        QVERIFY(at >= 0);
+        const QPointF middle = list->characterRect(list->lineStart(line) + at + 1).center();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, middle.toPoint());
+        QCOMPARE(list->selectedText(), word);
+        if (QGuiApplication::clipboard()->supportsSelection())
+            QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), word);
+    }
+
+    // Copy and Select All, with their shortcuts, enabled as in the plain text edit's menu.
+    void theContextMenuOffersCopyAndSelectAll() {
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        QPlainTextEdit* before = pair->before.get();
+        ResultList* after = pair->after.get();
+        for (bool selected : {false, true}) {
+            if (selected) {
+                QTextCursor cursor = before->textCursor();
+                cursor.setPosition(2);
+                cursor.setPosition(9, QTextCursor::KeepAnchor);
+                before->setTextCursor(cursor);
+                after->setCursorPosition(2);
+                after->setCursorPosition(9, true);
+            }
+            const std::unique_ptr<QMenu> old(before->createStandardContextMenu());
+            const std::unique_ptr<QMenu> now(after->createStandardContextMenu());
+            QStringList oldEntries;
+            for (QAction* action : old->actions())
+                if (action->isVisible() && !action->isSeparator())
+                    oldEntries << action->text() + (action->isEnabled() ? "" : " (off)");
+            QStringList newEntries;
+            for (QAction* action : now->actions())
+                if (action->isVisible() && !action->isSeparator())
+                    newEntries << action->text() + (action->isEnabled() ? "" : " (off)");
+            QCOMPARE(newEntries, oldEntries);
+            QCOMPARE(now->actions().size(), 3);  // Copy, a separator, Select All
+        }
+        const std::unique_ptr<QMenu> menu(after->createStandardContextMenu());
+        QGuiApplication::clipboard()->clear();
+        menu->findChild<QAction*>(QStringLiteral("edit-copy"))->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("use : H"));
+        menu->findChild<QAction*>(QStringLiteral("select-all"))->trigger();
+        QCOMPARE(after->selectedText(), after->toPlainText());
+    }
+
+    // A screen reader reads the text, the caret and the selection, each row and each line,
+    // and finds each character on screen and the character under a point.
+    void assistiveTechnologyReadsTheText() {
+        const std::unique_ptr<ResultList> list = NewList(WrappingLines());
+        list->move(30, 40);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QAccessibleTextInterface* text = AccessibleText(*list);
+        QVERIFY(text != nullptr);
+        QCOMPARE(QAccessible::queryAccessibleInterface(list.get())->role(),
+                 QAccessible::EditableText);
+        QCOMPARE(text->characterCount(), int(list->characterCount()));
+        QCOMPARE(text->text(0, text->characterCount()), list->toPlainText());
+
+        int start = -1;
+        int end = -1;
+        const int inSecond = int(list->lineStart(1)) + 3;
+        QCOMPARE(text->textAtOffset(inSecond, QAccessible::ParagraphBoundary, &start, &end),
+                 list->lineText(1));
+        QCOMPARE(start, int(list->lineStart(1)));
+        QCOMPARE(text->textAtOffset(inSecond, QAccessible::WordBoundary, &start, &end),
+                 QStringLiteral("care"));
+        // The first row of a wrapped line, and the row after it.
+        QVERIFY(list->rowsOf(1) > 1);
+        const QString firstRow =
+            text->textAtOffset(inSecond, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, int(list->lineStart(1)));
+        QVERIFY(firstRow.size() < list->lineText(1).size());
+        QVERIFY(list->lineText(1).startsWith(firstRow));
+        const QString nextRow =
+            text->textAfterOffset(inSecond, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, int(list->lineStart(1)) + int(firstRow.size()));
+        QVERIFY(list->lineText(1).mid(firstRow.size()).startsWith(nextRow));
+        QCOMPARE(text->textBeforeOffset(inSecond, QAccessible::LineBoundary, &start, &end),
+                 list->lineText(0));
+
+        QCOMPARE(text->cursorPosition(), 0);
+        text->setSelection(0, 2, 7);
+        QCOMPARE(list->selectedText(), QStringLiteral("use :"));
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(start, 2);
+        QCOMPARE(end, 7);
+        text->removeSelection(0);
+        QCOMPARE(text->selectionCount(), 0);
+        text->setCursorPosition(inSecond);
+        QCOMPARE(list->cursorPosition(), inSecond);
+    }
+
+    void characterExtentsAndOffsetsAtPointsAreTrue() {
+        const std::unique_ptr<ResultList> list = NewList(WrappingLines());
+        list->move(30, 40);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        QAccessibleTextInterface* text = AccessibleText(*list);
+        // Every character of the lines in view lies where it is drawn, each to the right of
+        // the one before in its row, and the point in its middle gives it back.
+        int checked = 0;
+        QRect previous;
+        for (int offset = 0; offset < text->characterCount(); ++offset) {
+            const QRect box = text->characterRect(offset);
+            const QPoint middle = list->viewport()->mapFromGlobal(box.center());
+            if (!list->viewport()->rect().contains(middle)) continue;
+            if (list->text(offset, offset + 1) == "\n" || box.width() < 2) continue;
+            QCOMPARE(text->offsetAtPoint(box.center()), offset);
+            if (box.top() == previous.top()) QVERIFY(box.left() >= previous.left());
+            else if (!previous.isNull()) QVERIFY(box.top() > previous.top());
+            previous = box;
+            ++checked;
+        }
+        QVERIFY(checked > 100);
+        // The second line starts one row below the first; its second row one row further.
+        const QRect first = text->characterRect(0);
+        const QRect second = text->characterRect(int(list->lineStart(1)));
+        QCOMPARE(second.top() - first.top(), first.height());
+        const auto [rowStart, rowEnd] = list->rowBounds(list->lineStart(1));
+        QCOMPARE(rowStart, list->lineStart(1));
+        QCOMPARE(text->characterRect(int(rowEnd)).top() - second.top(), first.height());
+        // Beside the text, below it, or outside the list there is no character.
+        const QPoint origin = list->viewport()->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(text->offsetAtPoint(origin + QPoint(300, 8)), -1);
+        QCOMPARE(text->offsetAtPoint(origin - QPoint(5, 5)), -1);
+    }
+
+    // A million lines: appended at once, the view shows the first and the last alike.
+    void aMillionLinesScrollEndToEnd() {
+        ResultList list;
+        LookLikeTheWindowsList(list);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        AppendBatched(list, Numbered("line ", 1000000));
+        QCOMPARE(list.lineCount(), 1000000);
+        QCOMPARE(list.verticalScrollBar()->maximum(),
+                 1000000 - list.verticalScrollBar()->pageStep());
+        list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(list.lineText(list.lineAt(QPoint(6, 6))),
+                 QString("line %1 : ").arg(1000000 - list.verticalScrollBar()->pageStep()));
+        QTest::keyClick(&list, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(list.lineOf(list.cursorPosition()), 999999);
+        QVERIFY(QRectF(list.viewport()->rect()).contains(list.cursorRect()));
+        QTest::keyClick(&list, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(list.lineAt(QPoint(6, 6)), 0);
+        QCOMPARE(list.selectedText().size(), list.characterCount());
     }
 };
 

@@ -28,6 +28,27 @@ TEST(Cp1252, DecodesTheSpecialBytesAndTheUndefinedOnes) {
     }
 }
 
+// Shown, each of the five undefined bytes is the replacement character, and every other byte
+// reads as it decodes.
+TEST(Cp1252, ShownTheUndefinedBytesAreReplacementCharacters) {
+    for (const char byte : {'\x81', '\x8D', '\x8F', '\x90', '\x9D'}) {
+        EXPECT_TRUE(IsUndefinedInCp1252(static_cast<unsigned char>(byte)));
+        EXPECT_EQ(Cp1252ToShownUtf8(std::string("a") + byte + "b"), "a\uFFFDb") << int(byte);
+    }
+    int undefined = 0;
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (IsUndefinedInCp1252(byte)) {
+            ++undefined;
+            continue;
+        }
+        const Text one(1, static_cast<char>(byte));
+        EXPECT_EQ(Cp1252ToShownUtf8(one), Cp1252ToUtf8(one)) << b;
+    }
+    EXPECT_EQ(undefined, 5);
+    EXPECT_EQ(Cp1252ToShownUtf8("K\xE4se \x80\x9D"), "K\u00e4se \u20ac\uFFFD");
+}
+
 TEST(Cp1252, WhatItCannotHoldBecomesAQuestionMark) {
     const struct {
         std::string utf8;
