@@ -40,10 +40,11 @@ struct ForgivingMatch {
 // It keeps an index of the list while the list stays the same (ForgivingIndex). Built, it is
 // saved at `savedIndex` (when given) for the next start, which maps it instead of building it
 // again as long as the list is the same. Building takes about a second for Debian's list and
-// runs on a thread of its own; until the index is there, and for a list too large to index, the list is searched line
-// by line with the earlier ranking (what RankedSearch ranks by), keeping no more than is
-// handed out. A list whose identity changed is searched line by line while it is indexed anew.
-// The base forms are loaded on a thread of their own too; until then queries find none.
+// runs on a thread of its own; until the index is there, and for a list too large to index, the
+// list is searched line by line with the earlier ranking (what RankedSearch ranks by), keeping no
+// more than is handed out. A list whose identity changed is searched line by line while it is
+// indexed anew. The base forms are loaded on a thread of their own too; until then queries find
+// none.
 class ForgivingSearch {
 public:
     // 64 MiB: building an index takes about four times the list's size for some seconds (the
