@@ -27,9 +27,9 @@ enum class Shown { GermanAtStart, English, GermanAgain };
 
 void Show(TForm1& form, Shown shown) {
     if (shown == Shown::GermanAtStart) return;
-    QTest::mouseClick(form.Image3, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(form.controls().Image3, Qt::LeftButton, {}, QPoint(5, 5));
     if (shown == Shown::GermanAgain)
-        QTest::mouseClick(form.Image2, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(form.controls().Image2, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 bool IsEnglish(Shown shown) { return shown == Shown::English; }
@@ -62,10 +62,11 @@ private slots:
         QStringList captions = IsEnglish(Shown(shown)) ? EnglishCaptions() : GermanCaptions();
         // The accents the English caption shows are named in words.
         if (IsEnglish(Shown(shown))) captions[1] = QStringLiteral("Care for accents");
-        const std::vector<std::pair<QLabel*, QWidget*>> pairs = {{form.Label1, form.ed_query},
-                                                                 {form.Label2, form.cb_accents},
-                                                                 {form.Label3, form.cb_case},
-                                                                 {form.Label4, form.cb_whole}};
+        const std::vector<std::pair<QLabel*, QWidget*>> pairs = {
+            {form.controls().Label1, form.controls().ed_query},
+            {form.controls().Label2, form.controls().cb_accents},
+            {form.controls().Label3, form.controls().cb_case},
+            {form.controls().Label4, form.controls().cb_whole}};
         for (qsizetype i = 0; i < qsizetype(pairs.size()); ++i) {
             const auto [label, field] = pairs[std::size_t(i)];
             QCOMPARE(label->buddy(), field);
@@ -78,8 +79,9 @@ private slots:
             QCOMPARE(Related(field, QAccessible::Label), QList{Accessible(label)});
             QCOMPARE(Related(label, QAccessible::Labelled), QList{Accessible(field)});
         }
-        QCOMPARE(Accessible(form.ed_query)->role(), QAccessible::EditableText);
-        for (QCheckBox* box : {form.cb_accents, form.cb_case, form.cb_whole}) {
+        QCOMPARE(Accessible(form.controls().ed_query)->role(), QAccessible::EditableText);
+        for (QCheckBox* box :
+             {form.controls().cb_accents, form.controls().cb_case, form.controls().cb_whole}) {
             QCOMPARE(Accessible(box)->role(), QAccessible::CheckBox);
             QVERIFY(box->text().isEmpty());  // still no caption of its own on screen
         }
@@ -174,11 +176,11 @@ private slots:
         ShownForm window;
         TForm1& form = *window.form;
         Show(form, Shown(shown));
-        QCOMPARE(Accessible(form.Button2)->text(QAccessible::Accelerator),
+        QCOMPARE(Accessible(form.controls().Button2)->text(QAccessible::Accelerator),
                  QKeySequence(shortcut).toString(QKeySequence::NativeText));
-        for (QWidget* other :
-             std::initializer_list<QWidget*>{form.Button1, form.Button3, form.cb_accents,
-                                             form.cb_case, form.cb_whole, form.ed_query})
+        for (QWidget* other : std::initializer_list<QWidget*>{
+                 form.controls().Button1, form.controls().Button3, form.controls().cb_accents,
+                 form.controls().cb_case, form.controls().cb_whole, form.controls().ed_query})
             QVERIFY2(Accessible(other)->text(QAccessible::Accelerator).isEmpty(),
                      qPrintable(other->objectName()));
     }
@@ -197,23 +199,26 @@ private slots:
         TForm1& form = *window.form;
         Show(form, Shown(shown));
         const QStringList captions = Captions(form);
-        const QList<bool> boxes = {form.cb_accents->isChecked(), form.cb_case->isChecked(),
-                                   form.cb_whole->isChecked()};
+        const QList<bool> boxes = {form.controls().cb_accents->isChecked(),
+                                   form.controls().cb_case->isChecked(),
+                                   form.controls().cb_whole->isChecked()};
         MessageBoxCloser closer;
         for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key) {
             if (key == quitKey) continue;
             Key(form, Qt::Key(key), Qt::AltModifier);
-            QVERIFY2(form.ed_query->hasFocus(), qPrintable(QKeySequence(key).toString()));
+            QVERIFY2(form.controls().ed_query->hasFocus(),
+                     qPrintable(QKeySequence(key).toString()));
         }
         QTest::qWait(300);  // a button's shortcut clicks 100 ms late
-        QCOMPARE(QApplication::focusWidget(), form.ed_query);
+        QCOMPARE(QApplication::focusWidget(), form.controls().ed_query);
         QVERIFY(form.isVisible());
         QVERIFY(closer.seen().empty());
         QVERIFY(window.links.opened.empty());
-        QVERIFY(form.Memo1->isEmpty());
+        QVERIFY(form.controls().Memo1->isEmpty());
         QCOMPARE(Captions(form), captions);
-        QCOMPARE((QList<bool>{form.cb_accents->isChecked(), form.cb_case->isChecked(),
-                              form.cb_whole->isChecked()}),
+        QCOMPARE((QList<bool>{form.controls().cb_accents->isChecked(),
+                              form.controls().cb_case->isChecked(),
+                              form.controls().cb_whole->isChecked()}),
                  boxes);
         Key(form, Qt::Key(quitKey), Qt::AltModifier);
         QTRY_VERIFY(!form.isVisible());
@@ -254,19 +259,19 @@ private slots:
             openedNow.push_back(QString::fromLatin1(url.toEncoded()));
         QCOMPARE(openedNow, opened.isEmpty() ? QStringList{} : QStringList{opened});
         QCOMPARE(Captions(form), english ? EnglishCaptions() : GermanCaptions());
-        QCOMPARE(form.cb_accents->isChecked(), accentsChecked);
-        QCOMPARE(QApplication::focusWidget(), form.ed_query);
+        QCOMPARE(form.controls().cb_accents->isChecked(), accentsChecked);
+        QCOMPARE(QApplication::focusWidget(), form.controls().ed_query);
     }
 
     void germanFlagPressedBringsGermanBack() {
         ShownForm window;
         TForm1& form = *window.form;
         ShowEnglishCaptions(form);
-        Accessible(form.Image2)
+        Accessible(form.controls().Image2)
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(Captions(form), GermanCaptions());
-        QCOMPARE(Accessible(form.cb_case)->text(QAccessible::Name), GermanCaptions()[2]);
+        QCOMPARE(Accessible(form.controls().cb_case)->text(QAccessible::Name), GermanCaptions()[2]);
     }
 };
 
