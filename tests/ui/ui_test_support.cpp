@@ -37,8 +37,6 @@ ShownForm::ShownForm() : form(std::make_unique<TForm1>(App(), links)) {
         qWarning("the main window did not become active");
 }
 
-ShownForm::~ShownForm() = default;
-
 QStringList GermanCaptions() {
     auto utf8 = [](const char* text) { return QString::fromUtf8(text); };
     return {"Wort:",
