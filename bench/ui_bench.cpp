@@ -62,15 +62,15 @@ Figures TimeSearch(wb::TApplication& application, const QString& query, int runs
         auto form = std::make_unique<wb::TForm1>(application, links);
         form->show();
         QCoreApplication::processEvents();
-        form->ed_query->setText(query);
+        form->controls().ed_query->setText(query);
 
         const Clock::time_point start = Clock::now();
         form->Button1Click();
         figures.handler.push_back(MillisecondsSince(start));
-        form->Memo1->viewport()->repaint();
+        form->controls().Memo1->viewport()->repaint();
         QCoreApplication::processEvents();
         figures.withPaint.push_back(MillisecondsSince(start));
-        figures.lines = static_cast<int>(form->Memo1->lineCount());
+        figures.lines = static_cast<int>(form->controls().Memo1->lineCount());
     }
     return figures;
 }
@@ -91,14 +91,14 @@ void ReportMemory(wb::TApplication& application, const QString& query, int searc
     auto form = std::make_unique<wb::TForm1>(application, links);
     form->show();
     QCoreApplication::processEvents();
-    form->ed_query->setText(query);
+    form->controls().ed_query->setText(query);
     double before = ResidentMegabytes();
     std::printf("resident memory, searches of %s in one window: at start %.1f MB\n",
                 ('"' + query.toStdString() + '"').c_str(), before);
     for (int search = 1; search <= searches; ++search) {
         const Clock::time_point start = Clock::now();
         form->Button1Click();
-        form->Memo1->viewport()->repaint();
+        form->controls().Memo1->viewport()->repaint();
         QCoreApplication::processEvents();
         const double ms = MillisecondsSince(start);
         const double after = ResidentMegabytes();

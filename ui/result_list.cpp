@@ -72,8 +72,6 @@ ResultList::ResultList(QWidget* parent) : QAbstractScrollArea(parent) {
     relayoutAll();
 }
 
-ResultList::~ResultList() = default;
-
 void ResultList::appendLine(std::string_view cp1252) {
     if (!starts_.empty()) bytes_.push_back('\n');
     starts_.push_back(static_cast<Position>(bytes_.size()));

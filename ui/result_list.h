@@ -38,7 +38,6 @@ public:
     using Position = std::int64_t;
 
     explicit ResultList(QWidget* parent = nullptr);
-    ~ResultList() override;
 
     // Adds a line, as the search delivers it in Windows-1252, to the end. It shows, and is
     // told to assistive technology, at the next linesAppended().

@@ -5,14 +5,13 @@
 
 #include "result_list.h"
 #include "search_types.h"
-#include "shown_line.h"
 
 namespace wb {
 
-// Adds the lines of one search to the end of the result list. They are shown, and told to
-// assistive technology, a batch at a time, so that a screen reader is handed the new text in
-// pieces rather than one string of many megabytes; the list ends up exactly as if each line
-// had been appended on its own.
+// Adds the lines of one search to the end of the result list, each as it arrives. The list
+// shows them, and tells assistive technology of them, a batch at a time, so that a screen
+// reader is handed the new text in pieces: neither an event for every line nor one string of
+// many megabytes.
 class ResultListAppender final : public FinishingReceiver {
 public:
     static constexpr std::size_t kDefaultBatchLines = 4096;

@@ -35,6 +35,20 @@ QPixmap LoadBitmap(const QString& name) {
 
 // Qt exposes a plain widget that is a window as a client area, which a screen reader takes for
 // filler and so says no title in it; the main window is a frame.
+QString Caption(const char* cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
+
+void SetLabel(QLabel& label, const char* caption) {
+    label.setText(Caption(caption));
+    label.adjustSize();
+}
+
+// A field that has no caption of its own is named after the label beside it. Qt would find
+// that text through the buddy by itself, but only a name set outright is announced to a
+// screen reader when it changes.
+void NameAfterLabel(QWidget& field, const QLabel& label) {
+    field.setAccessibleName(QString(label.text()).remove(u'&'));
+}
+
 QAccessibleInterface* MakeFormAccessible(const QString&, QObject* object) {
     auto* form = qobject_cast<TForm1*>(object);
     return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
@@ -44,31 +58,32 @@ QAccessibleInterface* MakeFormAccessible(const QString&, QObject* object) {
 
 TForm1::TForm1(TApplication& application, UrlOpener& links, QWidget* parent)
     : QWidget(parent), application_(application), links_(links) {
-    setupUi(this);
+    ui_.setupUi(this);
     // A caption bar without buttons or window menu; the window closes through Quit or a close
     // request from the desktop. The form's fixed minimum and maximum keep it from resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setUpFonts();
     loadPictures();
     setUpCreditLine();
-    for (QLabel* label : std::initializer_list<QLabel*>{Label1, Label2, Label3, Label4, Label5,
-                                                        Label6, Label7, Label8, Label9})
+    for (QLabel* label :
+         std::initializer_list<QLabel*>{ui_.Label1, ui_.Label2, ui_.Label3, ui_.Label4, ui_.Label5,
+                                        ui_.Label6, ui_.Label7, ui_.Label8, ui_.Label9})
         label->adjustSize();
     setUpAccessibility();
 
-    route(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    route(Button2, &QPushButton::clicked, &TForm1::Button2Click);
-    route(Button3, &QPushButton::clicked, &TForm1::Button3Click);
-    route(Label2, &ClickableLabel::clicked, &TForm1::Label2Click);
-    route(Label3, &ClickableLabel::clicked, &TForm1::Label3Click);
-    route(Label4, &ClickableLabel::clicked, &TForm1::Label4Click);
-    route(Label5, &ClickableLabel::clicked, &TForm1::Label5Click);
-    route(Label8, &ClickableLabel::clicked, &TForm1::Label8Click);
-    route(Image2, &ClickablePicture::clicked, &TForm1::Image2Click);
-    route(Image3, &ClickablePicture::clicked, &TForm1::Image3Click);
+    route(ui_.Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    route(ui_.Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    route(ui_.Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    route(ui_.Label2, &ClickableLabel::clicked, &TForm1::Label2Click);
+    route(ui_.Label3, &ClickableLabel::clicked, &TForm1::Label3Click);
+    route(ui_.Label4, &ClickableLabel::clicked, &TForm1::Label4Click);
+    route(ui_.Label5, &ClickableLabel::clicked, &TForm1::Label5Click);
+    route(ui_.Label8, &ClickableLabel::clicked, &TForm1::Label8Click);
+    route(ui_.Image2, &ClickablePicture::clicked, &TForm1::Image2Click);
+    route(ui_.Image3, &ClickablePicture::clicked, &TForm1::Image3Click);
 
     // The first control in tab order has the focus once the window is active.
-    ed_query->setFocus();
+    ui_.ed_query->setFocus();
 }
 
 template <class Sender, class Signal>
@@ -88,17 +103,17 @@ void TForm1::setUpFonts() {
 }
 
 void TForm1::loadPictures() {
-    Image1->setPixmap(
+    ui_.Image1->setPixmap(
         QPixmap::fromImage(DecodeJpeg(ReadResource(QStringLiteral(":/background.jpg")))));
-    Image2->setPixmap(LoadBitmap(QStringLiteral(":/flag_de.bmp")));
-    Image3->setPixmap(LoadBitmap(QStringLiteral(":/flag_uk.bmp")));
+    ui_.Image2->setPixmap(LoadBitmap(QStringLiteral(":/flag_de.bmp")));
+    ui_.Image3->setPixmap(LoadBitmap(QStringLiteral(":/flag_uk.bmp")));
 }
 
 void TForm1::setUpCreditLine() {
-    Label5->setText(QString::fromUtf8(settings::HomePageAddress));
-    Label7->setText(QString::fromUtf8(settings::kCreditPrefix));
-    Label8->setText(QString::fromUtf8(settings::kCreditName));
-    Label9->setText(QString::fromUtf8(settings::kCreditYears));
+    ui_.Label5->setText(QString::fromUtf8(settings::HomePageAddress));
+    ui_.Label7->setText(QString::fromUtf8(settings::kCreditPrefix));
+    ui_.Label8->setText(QString::fromUtf8(settings::kCreditName));
+    ui_.Label9->setText(QString::fromUtf8(settings::kCreditYears));
 }
 
 void TForm1::setUpAccessibility() {
@@ -109,40 +124,66 @@ void TForm1::setUpAccessibility() {
     Q_UNUSED(factoryInstalled);
     // A screen reader reads each field with the label beside it. None of these labels holds an
     // "&", so being a buddy gives none of them a keyboard shortcut.
-    Label1->setBuddy(ed_query);
-    Label2->setBuddy(cb_accents);
-    Label3->setBuddy(cb_case);
-    Label4->setBuddy(cb_whole);
+    ui_.Label1->setBuddy(ui_.ed_query);
+    ui_.Label2->setBuddy(ui_.cb_accents);
+    ui_.Label3->setBuddy(ui_.cb_case);
+    ui_.Label4->setBuddy(ui_.cb_whole);
 
-    Label5->setAccessibleRole(QAccessible::Link);
-    Label8->setAccessibleRole(QAccessible::Link);
-    Label8->setAccessibleDescription(QString::fromUtf8(settings::ContactAddress));
-    Button3->setAccessibleDescription(QString::fromUtf8(settings::kDownloadPageAddress));
+    ui_.Label5->setAccessibleRole(QAccessible::Link);
+    ui_.Label8->setAccessibleRole(QAccessible::Link);
+    ui_.Label8->setAccessibleDescription(QString::fromUtf8(settings::ContactAddress));
+    ui_.Button3->setAccessibleDescription(QString::fromUtf8(settings::kDownloadPageAddress));
 
     // Each flag is named in the language it switches to, whatever language is shown, as it is
     // the one a reader of that language looks for.
-    Image2->setAccessibleRole(QAccessible::Button);
-    Image2->setAccessibleName(QStringLiteral("Deutsch"));
-    Image2->setAccessibleDescription(QStringLiteral("Beschriftungen auf Deutsch"));
-    Image3->setAccessibleRole(QAccessible::Button);
-    Image3->setAccessibleName(QStringLiteral("English"));
-    Image3->setAccessibleDescription(QStringLiteral("Captions in English"));
+    ui_.Image2->setAccessibleRole(QAccessible::Button);
+    ui_.Image2->setAccessibleName(QStringLiteral("Deutsch"));
+    ui_.Image2->setAccessibleDescription(QStringLiteral("Beschriftungen auf Deutsch"));
+    ui_.Image3->setAccessibleRole(QAccessible::Button);
+    ui_.Image3->setAccessibleName(QStringLiteral("English"));
+    ui_.Image3->setAccessibleDescription(QStringLiteral("Captions in English"));
 
     // The buttons need nothing: Qt names them by their captions, "&" taken out and the
     // shortcut told on its own. The rest follows the captions, which the form gives in German.
     ShowGermanAccessibleTexts(*this);
 }
 
+void TForm1::showCaptions(const CaptionSet& captions) {
+    SetLabel(*ui_.Label1, captions.Label1);
+    SetLabel(*ui_.Label2, captions.Label2);
+    SetLabel(*ui_.Label3, captions.Label3);
+    SetLabel(*ui_.Label4, captions.Label4);
+    ui_.Button1->setText(Caption(captions.Button1));
+    SetLabel(*ui_.Label6, captions.Label6);
+    ui_.Button3->setText(Caption(captions.Button3));
+    ui_.Button2->setText(Caption(captions.Button2));
+    setWindowTitle(Caption(captions.window));
+}
+
+void TForm1::showAccessibleTexts(const AccessibleTextSet& texts) {
+    NameAfterLabel(*ui_.ed_query, *ui_.Label1);
+    ui_.Label2->setAccessibleName(Caption(texts.accents));
+    ui_.cb_accents->setAccessibleName(Caption(texts.accents));
+    NameAfterLabel(*ui_.cb_case, *ui_.Label3);
+    NameAfterLabel(*ui_.cb_whole, *ui_.Label4);
+    ui_.Label5->setAccessibleDescription(Caption(texts.homePageLink));
+    // The name holds the text on screen, so that speech control finds the link by what it
+    // reads there.
+    ui_.Label8->setAccessibleName(Caption(texts.mailTo) + QString::fromUtf8(settings::kCreditName));
+    // Without a name of its own, a screen reader announces the list by its kind alone.
+    ui_.Memo1->setAccessibleName(Caption(texts.resultList));
+}
+
 void TForm1::Button1Click() {
-    const std::optional<Text> query = Utf8ToCp1252Exactly(ed_query->text().toStdString());
+    const std::optional<Text> query = Utf8ToCp1252Exactly(ui_.ed_query->text().toStdString());
     if (!query) return;  // a character no line can hold: nothing matches
     SearchOptions options;
-    options.RespectAccents = cb_accents->isChecked();
-    options.RespectCase = cb_case->isChecked();
-    options.WholeWordsOnly = cb_whole->isChecked();
+    options.RespectAccents = ui_.cb_accents->isChecked();
+    options.RespectCase = ui_.cb_case->isChecked();
+    options.WholeWordsOnly = ui_.cb_whole->isChecked();
 
     // The lines found before a failure are shown before the error is.
-    ResultListAppender results(*Memo1);
+    ResultListAppender results(*ui_.Memo1);
     SearchDictionary(*query, options, results, source_);
 }
 
@@ -150,11 +191,11 @@ void TForm1::Button2Click() { close(); }
 
 void TForm1::Button3Click() { links_.open(DownloadPageUrl()); }
 
-void TForm1::Label2Click() { cb_accents->toggle(); }
+void TForm1::Label2Click() { ui_.cb_accents->toggle(); }
 
-void TForm1::Label3Click() { cb_case->toggle(); }
+void TForm1::Label3Click() { ui_.cb_case->toggle(); }
 
-void TForm1::Label4Click() { cb_whole->toggle(); }
+void TForm1::Label4Click() { ui_.cb_whole->toggle(); }
 
 void TForm1::Label5Click() { links_.open(HomePageUrl()); }
 

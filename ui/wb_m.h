@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "application.h"
+#include "captions.h"
 #include "placement.h"
 #include "search.h"
 #include "ui_wb_m.h"
@@ -10,30 +11,36 @@
 
 namespace wb {
 
-// The main window. Its controls come from the form (resources/wb_m.ui) as public members, so
-// that the caption sets can reach them; every handler below runs through the application's
-// dispatch, which shows an error it lets escape.
-class TForm1 : public QWidget, public Ui::TForm1 {
+// The main window, with the controls of its form (resources/wb_m.ui). Every handler below runs
+// through the application's dispatch, which shows an error it lets escape.
+class TForm1 : public QWidget {
     Q_OBJECT
 
 public:
     TForm1(TApplication& application, UrlOpener& links, QWidget* parent = nullptr);
 
-    // The sender is ignored by all of them.
-    void Button1Click();  // search, appending to Memo1
-    void Button2Click();  // close, which ends the program
-    void Button3Click();  // download page
+    void Button1Click();  // searches for ed_query, appending what it finds to Memo1
+    void Button2Click();  // closes the window, which ends the program
+    void Button3Click();  // opens the download page
     void Label2Click();   // toggles cb_accents
     void Label3Click();   // toggles cb_case
     void Label4Click();   // toggles cb_whole
-    void Label5Click();   // home page
-    void Label8Click();   // mail to the maker
-    void Image2Click();   // German captions
-    void Image3Click();   // English captions
+    void Label5Click();   // opens the home page
+    void Label8Click();   // opens a mail to the maker
+    void Image2Click();   // shows the German captions
+    void Image3Click();   // shows the English captions
 
     // Where Button1Click searches: the word list in the current directory, unless a test hands
     // it a file system that fails on purpose.
     void setDictionarySource(const DictionarySource& source) { source_ = source; }
+
+    // What a caption set (captions.h) changes: the nine captions, each label then sized to its
+    // new text, and the accessible texts that go with the captions.
+    void showCaptions(const CaptionSet& captions);
+    void showAccessibleTexts(const AccessibleTextSet& texts);
+
+    // The form's controls, for the tests and the benchmark, which drive the window through them.
+    const Ui::TForm1& controls() const { return ui_; }
 
 private:
     template <class Sender, class Signal>
@@ -45,6 +52,7 @@ private:
     void announceFocusAnew();
     static constexpr int kFocusAnnouncementPause = 250;  // milliseconds
 
+    Ui::TForm1 ui_;
     TApplication& application_;
     UrlOpener& links_;
     DictionarySource source_;

@@ -27,9 +27,9 @@ enum class Shown { GermanAtStart, English, GermanAgain };
 
 void Show(TForm1& form, Shown shown) {
     if (shown == Shown::GermanAtStart) return;
-    QTest::mouseClick(form.Image3, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(form.controls().Image3, Qt::LeftButton, {}, QPoint(5, 5));
     if (shown == Shown::GermanAgain)
-        QTest::mouseClick(form.Image2, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(form.controls().Image2, Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 bool IsEnglish(Shown shown) { return shown == Shown::English; }
@@ -58,14 +58,15 @@ private slots:
         QFETCH(int, shown);
         ShownForm window;
         TForm1& form = *window.form;
+        const Ui::TForm1& ui = form.controls();
         Show(form, Shown(shown));
         QStringList captions = IsEnglish(Shown(shown)) ? EnglishCaptions() : GermanCaptions();
         // The accents the English caption shows are named in words.
         if (IsEnglish(Shown(shown))) captions[1] = QStringLiteral("Care for accents");
-        const std::vector<std::pair<QLabel*, QWidget*>> pairs = {{form.Label1, form.ed_query},
-                                                                 {form.Label2, form.cb_accents},
-                                                                 {form.Label3, form.cb_case},
-                                                                 {form.Label4, form.cb_whole}};
+        const std::vector<std::pair<QLabel*, QWidget*>> pairs = {{ui.Label1, ui.ed_query},
+                                                                 {ui.Label2, ui.cb_accents},
+                                                                 {ui.Label3, ui.cb_case},
+                                                                 {ui.Label4, ui.cb_whole}};
         for (qsizetype i = 0; i < qsizetype(pairs.size()); ++i) {
             const auto [label, field] = pairs[std::size_t(i)];
             QCOMPARE(label->buddy(), field);
@@ -78,8 +79,8 @@ private slots:
             QCOMPARE(Related(field, QAccessible::Label), QList{Accessible(label)});
             QCOMPARE(Related(label, QAccessible::Labelled), QList{Accessible(field)});
         }
-        QCOMPARE(Accessible(form.ed_query)->role(), QAccessible::EditableText);
-        for (QCheckBox* box : {form.cb_accents, form.cb_case, form.cb_whole}) {
+        QCOMPARE(Accessible(ui.ed_query)->role(), QAccessible::EditableText);
+        for (QCheckBox* box : {ui.cb_accents, ui.cb_case, ui.cb_whole}) {
             QCOMPARE(Accessible(box)->role(), QAccessible::CheckBox);
             QVERIFY(box->text().isEmpty());  // still no caption of its own on screen
         }
@@ -173,12 +174,12 @@ private slots:
         QFETCH(QString, shortcut);
         ShownForm window;
         TForm1& form = *window.form;
+        const Ui::TForm1& ui = form.controls();
         Show(form, Shown(shown));
-        QCOMPARE(Accessible(form.Button2)->text(QAccessible::Accelerator),
+        QCOMPARE(Accessible(ui.Button2)->text(QAccessible::Accelerator),
                  QKeySequence(shortcut).toString(QKeySequence::NativeText));
-        for (QWidget* other :
-             std::initializer_list<QWidget*>{form.Button1, form.Button3, form.cb_accents,
-                                             form.cb_case, form.cb_whole, form.ed_query})
+        for (QWidget* other : std::initializer_list<QWidget*>{ui.Button1, ui.Button3, ui.cb_accents,
+                                                              ui.cb_case, ui.cb_whole, ui.ed_query})
             QVERIFY2(Accessible(other)->text(QAccessible::Accelerator).isEmpty(),
                      qPrintable(other->objectName()));
     }
@@ -195,25 +196,26 @@ private slots:
         QFETCH(int, quitKey);
         ShownForm window;
         TForm1& form = *window.form;
+        const Ui::TForm1& ui = form.controls();
         Show(form, Shown(shown));
         const QStringList captions = Captions(form);
-        const QList<bool> boxes = {form.cb_accents->isChecked(), form.cb_case->isChecked(),
-                                   form.cb_whole->isChecked()};
+        const QList<bool> boxes = {ui.cb_accents->isChecked(), ui.cb_case->isChecked(),
+                                   ui.cb_whole->isChecked()};
         MessageBoxCloser closer;
         for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key) {
             if (key == quitKey) continue;
             Key(form, Qt::Key(key), Qt::AltModifier);
-            QVERIFY2(form.ed_query->hasFocus(), qPrintable(QKeySequence(key).toString()));
+            QVERIFY2(ui.ed_query->hasFocus(), qPrintable(QKeySequence(key).toString()));
         }
         QTest::qWait(300);  // a button's shortcut clicks 100 ms late
-        QCOMPARE(QApplication::focusWidget(), form.ed_query);
+        QCOMPARE(QApplication::focusWidget(), ui.ed_query);
         QVERIFY(form.isVisible());
         QVERIFY(closer.seen().empty());
         QVERIFY(window.links.opened.empty());
-        QVERIFY(form.Memo1->isEmpty());
+        QVERIFY(ui.Memo1->isEmpty());
         QCOMPARE(Captions(form), captions);
-        QCOMPARE((QList<bool>{form.cb_accents->isChecked(), form.cb_case->isChecked(),
-                              form.cb_whole->isChecked()}),
+        QCOMPARE((QList<bool>{ui.cb_accents->isChecked(), ui.cb_case->isChecked(),
+                              ui.cb_whole->isChecked()}),
                  boxes);
         Key(form, Qt::Key(quitKey), Qt::AltModifier);
         QTRY_VERIFY(!form.isVisible());
@@ -244,6 +246,7 @@ private slots:
         QFETCH(bool, accentsChecked);
         ShownForm window;
         TForm1& form = *window.form;
+        const Ui::TForm1& ui = form.controls();
         QAccessibleActionInterface* actions =
             Accessible(form.findChild<QWidget*>(control))->actionInterface();
         QVERIFY(actions != nullptr);
@@ -254,19 +257,19 @@ private slots:
             openedNow.push_back(QString::fromLatin1(url.toEncoded()));
         QCOMPARE(openedNow, opened.isEmpty() ? QStringList{} : QStringList{opened});
         QCOMPARE(Captions(form), english ? EnglishCaptions() : GermanCaptions());
-        QCOMPARE(form.cb_accents->isChecked(), accentsChecked);
-        QCOMPARE(QApplication::focusWidget(), form.ed_query);
+        QCOMPARE(ui.cb_accents->isChecked(), accentsChecked);
+        QCOMPARE(QApplication::focusWidget(), ui.ed_query);
     }
 
     void germanFlagPressedBringsGermanBack() {
         ShownForm window;
         TForm1& form = *window.form;
+        const Ui::TForm1& ui = form.controls();
         ShowEnglishCaptions(form);
-        Accessible(form.Image2)
-            ->actionInterface()
-            ->doAction(QAccessibleActionInterface::pressAction());
+        Accessible(ui.Image2)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
         QCOMPARE(Captions(form), GermanCaptions());
-        QCOMPARE(Accessible(form.cb_case)->text(QAccessible::Name), GermanCaptions()[2]);
+        QCOMPARE(Accessible(ui.cb_case)->text(QAccessible::Name), GermanCaptions()[2]);
     }
 };
 

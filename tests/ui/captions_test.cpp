@@ -70,7 +70,7 @@ private slots:
         ShownForm shown;
         TForm1& form = *shown.form;
         const QList<QRect> geometries = LabelGeometries(form);
-        QTest::mouseClick(form.Image2, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(form.controls().Image2, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(Captions(form), kGerman);
         QCOMPARE(LabelGeometries(form), geometries);
     }
@@ -78,24 +78,24 @@ private slots:
     void englishAndBackAgain() {
         ShownForm shown;
         TForm1& form = *shown.form;
+        const Ui::TForm1& ui = form.controls();
         const QList<QRect> geometries = LabelGeometries(form);
-        const QString home = form.Label5->text();
-        const QStringList credits = {form.Label7->text(), form.Label8->text(), form.Label9->text()};
+        const QString home = ui.Label5->text();
+        const QStringList credits = {ui.Label7->text(), ui.Label8->text(), ui.Label9->text()};
 
-        QTest::mouseClick(form.Image3, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui.Image3, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(Captions(form), kEnglish);
-        QCOMPARE(Utf8ToCp1252(form.Label2->text().toStdString()), Text("Care for ` \xB4 ^"));
+        QCOMPARE(Utf8ToCp1252(ui.Label2->text().toStdString()), Text("Care for ` \xB4 ^"));
         // Labels fit their new text and keep their place; longer texts reach further right.
         const QList<QRect> english = LabelGeometries(form);
         for (qsizetype i = 0; i < english.size(); ++i)
             QCOMPARE(english[i].topLeft(), geometries[i].topLeft());
         for (QLabel* label : Labels(form)) QCOMPARE(label->size(), label->sizeHint());
         QVERIFY(english[1].width() != geometries[1].width());  // Label2 did change
-        QCOMPARE(form.Label5->text(), home);
-        QCOMPARE((QStringList{form.Label7->text(), form.Label8->text(), form.Label9->text()}),
-                 credits);
+        QCOMPARE(ui.Label5->text(), home);
+        QCOMPARE((QStringList{ui.Label7->text(), ui.Label8->text(), ui.Label9->text()}), credits);
 
-        QTest::mouseClick(form.Image2, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(ui.Image2, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(Captions(form), kGerman);
         QCOMPARE(LabelGeometries(form), geometries);
 
@@ -113,22 +113,23 @@ private slots:
         folder.write("woerter.txt", "Haus|house\r\n");
         ShownForm shown;
         TForm1& form = *shown.form;
-        form.ed_query->setText(QStringLiteral("Haus"));
-        form.cb_accents->setChecked(false);
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QTest::mouseClick(form.Image3, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("house : Haus"));
-        QCOMPARE(form.ed_query->text(), QStringLiteral("Haus"));
-        QVERIFY(!form.cb_accents->isChecked());
-        QVERIFY(form.cb_case->isChecked());
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("house : Haus\nhouse : Haus"));
+        const Ui::TForm1& ui = form.controls();
+        ui.ed_query->setText(QStringLiteral("Haus"));
+        ui.cb_accents->setChecked(false);
+        QTest::mouseClick(ui.Button1, Qt::LeftButton);
+        QTest::mouseClick(ui.Image3, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(ui.Memo1->toPlainText(), QStringLiteral("house : Haus"));
+        QCOMPARE(ui.ed_query->text(), QStringLiteral("Haus"));
+        QVERIFY(!ui.cb_accents->isChecked());
+        QVERIFY(ui.cb_case->isChecked());
+        QTest::mouseClick(ui.Button1, Qt::LeftButton);
+        QCOMPARE(ui.Memo1->toPlainText(), QStringLiteral("house : Haus\nhouse : Haus"));
     }
 
     void altQQuitsInEnglish() {
         ShownForm shown;
         TForm1& form = *shown.form;
-        QTest::mouseClick(form.Image3, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(form.controls().Image3, Qt::LeftButton, {}, QPoint(5, 5));
         Key(form, Qt::Key_B, Qt::AltModifier);
         QTest::qWait(300);  // a shortcut's click comes 100 ms late
         QVERIFY(form.isVisible());

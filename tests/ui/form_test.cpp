@@ -32,13 +32,13 @@ constexpr char kWordList[] =
     "a?b|question mark\r\n";
 
 QStringList ListLines(const TForm1& form) {
-    if (form.Memo1->isEmpty()) return {};
-    return form.Memo1->toPlainText().split(u'\n');
+    if (form.controls().Memo1->isEmpty()) return {};
+    return form.controls().Memo1->toPlainText().split(u'\n');
 }
 
 void Search(TForm1& form, const QString& query) {
-    form.ed_query->setText(query);
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    form.controls().ed_query->setText(query);
+    QTest::mouseClick(form.controls().Button1, Qt::LeftButton);
 }
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
@@ -59,35 +59,36 @@ private slots:
     void startState() {
         ShownForm shown;
         TForm1& form = *shown.form;
+        const Ui::TForm1& ui = form.controls();
         QCOMPARE(form.objectName(), QStringLiteral("Form1"));
         QCOMPARE(Captions(form), GermanCaptions());
-        QCOMPARE(form.Label5->text(), Utf8(settings::HomePageAddress));
-        QCOMPARE(form.Label7->text(), Utf8(settings::kCreditPrefix));
-        QCOMPARE(form.Label8->text(), Utf8(settings::kCreditName));
-        QCOMPARE(form.Label9->text(), Utf8(settings::kCreditYears));
-        QVERIFY(form.cb_accents->isChecked());
-        QVERIFY(form.cb_case->isChecked());
-        QVERIFY(!form.cb_whole->isChecked());
-        for (QCheckBox* box : {form.cb_accents, form.cb_case, form.cb_whole})
+        QCOMPARE(ui.Label5->text(), Utf8(settings::HomePageAddress));
+        QCOMPARE(ui.Label7->text(), Utf8(settings::kCreditPrefix));
+        QCOMPARE(ui.Label8->text(), Utf8(settings::kCreditName));
+        QCOMPARE(ui.Label9->text(), Utf8(settings::kCreditYears));
+        QVERIFY(ui.cb_accents->isChecked());
+        QVERIFY(ui.cb_case->isChecked());
+        QVERIFY(!ui.cb_whole->isChecked());
+        for (QCheckBox* box : {ui.cb_accents, ui.cb_case, ui.cb_whole})
             QVERIFY(box->text().isEmpty());
-        QVERIFY(form.ed_query->text().isEmpty());
-        QVERIFY(form.Memo1->isEmpty());
+        QVERIFY(ui.ed_query->text().isEmpty());
+        QVERIFY(ui.Memo1->isEmpty());
         QVERIFY(shown.links.opened.empty());
     }
 
     void typingGoesIntoTheQuery() {
         ShownForm shown;
-        QCOMPARE(QApplication::focusWidget(), shown.form->ed_query);
+        QCOMPARE(QApplication::focusWidget(), shown.form->controls().ed_query);
         for (char c : std::string("Haus")) QTest::keyClick(shown.form->windowHandle(), c);
-        QCOMPARE(shown.form->ed_query->text(), QStringLiteral("Haus"));
+        QCOMPARE(shown.form->controls().ed_query->text(), QStringLiteral("Haus"));
     }
 
     void tabOrder() {
         ShownForm shown;
         TForm1& form = *shown.form;
-        const QList<QWidget*> expected = {form.cb_accents, form.cb_case, form.cb_whole,
-                                          form.Button1,    form.Memo1,   form.Button2,
-                                          form.Button3,    form.ed_query};
+        const Ui::TForm1& ui = form.controls();
+        const QList<QWidget*> expected = {ui.cb_accents, ui.cb_case, ui.cb_whole, ui.Button1,
+                                          ui.Memo1,      ui.Button2, ui.Button3,  ui.ed_query};
         QList<QWidget*> visited;
         for (qsizetype i = 0; i < expected.size(); ++i) {
             Key(form, Qt::Key_Tab);
@@ -100,44 +101,47 @@ private slots:
             back.push_back(QApplication::focusWidget());
         }
         QList<QWidget*> reversed(expected.rbegin() + 1, expected.rend());
-        reversed.push_back(form.ed_query);
+        reversed.push_back(ui.ed_query);
         QCOMPARE(back, reversed);
     }
 
     void keyboardFocusSelectsTheQuery() {
         ShownForm shown;
         TForm1& form = *shown.form;
-        form.ed_query->setText(QStringLiteral("Apfelbaum"));
-        form.ed_query->setCursorPosition(3);
+        const Ui::TForm1& ui = form.controls();
+        ui.ed_query->setText(QStringLiteral("Apfelbaum"));
+        ui.ed_query->setCursorPosition(3);
         Key(form, Qt::Key_Tab);
-        QVERIFY(!form.ed_query->hasFocus());
+        QVERIFY(!ui.ed_query->hasFocus());
         Key(form, Qt::Key_Backtab, Qt::ShiftModifier);
-        QVERIFY(form.ed_query->hasFocus());
-        QCOMPARE(form.ed_query->selectedText(), QStringLiteral("Apfelbaum"));
+        QVERIFY(ui.ed_query->hasFocus());
+        QCOMPARE(ui.ed_query->selectedText(), QStringLiteral("Apfelbaum"));
     }
 
     void labelsAndPicturesTakeNoFocus() {
         ShownForm shown;
         TForm1& form = *shown.form;
+        const Ui::TForm1& ui = form.controls();
         for (QLabel* control : Labels(form) + Pictures(form)) {
             QCOMPARE(control->focusPolicy(), Qt::NoFocus);
             QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(2, 2));
-            QCOMPARE(QApplication::focusWidget(), form.ed_query);
+            QCOMPARE(QApplication::focusWidget(), ui.ed_query);
         }
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 form.ed_query, form.cb_accents, form.cb_case, form.cb_whole, form.Button1,
-                 form.Memo1, form.Button2, form.Button3})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{ui.ed_query, ui.cb_accents, ui.cb_case, ui.cb_whole,
+                                             ui.Button1, ui.Memo1, ui.Button2, ui.Button3})
             QVERIFY2(control->focusPolicy() & Qt::TabFocus, qPrintable(control->objectName()));
     }
 
     void handCursors() {
         ShownForm shown;
         TForm1& form = *shown.form;
+        const Ui::TForm1& ui = form.controls();
         for (QWidget* hand :
-             std::initializer_list<QWidget*>{form.Label5, form.Label8, form.Image2, form.Image3})
+             std::initializer_list<QWidget*>{ui.Label5, ui.Label8, ui.Image2, ui.Image3})
             QCOMPARE(hand->cursor().shape(), Qt::PointingHandCursor);
         for (QWidget* plain :
-             std::initializer_list<QWidget*>{form.Label2, form.Label3, form.Label4, form.Image1})
+             std::initializer_list<QWidget*>{ui.Label2, ui.Label3, ui.Label4, ui.Image1})
             QVERIFY(plain->cursor().shape() != Qt::PointingHandCursor);
     }
 
@@ -261,38 +265,40 @@ private slots:
     void fontsAndColours() {
         ShownForm shown;
         TForm1& form = *shown.form;
+        const Ui::TForm1& ui = form.controls();
         QCOMPARE(form.font().family(), QStringLiteral("Verdana"));
         QVERIFY2(QStringList({"Verdana", "DejaVu Sans"}).contains(QFontInfo(form.font()).family()),
                  qPrintable(QFontInfo(form.font()).family()));
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 &form, form.Label1, form.Label5, form.Label8, form.ed_query, form.Memo1,
-                 form.Button1, form.Button2, form.Button3})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{&form, ui.Label1, ui.Label5, ui.Label8, ui.ed_query,
+                                             ui.Memo1, ui.Button1, ui.Button2, ui.Button3})
             QCOMPARE(control->font().pixelSize(), 11);
         for (QLabel* label : Labels(form)) {
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::white));
-            QCOMPARE(label->font().underline(), label == form.Label5 || label == form.Label8);
+            QCOMPARE(label->font().underline(), label == ui.Label5 || label == ui.Label8);
         }
-        for (QWidget* edit : std::initializer_list<QWidget*>{form.ed_query, form.Memo1})
+        for (QWidget* edit : std::initializer_list<QWidget*>{ui.ed_query, ui.Memo1})
             QCOMPARE(edit->palette().color(QPalette::Text), QColor(Qt::black));
-        QCOMPARE(form.Button1->palette().color(QPalette::ButtonText),
+        QCOMPARE(ui.Button1->palette().color(QPalette::ButtonText),
                  QApplication::palette().color(QPalette::ButtonText));
-        for (QCheckBox* box : {form.cb_accents, form.cb_case, form.cb_whole})
+        for (QCheckBox* box : {ui.cb_accents, ui.cb_case, ui.cb_whole})
             QVERIFY(box->autoFillBackground());
-        QCOMPARE(form.cb_accents->palette().color(QPalette::Window),
+        QCOMPARE(ui.cb_accents->palette().color(QPalette::Window),
                  form.palette().color(QPalette::Window));
-        QCOMPARE(form.cb_case->palette().color(QPalette::Window), QColor(Qt::white));
-        QCOMPARE(form.cb_whole->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(ui.cb_case->palette().color(QPalette::Window), QColor(Qt::white));
+        QCOMPARE(ui.cb_whole->palette().color(QPalette::Window), QColor(Qt::white));
     }
 
     void picturesAreStretched() {
         ShownForm shown;
         TForm1& form = *shown.form;
-        QCOMPARE(form.Image1->pixmap().size(), QSize(350, 350));
-        QCOMPARE(form.Image2->pixmap().size(), QSize(96, 64));
-        QCOMPARE(form.Image3->pixmap().size(), QSize(80, 42));
+        const Ui::TForm1& ui = form.controls();
+        QCOMPARE(ui.Image1->pixmap().size(), QSize(350, 350));
+        QCOMPARE(ui.Image2->pixmap().size(), QSize(96, 64));
+        QCOMPARE(ui.Image3->pixmap().size(), QSize(80, 42));
         for (QLabel* picture : Pictures(form)) QVERIFY(picture->hasScaledContents());
         // The whole German flag, black, red and gold, fits the 25 pixels of the control.
-        const QImage flag = form.Image2->grab().toImage();
+        const QImage flag = ui.Image2->grab().toImage();
         QCOMPARE(flag.size(), QSize(41, 25));
         const QColor black = flag.pixelColor(20, 3);
         const QColor red = flag.pixelColor(20, 12);
@@ -307,19 +313,20 @@ private slots:
         folder.write("woerter.txt", kWordList);
         ShownForm shown;
         TForm1& form = *shown.form;
+        const Ui::TForm1& ui = form.controls();
         // Read-only as a screen reader is told, too; that long lines wrap, the list's own tests
         // show.
-        const QAccessible::State state = QAccessible::queryAccessibleInterface(form.Memo1)->state();
+        const QAccessible::State state = QAccessible::queryAccessibleInterface(ui.Memo1)->state();
         QVERIFY(state.readOnly);
         QVERIFY(!state.editable);
-        QCOMPARE(form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(ui.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         Search(form, QStringLiteral("aus"));
-        const QString listed = form.Memo1->toPlainText();
-        form.Memo1->setFocus();
+        const QString listed = ui.Memo1->toPlainText();
+        ui.Memo1->setFocus();
         Key(form, Qt::Key_X);
         Key(form, Qt::Key_Backspace);
         Key(form, Qt::Key_Delete);
-        QCOMPARE(form.Memo1->toPlainText(), listed);
+        QCOMPARE(ui.Memo1->toPlainText(), listed);
         QGuiApplication::clipboard()->clear();
         Key(form, Qt::Key_A, Qt::ControlModifier);
         Key(form, Qt::Key_C, Qt::ControlModifier);
@@ -349,7 +356,7 @@ private slots:
         ShownForm shown;
         TForm1& form = *shown.form;
         Search(form, QStringLiteral("aus"));
-        QCOMPARE(form.Memo1->lineCount(), 1);
+        QCOMPARE(form.controls().Memo1->lineCount(), 1);
         QCOMPARE(ListLines(form), QStringList{Utf8("house\u240AMaus|mouse\u2400\u240A : Haus")});
     }
 
@@ -387,9 +394,10 @@ private slots:
         folder.write("woerter.txt", kWordList);
         ShownForm shown;
         TForm1& form = *shown.form;
-        form.cb_accents->setChecked(accents);
-        form.cb_case->setChecked(caseSensitive);
-        form.cb_whole->setChecked(whole);
+        const Ui::TForm1& ui = form.controls();
+        ui.cb_accents->setChecked(accents);
+        ui.cb_case->setChecked(caseSensitive);
+        ui.cb_whole->setChecked(whole);
         Search(form, query);
         QCOMPARE(ListLines(form), lines);
     }
@@ -400,10 +408,11 @@ private slots:
                      NumberedList("a", 0, 30, "|x") + NumberedList("b", 0, 30, "|y"));
         ShownForm shown;
         TForm1& form = *shown.form;
+        const Ui::TForm1& ui = form.controls();
         Search(form, QStringLiteral("|x"));
         Search(form, QStringLiteral("|y"));
         QCoreApplication::processEvents();
-        QCOMPARE(form.Memo1->lineText(form.Memo1->lineAt(QPoint(6, 6))), QStringLiteral("y : b0"));
+        QCOMPARE(ui.Memo1->lineText(ui.Memo1->lineAt(QPoint(6, 6))), QStringLiteral("y : b0"));
     }
 
     void failedSearchKeepsEarlierLinesAndShowsTheError() {
@@ -477,8 +486,9 @@ private slots:
         QFETCH(QString, box);
         ShownForm shown;
         TForm1& form = *shown.form;
+        const Ui::TForm1& ui = form.controls();
         auto* clicked = form.findChild<QLabel*>(label);
-        QList<QCheckBox*> boxes = {form.cb_accents, form.cb_case, form.cb_whole};
+        QList<QCheckBox*> boxes = {ui.cb_accents, ui.cb_case, ui.cb_whole};
         QList<bool> start;
         for (QCheckBox* b : boxes) start.push_back(b->isChecked());
 
@@ -487,19 +497,20 @@ private slots:
             QCOMPARE(boxes[i]->isChecked(), boxes[i]->objectName() == box ? !start[i] : start[i]);
         QTest::mouseClick(clicked, Qt::LeftButton, {}, QPoint(3, 3));
         for (qsizetype i = 0; i < boxes.size(); ++i) QCOMPARE(boxes[i]->isChecked(), start[i]);
-        QCOMPARE(QApplication::focusWidget(), form.ed_query);
+        QCOMPARE(QApplication::focusWidget(), ui.ed_query);
     }
 
     void checkBoxesToggleThemselves() {
         ShownForm shown;
         TForm1& form = *shown.form;
-        QTest::mouseClick(form.cb_whole, Qt::LeftButton);
-        QVERIFY(form.cb_whole->isChecked());
-        form.cb_case->setFocus();
+        const Ui::TForm1& ui = form.controls();
+        QTest::mouseClick(ui.cb_whole, Qt::LeftButton);
+        QVERIFY(ui.cb_whole->isChecked());
+        ui.cb_case->setFocus();
         Key(form, Qt::Key_Space);
-        QVERIFY(!form.cb_case->isChecked());
+        QVERIFY(!ui.cb_case->isChecked());
         Key(form, Qt::Key_Space);
-        QVERIFY(form.cb_case->isChecked());
+        QVERIFY(ui.cb_case->isChecked());
     }
 
     void keysThatStartNothing_data() {
@@ -520,23 +531,24 @@ private slots:
         folder.write("woerter.txt", kWordList);
         ShownForm shown;
         TForm1& form = *shown.form;
-        form.ed_query->setText(QStringLiteral("Haus"));
+        const Ui::TForm1& ui = form.controls();
+        ui.ed_query->setText(QStringLiteral("Haus"));
         auto* target = form.findChild<QWidget*>(focus);
         target->setFocus(Qt::OtherFocusReason);
         QCOMPARE(QApplication::focusWidget(), target);
-        const QList<bool> boxes = {form.cb_accents->isChecked(), form.cb_case->isChecked(),
-                                   form.cb_whole->isChecked()};
+        const QList<bool> boxes = {ui.cb_accents->isChecked(), ui.cb_case->isChecked(),
+                                   ui.cb_whole->isChecked()};
         MessageBoxCloser closer;
 
         Key(form, Qt::Key(key));
 
-        QVERIFY(form.Memo1->isEmpty());
+        QVERIFY(ui.Memo1->isEmpty());
         QVERIFY(shown.links.opened.empty());
         QVERIFY(form.isVisible());
         QVERIFY(closer.seen().empty());
         QCOMPARE(QApplication::focusWidget(), target);
-        QCOMPARE((QList<bool>{form.cb_accents->isChecked(), form.cb_case->isChecked(),
-                              form.cb_whole->isChecked()}),
+        QCOMPARE((QList<bool>{ui.cb_accents->isChecked(), ui.cb_case->isChecked(),
+                              ui.cb_whole->isChecked()}),
                  boxes);
     }
 
@@ -556,7 +568,7 @@ private slots:
         folder.write("woerter.txt", kWordList);
         ShownForm shown;
         TForm1& form = *shown.form;
-        form.ed_query->setText(QStringLiteral("Haus"));
+        form.controls().ed_query->setText(QStringLiteral("Haus"));
         auto* target = form.findChild<QPushButton*>(button);
         target->setFocus(Qt::TabFocusReason);
 
@@ -574,7 +586,7 @@ private slots:
         ShownForm shown;
         TForm1& form = *shown.form;
         Search(form, QStringLiteral("Haus"));
-        QCOMPARE(QApplication::focusWidget(), form.Button1);
+        QCOMPARE(QApplication::focusWidget(), form.controls().Button1);
         Key(form, Qt::Key_Return);
         QCOMPARE(ListLines(form), QStringList({"house : Haus", "house : Haus"}));
     }
@@ -591,7 +603,7 @@ private slots:
 
     void quitButtonClosesTheWindow() {
         ShownForm shown;
-        QTest::mouseClick(shown.form->Button2, Qt::LeftButton);
+        QTest::mouseClick(shown.form->controls().Button2, Qt::LeftButton);
         QVERIFY(!shown.form->isVisible());
     }
 
@@ -612,7 +624,7 @@ private slots:
         ShownForm shown;
         TForm1& form = *shown.form;
         QVERIFY(address.startsWith("http://") || address.startsWith("mailto:"));
-        form.ed_query->setText(QStringLiteral("http://typed.example/?q=x y"));
+        form.controls().ed_query->setText(QStringLiteral("http://typed.example/?q=x y"));
         QTest::mouseClick(form.findChild<QWidget*>(control), Qt::LeftButton, {}, QPoint(3, 3));
         QCOMPARE(shown.links.opened.size(), 1u);
         QCOMPARE(QString::fromLatin1(shown.links.opened.front().toEncoded()), address);
@@ -624,7 +636,7 @@ private slots:
         for (QLabel* picture : Pictures(*shown.form))
             QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(3, 3));
         QVERIFY(shown.links.opened.empty());
-        QVERIFY(shown.form->Memo1->isEmpty());
+        QVERIFY(shown.form->controls().Memo1->isEmpty());
     }
 };
 

@@ -16,6 +16,7 @@
 
 #include "result_list.h"
 #include "result_list_appender.h"
+#include "shown_line.h"
 #include "ui_tests.h"
 
 namespace wb::test {

@@ -37,8 +37,6 @@ ShownForm::ShownForm() : form(std::make_unique<TForm1>(App(), links)) {
         qWarning("the main window did not become active");
 }
 
-ShownForm::~ShownForm() = default;
-
 QStringList GermanCaptions() {
     auto utf8 = [](const char* text) { return QString::fromUtf8(text); };
     return {"Wort:",
@@ -65,16 +63,21 @@ QStringList EnglishCaptions() {
 }
 
 QList<QLabel*> Labels(const TForm1& form) {
-    return {form.Label1, form.Label2, form.Label3, form.Label4, form.Label5,
-            form.Label6, form.Label7, form.Label8, form.Label9};
+    const Ui::TForm1& ui = form.controls();
+    return {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5,
+            ui.Label6, ui.Label7, ui.Label8, ui.Label9};
 }
 
-QList<QLabel*> Pictures(const TForm1& form) { return {form.Image1, form.Image2, form.Image3}; }
+QList<QLabel*> Pictures(const TForm1& form) {
+    const Ui::TForm1& ui = form.controls();
+    return {ui.Image1, ui.Image2, ui.Image3};
+}
 
 QStringList Captions(const TForm1& form) {
-    return {form.Label1->text(),  form.Label2->text(),  form.Label3->text(),
-            form.Label4->text(),  form.Button1->text(), form.Label6->text(),
-            form.Button3->text(), form.Button2->text(), form.windowTitle()};
+    const Ui::TForm1& ui = form.controls();
+    return {ui.Label1->text(),  ui.Label2->text(),  ui.Label3->text(),
+            ui.Label4->text(),  ui.Button1->text(), ui.Label6->text(),
+            ui.Button3->text(), ui.Button2->text(), form.windowTitle()};
 }
 
 void Key(TForm1& form, Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -54,7 +54,6 @@ private:
 // window put it.
 struct ShownForm {
     ShownForm();
-    ~ShownForm();
     RecordingUrlOpener links;
     std::unique_ptr<TForm1> form;
 };
