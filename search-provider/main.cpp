@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 
 #include "base_forms.h"
+#include "cp1252.h"
+#include "dictionary_io_error.h"
 #include "gnome_shell_adaptor.h"
 #include "idle_exit.h"
 #include "idle_heap_trim.h"
@@ -31,11 +33,14 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: woerterbuch-search-provider\n"
+    "       woerterbuch-search-provider --make-index\n"
     "Answers GNOME Shell's search (org.gnome.Shell.SearchProvider2) and KRunner\n"
     "(org.kde.krunner1) on the session bus as " WB_SEARCH_BUS_NAME
     "\n"
     "from the word list of the menu entry. D-Bus starts it when asked; it ends\n"
-    "itself after some idle time (WOERTERBUCH_IDLE_TIMEOUT seconds, default 30).\n";
+    "itself after some idle time (WOERTERBUCH_IDLE_TIMEOUT seconds, default 30).\n"
+    "  --make-index  make the index of the word list that the next start maps at\n"
+    "                once, and end; the launcher runs it after an import\n";
 
 // How long calls that reached the program before it gave up its name are still answered.
 constexpr int kLastCallsMs = 250;
@@ -76,6 +81,49 @@ void LeaveTheBus(QDBusConnection& bus) {
                                         static_cast<int>(lastCalls.remainingTime()));
 }
 
+// Where the index is saved, in a folder made the user's alone; empty when there is none.
+std::string SavedIndexPath() {
+    const std::string savedIndex = wb::UserSearchIndexPath();
+    if (!savedIndex.empty()) {
+        const mode_t previousMask = ::umask(077);
+        QDir().mkpath(QFileInfo(QFile::decodeName(savedIndex.c_str())).absolutePath());
+        ::umask(previousMask);
+    }
+    return savedIndex;
+}
+
+// Builds and saves the index of the user's list, so that the first calls of the next start
+// answer from it instead of line by line while it is built. The base forms are not needed
+// for that.
+int MakeIndex() {
+    const std::string listPath = wb::UserWordListPath();
+    const std::string savedIndex = SavedIndexPath();
+    if (listPath.empty() || savedIndex.empty()) {
+        std::fputs(
+            "woerterbuch-search-provider: HOME is not set to an absolute path, so there "
+            "is no folder for the word list and its index\n",
+            stderr);
+        return 1;
+    }
+    struct stat status {};
+    if (::stat(listPath.c_str(), &status) != 0) {
+        std::fprintf(stderr, "woerterbuch-search-provider: there is no word list %s to index: %s\n",
+                     listPath.c_str(), std::strerror(errno));
+        return 1;
+    }
+    wb::ForgivingSearch search(
+        listPath, [] { return std::make_unique<wb::BaseForms>(std::string()); }, savedIndex);
+    try {
+        search.prepare();
+    } catch (const wb::DictionaryIoError& error) {
+        std::fprintf(stderr, "woerterbuch-search-provider: cannot index the word list %s: %s\n",
+                     listPath.c_str(),
+                     wb::Cp1252ToUtf8(wb::DictionaryIoMessageWithCause(error.number())).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,6 +133,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    if (argc == 2 && std::strcmp(argv[1], "--make-index") == 0) return MakeIndex();
     // Without a display the searches are still answered; only the clipboard is missing.
     // Given as an argument, not in the environment, so that the window started from here
     // chooses its own.
@@ -119,12 +168,7 @@ int main(int argc, char** argv) {
     // A search of a long list stops at its next block once SIGTERM came, not at its end.
     wb::StoppingFileSystem files(wb::HostFileSystem(), wb::QuitWasAsked);
     // The index is saved in the user's cache folder for the next start, theirs alone.
-    const std::string savedIndex = wb::UserSearchIndexPath();
-    if (!savedIndex.empty()) {
-        const mode_t previousMask = ::umask(077);
-        QDir().mkpath(QFileInfo(QFile::decodeName(savedIndex.c_str())).absolutePath());
-        ::umask(previousMask);
-    }
+    const std::string savedIndex = SavedIndexPath();
     wb::ForgivingSearch search(
         listPath, [source] { return wb::LoadBaseForms(source); }, savedIndex, files);
     wb::ResultActivator activator(programFolder);

@@ -157,6 +157,23 @@ expect_status 7
 expect_bytes home/.local/share/woerterbuch/woerter.txt "$SAMPLE_LIST"
 expect_window_in home/.local/share/woerterbuch
 
+begin "the desktop search's index is made in the background, beside the window"
+install_launcher bin
+cat >bin/woerterbuch-search-provider <<'STAND_IN'
+#!/bin/sh
+printf '[%s]\n' "$@" >"$WINDOW_RECORD.provider"
+STAND_IN
+chmod +x bin/woerterbuch-search-provider
+mkdir home
+start bin/woerterbuch-start
+expect_status 7
+expect_window_in home/.local/share/woerterbuch
+checks=$((checks + 1))
+for _ in $(seq 50); do [ -s "$WINDOW_RECORD.provider" ] && break; sleep 0.1; done
+[ "$(cat "$WINDOW_RECORD.provider" 2>/dev/null)" = "[--make-index]" ] ||
+    fail "the index was not asked for: $(cat "$WINDOW_RECORD.provider" 2>/dev/null)"
+rm -f -- "$WINDOW_RECORD.provider"
+
 # --- a word list the user put there ---------------------------------------------------------
 begin "an existing woerter.txt is left byte for byte, even without Debian's list"
 install_launcher bin

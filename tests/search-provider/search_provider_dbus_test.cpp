@@ -130,6 +130,21 @@ protected:
         fs::rename(fresh, listPath);
     }
 
+    // Runs `woerterbuch-search-provider --make-index` for this test's home; its exit status,
+    // -1 when it did not end in time.
+    int makeIndex(std::string& errors) const {
+        QProcess make;
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+        variables.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataHome));
+        variables.remove(QStringLiteral("XDG_CACHE_HOME"));
+        make.setProcessEnvironment(variables);
+        make.start(QString::fromStdString(provider), {QStringLiteral("--make-index")});
+        if (!make.waitForFinished(60000)) return -1;
+        errors = make.readAllStandardError().toStdString();
+        return make.exitStatus() == QProcess::NormalExit ? make.exitCode() : -1;
+    }
+
     QStringList names(const QStringList& terms) const {
         return Field(bus.resultMetas(bus.initialResultSet(terms)), "name");
     }
@@ -603,6 +618,28 @@ TEST_F(SearchProviderTest, TheRealListForgivesSpellingsFormsAndTypingErrors) {
     std::string shown;
     EXPECT_TRUE(AmongTheFirstThree(bus, {"Kuehlschrnak", {"fridge", "refrigerator"}}, shown))
         << shown;
+}
+
+// What the launcher runs after an import: the index made before the first start, whose
+// first call then already forgives ("Maedchen" finds "Mädchen" only through the index).
+TEST_F(SearchProviderTest, AnIndexMadeBeforehandAnswersTheFirstCall) {
+    if (kRealList.empty()) GTEST_SKIP() << "Debian's list (package trans-de-en) is not installed";
+    fs::create_directories(listFolder);
+    fs::create_symlink(kRealList, listPath);
+    std::string errors;
+    EXPECT_EQ(makeIndex(errors), 0) << errors;
+    EXPECT_TRUE(fs::is_regular_file(home.path() / ".cache/woerterbuch/search-index"));
+    EXPECT_FALSE(bus.providerRuns()) << "making the index took the bus name";
+
+    const QStringList first = names({QStringLiteral("Maedchen")}).mid(0, 3);
+    EXPECT_TRUE(first.contains(QStringLiteral("girl"))) << first.join(", ").toStdString();
+}
+
+TEST_F(SearchProviderTest, AnIndexOfNoListIsRefused) {
+    std::string errors;
+    EXPECT_EQ(makeIndex(errors), 1);
+    EXPECT_NE(errors.find("there is no word list"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(home.path() / ".cache/woerterbuch/search-index"));
 }
 
 TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
