@@ -5,6 +5,10 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+
+// The SSE2 kernel: SSE2 is part of every x86-64 processor.
+#define WB_VECTOR_TARGET
+#include "substring_finder_loop.h"
 #endif
 
 namespace wb {
@@ -76,106 +80,30 @@ std::size_t SubstringFinder::find(std::string_view text, std::size_t from) const
     return (this->*kernel_)(text, from);
 }
 
-std::size_t SubstringFinder::matchingPrefix(const char* at) const {
-    std::size_t i = 0;
-    while (i < query_.size() &&
-           textMap_(static_cast<unsigned char>(at[i])) == static_cast<unsigned char>(query_[i]))
-        ++i;
-    return i;
-}
-
-std::size_t SubstringFinder::firstCandidateMatching(const char* data, std::size_t at,
-                                                    unsigned candidates) const {
-    for (; candidates != 0; candidates &= candidates - 1) {
-        const auto place = at + static_cast<std::size_t>(__builtin_ctz(candidates));
-        const std::size_t matching = matchingPrefix(data + place);
-        bytesCompared_ += matching + 1;
-        if (matching == query_.size()) return place;
-    }
-    return std::string_view::npos;
-}
-
 #if defined(__x86_64__)
 namespace {
-__m128i MatchesAny(__m128i bytes, const std::vector<unsigned char>& set) {
-    __m128i any = _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(set[0])));
-    for (std::size_t k = 1; k < set.size(); ++k)
-        any = _mm_or_si128(any, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(set[k]))));
-    return any;
-}
+struct Sse2Vector {
+    using Lanes = __m128i;
+    static constexpr std::size_t kWidth = 16;
+    static Lanes load(const char* at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    }
+    static Lanes broadcast(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+    static Lanes equal(Lanes a, Lanes b) { return _mm_cmpeq_epi8(a, b); }
+    static Lanes either(Lanes a, Lanes b) { return _mm_or_si128(a, b); }
+    static Lanes both(Lanes a, Lanes b) { return _mm_and_si128(a, b); }
+    static unsigned mask(Lanes lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); }
+};
 
+// How many text bytes a set is padded to for the AVX2 kernels, or kAnyCount beyond 8.
 int PaddedCount(std::size_t count) {
     if (count <= 1) return 1;
     if (count <= 2) return 2;
     if (count <= 4) return 4;
     if (count <= 8) return 8;
-    return 0;
+    return kAnyCount;
 }
-
 }  // namespace
-
-std::size_t SubstringFinder::findSse2(std::string_view text, std::size_t from) const {
-    const char* data = text.data();
-    constexpr std::size_t kWidth = 16;
-    std::size_t at = from;
-    const std::size_t comparedBefore = bytesCompared_;
-    // Every candidate of a round must have room for the whole query.
-    while (at + kWidth - 1 + query_.size() <= text.size()) {
-        const __m128i a =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_.offset));
-        const __m128i b =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_.offset));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_and_si128(MatchesAny(a, first_.textBytes), MatchesAny(b, second_.textBytes))));
-        if (mask != 0) {
-            const std::size_t hit = firstCandidateMatching(data, at, mask);
-            if (hit != std::string_view::npos) return hit;
-            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from)) break;
-        }
-        at += kWidth;
-    }
-    return findTwoWay(text, at);
-}
-
-// Everything with 256-bit vectors stays inside this one function: handing them to or from a
-// function compiled without AVX2 would change how they are passed.
-template <int FirstCount, int SecondCount>
-__attribute__((target("avx2"))) std::size_t SubstringFinder::findAvx2(std::string_view text,
-                                                                      std::size_t from) const {
-    __m256i firstSet[FirstCount];
-    __m256i secondSet[SecondCount];
-    for (int k = 0; k < FirstCount; ++k)
-        firstSet[k] = _mm256_set1_epi8(static_cast<char>(
-            first_.textBytes[std::min<std::size_t>(k, first_.textBytes.size() - 1)]));
-    for (int k = 0; k < SecondCount; ++k)
-        secondSet[k] = _mm256_set1_epi8(static_cast<char>(
-            second_.textBytes[std::min<std::size_t>(k, second_.textBytes.size() - 1)]));
-    const char* data = text.data();
-    constexpr std::size_t kWidth = 32;
-    std::size_t at = from;
-    const std::size_t comparedBefore = bytesCompared_;
-    while (at + kWidth - 1 + query_.size() <= text.size()) {
-        const __m256i a =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + first_.offset));
-        const __m256i b =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + second_.offset));
-        __m256i inFirst = _mm256_cmpeq_epi8(a, firstSet[0]);
-        for (int k = 1; k < FirstCount; ++k)
-            inFirst = _mm256_or_si256(inFirst, _mm256_cmpeq_epi8(a, firstSet[k]));
-        __m256i inSecond = _mm256_cmpeq_epi8(b, secondSet[0]);
-        for (int k = 1; k < SecondCount; ++k)
-            inSecond = _mm256_or_si256(inSecond, _mm256_cmpeq_epi8(b, secondSet[k]));
-        const auto mask =
-            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(inFirst, inSecond)));
-        if (mask != 0) {
-            const std::size_t hit = firstCandidateMatching(data, at, mask);
-            if (hit != std::string_view::npos) return hit;
-            if (comparingCostsTooMuch(bytesCompared_ - comparedBefore, at + kWidth - from)) break;
-        }
-        at += kWidth;
-    }
-    return findTwoWay(text, at);
-}
 
 SubstringFinder::Kernel SubstringFinder::chooseKernel(std::size_t firstCount,
                                                       std::size_t secondCount,
@@ -183,31 +111,10 @@ SubstringFinder::Kernel SubstringFinder::chooseKernel(std::size_t firstCount,
     if (instructions == Instructions::None) return &SubstringFinder::findTwoWay;
     const int first = PaddedCount(firstCount);
     const int second = PaddedCount(secondCount);
-    if (instructions == Instructions::Sse2 || first == 0 || second == 0 ||
+    if (instructions == Instructions::Sse2 || first == kAnyCount || second == kAnyCount ||
         !__builtin_cpu_supports("avx2"))
-        return &SubstringFinder::findSse2;
-    const auto pick = [second](auto one, auto two, auto four, auto eight) {
-        switch (second) {
-            case 1: return one;
-            case 2: return two;
-            case 4: return four;
-            default: return eight;
-        }
-    };
-    switch (first) {
-        case 1:
-            return pick(&SubstringFinder::findAvx2<1, 1>, &SubstringFinder::findAvx2<1, 2>,
-                        &SubstringFinder::findAvx2<1, 4>, &SubstringFinder::findAvx2<1, 8>);
-        case 2:
-            return pick(&SubstringFinder::findAvx2<2, 1>, &SubstringFinder::findAvx2<2, 2>,
-                        &SubstringFinder::findAvx2<2, 4>, &SubstringFinder::findAvx2<2, 8>);
-        case 4:
-            return pick(&SubstringFinder::findAvx2<4, 1>, &SubstringFinder::findAvx2<4, 2>,
-                        &SubstringFinder::findAvx2<4, 4>, &SubstringFinder::findAvx2<4, 8>);
-        default:
-            return pick(&SubstringFinder::findAvx2<8, 1>, &SubstringFinder::findAvx2<8, 2>,
-                        &SubstringFinder::findAvx2<8, 4>, &SubstringFinder::findAvx2<8, 8>);
-    }
+        return &SubstringFinder::findVector<Sse2Vector, kAnyCount, kAnyCount>;
+    return avx2Kernel(first, second);
 }
 #else
 SubstringFinder::Kernel SubstringFinder::chooseKernel(std::size_t, std::size_t, Instructions) {

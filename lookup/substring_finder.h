@@ -54,12 +54,16 @@ private:
         return compared > 2 * scanned + compareAllowance_;
     }
     std::size_t findTwoWay(std::string_view text, std::size_t from) const;
-    std::size_t findSse2(std::string_view text, std::size_t from) const;
-    // Sets of text bytes padded to 1, 2, 4 or 8 so that the loop over them unrolls.
-    template <int FirstCount, int SecondCount>
-    std::size_t findAvx2(std::string_view text, std::size_t from) const;
+    // The vector kernel over the vector type of one instruction set (substring_finder_loop.h).
+    // FirstCount and SecondCount are the sizes of the probes' sets of text bytes, padded to 1,
+    // 2, 4 or 8 so that the loop over them unrolls, or 0 for a set of any size.
+    template <class Vector, int FirstCount, int SecondCount>
+    std::size_t findVector(std::string_view text, std::size_t from) const;
     static Kernel chooseKernel(std::size_t firstCount, std::size_t secondCount,
                                Instructions instructions);
+    // The AVX2 kernel for sets padded to these sizes (substring_finder_avx2.cpp); only for a
+    // processor that has AVX2.
+    static Kernel avx2Kernel(int firstCount, int secondCount);
 
     Text query_;
     ByteMap textMap_;
