@@ -214,7 +214,7 @@ wb::Text ConvertFull(const std::string& bytes, const std::string& source, Report
 
 wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
     wb::CleanedWordList words;
-    if (source.format == wb::ImportSource::Format::kFreeDict) {
+    if (source.format == wb::ImportSource::Format::FreeDict) {
         const std::string index = wb::ReadWholeFile(source.path);
         std::string data = wb::ReadWholeFile(source.dataPath);
         if (std::string_view(source.dataPath).ends_with(".dz"))
@@ -264,7 +264,7 @@ Report Import(const Arguments& arguments, bool replace, struct stat* written = n
                                 arguments.target + " exists; use --force to replace it");
     }
     const wb::ImportSource source = wb::ResolveSource(arguments.source);
-    if (arguments.full && source.format != wb::ImportSource::Format::kTransList)
+    if (arguments.full && source.format != wb::ImportSource::Format::TransList)
         throw ImportFailure(ImportFailure::kUsageError,
                             "--full reads only lists in trans-de-en's format, not " + source.path);
     RefuseToWriteOverTheSource(source, arguments.target);
@@ -315,8 +315,8 @@ private:
 Report Update(const Arguments& arguments) {
     const FolderLock lock(wb::FolderOf(arguments.target));
     const wb::StampedList state = wb::CheckStampedList(arguments.target);
-    if (state == wb::StampedList::kUpToDate) return Report{};
-    if (state == wb::StampedList::kOwn) {
+    if (state == wb::StampedList::UpToDate) return Report{};
+    if (state == wb::StampedList::Own) {
         Report report;
         report.warnings = "woerterbuch-import: " + arguments.target +
                           " exists and no stamp of an import describes it, so it is the "
@@ -324,7 +324,7 @@ Report Update(const Arguments& arguments) {
         return report;
     }
     struct stat written {};
-    Report report = Import(arguments, state == wb::StampedList::kOutdated, &written);
+    Report report = Import(arguments, state == wb::StampedList::Outdated, &written);
     const wb::ListStamp stamp =
         wb::ListStamp::For(written, wb::ResolveSource(arguments.source).path);
     wb::AtomicFile file(wb::StampPathOf(arguments.target));

@@ -53,18 +53,16 @@ void CleanedWordList::addPairs(const std::vector<std::string>& left,
                 return;
             }
             switch (builder_.add(left[l], right[r])) {
-                case WordListBuilder::Added::kNew:
+                case WordListBuilder::Added::New:
                     pairOfLine_.push_back(strength_.pairOf(l, r));
-                    placeOfLine_.push_back(places == nullptr             ? 0
-                                           : placesOf == PlacesOf::kLeft ? (*places)[l]
-                                                                         : (*places)[r]);
+                    placeOfLine_.push_back(places == nullptr            ? 0
+                                           : placesOf == PlacesOf::Left ? (*places)[l]
+                                                                        : (*places)[r]);
                     break;
-                case WordListBuilder::Added::kDuplicate: ++duplicates_; break;
-                case WordListBuilder::Added::kNotInWindows1252:
-                    notInWindows1252_.add(source);
-                    break;
-                case WordListBuilder::Added::kBreaksLine: breakingTheLine_.add(source); break;
-                case WordListBuilder::Added::kEmpty: break;
+                case WordListBuilder::Added::Duplicate: ++duplicates_; break;
+                case WordListBuilder::Added::NotInWindows1252: notInWindows1252_.add(source); break;
+                case WordListBuilder::Added::BreaksLine: breakingTheLine_.add(source); break;
+                case WordListBuilder::Added::Empty: break;
             }
         }
     }
@@ -93,8 +91,8 @@ void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslation
     for (std::size_t place = 0; place < translations.size(); ++place)
         places.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(place, kLastPlace)));
     translationsOnTheLeft_ = germanTranslations;
-    if (germanTranslations) addPairs(translations, headword, word, &places, PlacesOf::kLeft);
-    else addPairs(headword, translations, word, &places, PlacesOf::kRight);
+    if (germanTranslations) addPairs(translations, headword, word, &places, PlacesOf::Left);
+    else addPairs(headword, translations, word, &places, PlacesOf::Right);
 }
 
 void CleanedWordList::write(Text& out) const {

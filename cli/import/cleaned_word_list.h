@@ -61,11 +61,11 @@ public:
 
 private:
     // Which side's fields the places in the article belong to.
-    enum class PlacesOf { kLeft, kRight };
+    enum class PlacesOf { Left, Right };
 
     void addPairs(const std::vector<std::string>& left, const std::vector<std::string>& right,
                   const std::string& source, const std::vector<std::uint8_t>* places = nullptr,
-                  PlacesOf placesOf = PlacesOf::kRight);
+                  PlacesOf placesOf = PlacesOf::Right);
 
     WordListBuilder builder_;
     PairStrength strength_;

@@ -38,7 +38,7 @@ bool HasGermanTranslations(std::string_view stem) {
 
 ImportSource FreeDictAt(const std::string& stem) {
     ImportSource source;
-    source.format = ImportSource::Format::kFreeDict;
+    source.format = ImportSource::Format::FreeDict;
     source.path = stem + std::string(kIndexSuffix);
     const std::string dictzip = stem + std::string(kDictzipSuffix);
     source.dataPath = IsFile(dictzip) || !IsFile(stem + std::string(kDictSuffix))

@@ -12,9 +12,9 @@ struct SourceFolders {
 };
 
 struct ImportSource {
-    enum class Format { kTransList, kFreeDict };
+    enum class Format { TransList, FreeDict };
 
-    Format format = Format::kTransList;
+    Format format = Format::TransList;
     std::string path;      // the list, or the FreeDict index
     std::string dataPath;  // the FreeDict article data (.dict.dz or .dict)
     // FreeDict: the headwords are not German but the translations are ("eng-deu"), so the
