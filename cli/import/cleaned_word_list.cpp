@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "blanks.h"
 #include "note_cleaning.h"
 #include "placeholder_objects.h"
 
@@ -13,8 +14,6 @@ constexpr std::string_view kFreeDictSynonymSeparator = ", ";
 constexpr std::uint8_t kLastPlace = UINT8_MAX;
 constexpr std::uint64_t kMost16Bits = 0xFFFF;
 constexpr std::uint64_t kMost24Bits = 0xFFFFFF;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Some FreeDict dictionaries made from Wiktionary keep the target of a link after its word
 // ("zig#zig", "kaki#Adjektiv_2"): the word stays, "#" and the target up to the next blank go.

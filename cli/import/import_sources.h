@@ -7,7 +7,7 @@ namespace wb {
 
 // Where Debian installs the lists the importer reads.
 struct SourceFolders {
-    std::string trans = "/usr/share/trans";  // trans-de-en: "de-en"
+    std::string trans = WB_TRANS_FOLDER;     // trans-de-en: "de-en"
     std::string dictd = "/usr/share/dictd";  // dict-freedict-*: "freedict-deu-ita.index" ...
 };
 

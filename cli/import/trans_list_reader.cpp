@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "blanks.h"
+
 namespace wb {
 
 namespace {
 constexpr std::string_view kSideSeparator = " :: ";
 constexpr std::string_view kSubEntrySeparator = " | ";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);

@@ -6,6 +6,7 @@
 
 #include "cp1252.h"
 #include "fnv_hash.h"
+#include "line_ends.h"
 
 namespace wb {
 
@@ -51,7 +52,8 @@ WordListBuilder::Added AppendField(std::string_view utf8, bool left, Text& out) 
     }
     for (std::size_t i = start; i < out.size(); ++i) {
         const char c = out[i];
-        if (c == '\r' || c == '\n' || c == '\x1A' || c == '\0' || (left && c == '|'))
+        if (c == kCarriageReturn || c == kLineFeed || c == '\x1A' || c == '\0' ||
+            (left && c == '|'))
             return WordListBuilder::Added::BreaksLine;
     }
     return WordListBuilder::Added::New;
@@ -108,10 +110,10 @@ void WordListBuilder::write(Text& out, const std::vector<std::uint64_t>& keys) c
         ordered[index] = {keys[index], index};
     std::sort(ordered.begin(), ordered.end());
 
-    out.reserve(out.size() + bytes_.size() + 2 * lines_.size());
+    out.reserve(out.size() + bytes_.size() + kLineEnd.size() * lines_.size());
     for (const auto& [key, index] : ordered) {
         out += text(lines_[index]);
-        out += "\r\n";
+        out += kLineEnd;
     }
 }
 
