@@ -45,7 +45,6 @@ struct BrokenPipe {};
 // Collects output and writes it in large chunks; a closed pipe ends the program quietly.
 class OutputBuffer {
 public:
-    ~OutputBuffer() = default;
     void append(std::string_view bytes) {
         if (used_ + bytes.size() > sizeof(buffer_)) flush();
         if (bytes.size() > sizeof(buffer_)) {

@@ -39,7 +39,7 @@ public:
     // The desktop's search session ended: gives back what the index's calls read.
     void forget();
 
-    // The translation, the line and the display texts of a result id; false for a bad id.
+    // The translation, the line and the display texts of a result id; nothing for a bad id.
     static std::optional<ProviderResult> describe(const QString& id);
     void activate(const QString& id);
     void copy(const QString& id);

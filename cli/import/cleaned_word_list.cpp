@@ -58,9 +58,10 @@ void CleanedWordList::addPairs(const std::vector<std::string>& left,
                                            : placesOf == PlacesOf::Left ? (*places)[l]
                                                                         : (*places)[r]);
                     break;
-                case WordListBuilder::Added::Duplicate: ++duplicates_; break;
                 case WordListBuilder::Added::NotInWindows1252: notInWindows1252_.add(source); break;
                 case WordListBuilder::Added::BreaksLine: breakingTheLine_.add(source); break;
+                // Every pair once; a pair with an empty field is none.
+                case WordListBuilder::Added::Duplicate:
                 case WordListBuilder::Added::Empty: break;
             }
         }

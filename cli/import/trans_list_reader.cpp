@@ -50,10 +50,8 @@ void TransListReader::readLine(std::string_view line) {
 
     const std::size_t pairs = std::min(german_.size(), english_.size());
     for (std::size_t i = 0; i < pairs; ++i) {
-        if (german_[i].empty() && english_[i].empty()) {
-            ++counts_.emptyPairsSkipped;
-            continue;
-        }
+        // Both sub-entries empty: there is nothing to pair.
+        if (german_[i].empty() && english_[i].empty()) continue;
         sink_(SubEntryPair{lineNumber, german_[i], english_[i]});
     }
 }

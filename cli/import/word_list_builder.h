@@ -19,9 +19,8 @@ public:
     // UTF-8 is left out (NotInWindows1252), and so is one with a byte that would break its
     // line: a CR, LF, Ctrl-Z or NUL, or a "|" in the left field (BreaksLine). A "?" or a broken
     // line in the word list would be a wrong word. A pair with an empty field is not added
-    // either. The
-    // Dutch "ij" ligature, the Unicode hyphens and the narrow no-break space are spelled with
-    // the letters, the hyphen-minus and the blank Windows-1252 has.
+    // either (Empty). The Dutch "ij" ligature, the Unicode hyphens and the narrow no-break
+    // space are spelled with the letters, the hyphen-minus and the blank Windows-1252 has.
     Added add(std::string_view left, std::string_view right);
 
     // The lines, numbered from 0 in the order their pairs first came.
