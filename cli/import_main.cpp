@@ -47,7 +47,8 @@ constexpr const char* kUsage =
     "one of the two languages. A pair with a character Windows-1252 cannot hold, or\n"
     "with \"|\" on the left, CR, LF, Ctrl-Z or NUL, is left out and counted.\n"
     "  SOURCE   the list to read: a path, or an installed list's short name such as\n"
-    "           de-en or deu-ita (default: /usr/share/trans/de-en)\n"
+    "           de-en or deu-ita (default: " WB_DEFAULT_IMPORT_SOURCE
+    ")\n"
     "  TARGET   the word list to write (default: ./woerter.txt)\n"
     "  --full   trans-de-en only: one line per sub-entry pair with all its grammar\n"
     "           notes, in the order of SOURCE; characters Windows-1252 cannot hold,\n"
@@ -72,7 +73,6 @@ constexpr const char* kUsage =
     "be printed), 1 when the import failed, 2 on a usage error, when TARGET exists\n"
     "and --force is not given, or when TARGET is SOURCE itself.\n";
 
-constexpr const char* kDefaultSource = "/usr/share/trans/de-en";
 constexpr const char* kDefaultTarget = "./woerter.txt";
 
 struct Arguments {
@@ -82,7 +82,7 @@ struct Arguments {
     bool list = false;
     bool help = false;
     int operands = 0;
-    std::string source = kDefaultSource;
+    std::string source = WB_DEFAULT_IMPORT_SOURCE;
     std::string target = kDefaultTarget;
 };
 
@@ -117,6 +117,11 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
     return std::nullopt;
 }
 
+// A line of the importer's own for stderr, named after it as the tools of the system do.
+std::string Message(const std::string& text) { return "woerterbuch-import: " + text + "\n"; }
+
+void PrintMessage(const std::string& text) { std::fputs(Message(text).c_str(), stderr); }
+
 const char* Plural(std::size_t count, const char* one, const char* many) {
     return count == 1 ? one : many;
 }
@@ -129,7 +134,7 @@ struct Report {
 };
 
 void Warn(Report& report, const std::string& source, const std::string& message) {
-    report.warnings += "woerterbuch-import: " + source + ": " + message + "\n";
+    report.warnings += Message(source + ": " + message);
 }
 
 void WarnAboutTransList(Report& report, const std::string& source,
@@ -214,7 +219,7 @@ wb::Text ConvertFull(const std::string& bytes, const std::string& source, Report
 
 wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
     wb::CleanedWordList words;
-    if (source.format == wb::ImportSource::Format::kFreeDict) {
+    if (source.format == wb::ImportSource::Format::FreeDict) {
         const std::string index = wb::ReadWholeFile(source.path);
         std::string data = wb::ReadWholeFile(source.dataPath);
         if (std::string_view(source.dataPath).ends_with(".dz"))
@@ -264,7 +269,7 @@ Report Import(const Arguments& arguments, bool replace, struct stat* written = n
                                 arguments.target + " exists; use --force to replace it");
     }
     const wb::ImportSource source = wb::ResolveSource(arguments.source);
-    if (arguments.full && source.format != wb::ImportSource::Format::kTransList)
+    if (arguments.full && source.format != wb::ImportSource::Format::TransList)
         throw ImportFailure(ImportFailure::kUsageError,
                             "--full reads only lists in trans-de-en's format, not " + source.path);
     RefuseToWriteOverTheSource(source, arguments.target);
@@ -315,16 +320,16 @@ private:
 Report Update(const Arguments& arguments) {
     const FolderLock lock(wb::FolderOf(arguments.target));
     const wb::StampedList state = wb::CheckStampedList(arguments.target);
-    if (state == wb::StampedList::kUpToDate) return Report{};
-    if (state == wb::StampedList::kOwn) {
+    if (state == wb::StampedList::UpToDate) return Report{};
+    if (state == wb::StampedList::Own) {
         Report report;
-        report.warnings = "woerterbuch-import: " + arguments.target +
-                          " exists and no stamp of an import describes it, so it is the "
-                          "user's own list and stays as it is\n";
+        report.warnings = Message(arguments.target +
+                                  " exists and no stamp of an import describes it, so it is the "
+                                  "user's own list and stays as it is");
         return report;
     }
     struct stat written {};
-    Report report = Import(arguments, state == wb::StampedList::kOutdated, &written);
+    Report report = Import(arguments, state == wb::StampedList::Outdated, &written);
     const wb::ListStamp stamp =
         wb::ListStamp::For(written, wb::ResolveSource(arguments.source).path);
     wb::AtomicFile file(wb::StampPathOf(arguments.target));
@@ -336,10 +341,7 @@ Report Update(const Arguments& arguments) {
 int ListSources() {
     const auto sources = wb::InstalledSources();
     if (sources.empty()) {
-        std::fputs(
-            "woerterbuch-import: no list is installed; install trans-de-en or a "
-            "dict-freedict-* package\n",
-            stderr);
+        PrintMessage("no list is installed; install trans-de-en or a dict-freedict-* package");
         return ImportFailure::kFailed;
     }
     for (const auto& source : sources)
@@ -355,7 +357,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     Arguments arguments;
     if (const auto error = ParseArguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "woerterbuch-import: %s\n%s", error->c_str(), kUsage);
+        PrintMessage(*error);
+        std::fputs(kUsage, stderr);
         return ImportFailure::kUsageError;
     }
     if (arguments.help) {
@@ -369,23 +372,21 @@ int main(int argc, char** argv) {
     try {
         report = arguments.update ? Update(arguments) : Import(arguments, arguments.force);
     } catch (const ImportFailure& failure) {
-        std::fprintf(stderr, "woerterbuch-import: %s\n", failure.what());
+        PrintMessage(failure.what());
         return failure.status;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr,
-                     "woerterbuch-import: %s: not enough memory to make a word list from it\n",
-                     arguments.source.c_str());
+        PrintMessage(arguments.source + ": not enough memory to make a word list from it");
         return ImportFailure::kFailed;
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "woerterbuch-import: %s\n", error.what());
+        PrintMessage(error.what());
         return ImportFailure::kFailed;
     }
     std::fputs(report.warnings.c_str(), stderr);
     // The word list is in place: the import succeeded, whatever happens to its summary.
-    if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0)
-        std::fprintf(stderr,
-                     "woerterbuch-import: the word list %s was written, but the summary "
-                     "could not be printed: %s\n",
-                     arguments.target.c_str(), std::strerror(errno));
+    if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        const std::string why = std::strerror(errno);
+        PrintMessage("the word list " + arguments.target +
+                     " was written, but the summary could not be printed: " + why);
+    }
     return 0;
 }

@@ -1,5 +1,4 @@
 // woerterbuch-lookup: the window's search for terminals and scripts.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 
 #include "cp1252.h"
 #include "dictionary_file.h"
+#include "path_checks.h"
 #include "retry_on_interrupt.h"
 #include "search.h"
 #include "typo_match.h"
@@ -45,7 +45,6 @@ struct BrokenPipe {};
 // Collects output and writes it in large chunks; a closed pipe ends the program quietly.
 class OutputBuffer {
 public:
-    ~OutputBuffer() = default;
     void append(std::string_view bytes) {
         if (used_ + bytes.size() > sizeof(buffer_)) flush();
         if (bytes.size() > sizeof(buffer_)) {
@@ -181,13 +180,6 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
     return std::nullopt;
 }
 
-// Whether something stands at the path, even something that cannot be read: only a list that
-// is not there at all lets the search go on to the next place.
-bool IsThere(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 || errno != ENOENT;
-}
-
 void ReportFileError(const std::string& path, const wb::Text& message) {
     std::fprintf(stderr, "%s: %s: %s\n", kProgram, path.c_str(), wb::Cp1252ToUtf8(message).c_str());
 }
@@ -197,9 +189,11 @@ void ReportFileError(const std::string& path, const wb::Text& message) {
 // looked at, when none is there.
 std::optional<std::string> ChooseWordList(const Arguments& arguments) {
     if (arguments.file) return arguments.file;
-    if (IsThere(kLocalWordList)) return kLocalWordList;
+    // Something that stands there but cannot be read is reported, not passed over: only a list
+    // that is not there at all lets the search go on to the next place.
+    if (!wb::IsMissing(kLocalWordList)) return kLocalWordList;
     const std::string user = wb::UserWordListPath();
-    if (!user.empty() && IsThere(user)) return user;
+    if (!user.empty() && !wb::IsMissing(user)) return user;
     const wb::Text notFound = wb::DictionaryIoMessage(wb::kFileNotFound);
     ReportFileError(kLocalWordList, notFound);
     if (!user.empty()) ReportFileError(user, notFound);

@@ -1,6 +1,5 @@
 #include "base_forms.h"
 
-#include <sys/stat.h>
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
@@ -10,15 +9,11 @@
 
 #include "cp1252.h"
 #include "forgiving_fold.h"
+#include "path_checks.h"
 
 namespace wb {
 
 namespace {
-
-bool IsFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
 
 void AddOnce(std::vector<Text>& list, Text item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
@@ -131,7 +126,7 @@ BaseForms::BaseForms(const std::string& folder) {
     for (const char* name : {"de_DE", "en_US"}) {
         const std::string aff = folder + "/" + name + ".aff";
         const std::string dic = folder + "/" + name + ".dic";
-        if (!IsFile(aff) || !IsFile(dic)) continue;
+        if (!IsRegularFile(aff) || !IsRegularFile(dic)) continue;
         auto speller = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
         const bool utf8 = speller->get_dict_encoding() == "UTF-8";
         dictionaries_.push_back({std::move(speller), utf8, name[0] == 'e'});
@@ -188,7 +183,7 @@ std::vector<std::pair<Text, Text>> IrregularFormsOf(std::string_view transList) 
 
 std::unique_ptr<BaseForms> LoadBaseForms(const std::string& transList) {
     auto forms = std::make_unique<BaseForms>();
-    if (transList.empty() || !IsFile(transList)) return forms;
+    if (transList.empty() || !IsRegularFile(transList)) return forms;
     std::ifstream in(transList, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();

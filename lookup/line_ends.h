@@ -16,6 +16,8 @@ namespace wb {
 // are inline.
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kLineFeed = '\n';
+// The line end a writer of word lists puts after every line.
+inline constexpr std::string_view kLineEnd = "\r\n";
 
 // The first CR at or after `from`, or npos.
 [[nodiscard]] inline std::size_t FindLineEnd(std::string_view text, std::size_t from) {

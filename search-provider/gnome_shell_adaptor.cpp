@@ -23,11 +23,13 @@ GnomeShellAdaptor::GnomeShellAdaptor(SearchProvider* provider)
 void GnomeShellAdaptor::registerTypes() { qDBusRegisterMetaType<QList<QVariantMap>>(); }
 
 QStringList GnomeShellAdaptor::GetInitialResultSet(const QStringList& terms) {
+    emit provider_->called();
     return Ids(provider_->search(QueryFromTerms(terms)));
 }
 
 QStringList GnomeShellAdaptor::GetSubsearchResultSet(const QStringList& previousResults,
                                                      const QStringList& terms) {
+    emit provider_->called();
     // The previous results are only the few handed out; the provider narrows the whole set
     // of matches it kept instead.
     Q_UNUSED(previousResults);
@@ -65,19 +67,17 @@ QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifi
 
 void GnomeShellAdaptor::ActivateResult(const QString& identifier, const QStringList& terms,
                                        uint timestamp) {
+    emit provider_->called();
     Q_UNUSED(terms);
     Q_UNUSED(timestamp);
     // The Shell copies the clipboardText of the result's meta itself, at the same moment:
     // copying here too would race it for the X selection, and a window would open beside a
     // copy already made. Only an id that had no meta, and so nothing to copy, opens the window.
-    if (SearchProvider::describe(identifier)) {
-        emit provider_->called();
-        return;
-    }
-    provider_->startWindow();
+    if (!SearchProvider::describe(identifier)) provider_->startWindow();
 }
 
 void GnomeShellAdaptor::LaunchSearch(const QStringList& terms, uint timestamp) {
+    emit provider_->called();
     // The window takes no query; it opens empty.
     Q_UNUSED(terms);
     Q_UNUSED(timestamp);

@@ -70,6 +70,7 @@ QList<RemoteAction> KRunnerAdaptor::Actions() {
 }
 
 QList<RemoteMatch> KRunnerAdaptor::Match(const QString& query) {
+    emit provider_->called();
     QList<RemoteMatch> matches;
     const QList<ProviderResult> results = provider_->search(query);
     for (int i = 0; i < results.size(); ++i) {
@@ -87,11 +88,15 @@ QList<RemoteMatch> KRunnerAdaptor::Match(const QString& query) {
 }
 
 void KRunnerAdaptor::Run(const QString& matchId, const QString& actionId) {
+    emit provider_->called();
     if (actionId.isEmpty()) provider_->activate(matchId);
     else if (actionId == QLatin1String(kCopyAction)) provider_->copy(matchId);
     else LogLine(QStringLiteral("Run was asked for an action this runner does not have"));
 }
 
-void KRunnerAdaptor::Teardown() { provider_->forget(); }
+void KRunnerAdaptor::Teardown() {
+    emit provider_->called();
+    provider_->forget();
+}
 
 }  // namespace wb

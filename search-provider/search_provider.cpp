@@ -56,14 +56,12 @@ QList<ProviderResult> SearchProvider::search(const QString& query) { return answ
 QList<ProviderResult> SearchProvider::refine(const QString& query) { return answer(query); }
 
 void SearchProvider::forget() {
-    emit called();
     // The index stays for the next session of the desktop's search; what of it the calls
     // read is given back.
     search_.releaseMappedPages();
 }
 
 QList<ProviderResult> SearchProvider::answer(const QString& query) {
-    emit called();
     const QString simplified = query.simplified();
     const std::optional<Text> text = Utf8ToCp1252Exactly(simplified.toStdString());
     // A character the list cannot hold is in none of its lines.
@@ -121,20 +119,15 @@ std::optional<ProviderResult> SearchProvider::describe(const QString& id) {
 }
 
 void SearchProvider::activate(const QString& id) {
-    emit called();
     if (const auto result = describe(id)) activator_.activate(result->translation);
     else activator_.startWindow();
 }
 
 void SearchProvider::copy(const QString& id) {
-    emit called();
     if (const auto result = describe(id); result && activator_.copy(result->translation)) return;
     activator_.startWindow();
 }
 
-void SearchProvider::startWindow() {
-    emit called();
-    activator_.startWindow();
-}
+void SearchProvider::startWindow() { activator_.startWindow(); }
 
 }  // namespace wb

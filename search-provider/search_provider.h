@@ -22,7 +22,7 @@ struct ProviderResult {
 };
 
 // What the GNOME Shell and the KRunner interface share: the forgiving search on the user's
-// word list, the results handed out, and their activation. Every call counts as activity.
+// word list, the results handed out, and their activation.
 class SearchProvider : public QObject {
     Q_OBJECT
 public:
@@ -39,13 +39,16 @@ public:
     // The desktop's search session ended: gives back what the index's calls read.
     void forget();
 
-    // The translation, the line and the display texts of a result id; false for a bad id.
+    // The translation, the line and the display texts of a result id; nothing for a bad id.
     static std::optional<ProviderResult> describe(const QString& id);
     void activate(const QString& id);
     void copy(const QString& id);
     void startWindow();
 
 signals:
+    // A call of the desktop: the activity that holds the idle exit off. The two interfaces
+    // raise it, once for each of their calls; it is declared here, as a signal of an
+    // interface would be sent over the bus.
     void called();
 
 private:

@@ -9,18 +9,20 @@
 #include <cstring>
 #include <string>
 
+#include "path_checks.h"
+
 namespace wb {
 
 namespace {
 
-constexpr const char* kDefaultSource = "/usr/share/trans/de-en";
 // Beside the list, as woerterbuch-import --update names its stamp.
 constexpr const char* kStampSuffix = ".stamp";
 constexpr int kImportTimeoutMs = 120 * 1000;
 
-bool SomethingIsAt(const QString& path) {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+// Anything named like the list counts as the user's word list, even a dangling symbolic link:
+// nothing here writes through it.
+bool NameIsTaken(const QString& path) {
+    return wb::NameIsTaken(QFile::encodeName(path).toStdString());
 }
 
 bool IsReadableFile(const QString& path) {
@@ -56,11 +58,11 @@ bool WordListSetup::Look::operator==(const Look& other) const {
            changed.tv_nsec == other.changed.tv_nsec;
 }
 
-bool WordListSetup::listIsThere() const { return !listPath_.isEmpty() && SomethingIsAt(listPath_); }
+bool WordListSetup::listIsThere() const { return !listPath_.isEmpty() && NameIsTaken(listPath_); }
 
 QString WordListSetup::ImportSource() {
     return qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
-               ? QString::fromLatin1(kDefaultSource)
+               ? QStringLiteral(WB_DEFAULT_IMPORT_SOURCE)
                : qEnvironmentVariable("WOERTERBUCH_IMPORT_SOURCE");
 }
 
@@ -111,7 +113,7 @@ QString WordListSetup::makeList(const QString& source) const {
     if (const QString why = MakeFolders(folder); !why.isEmpty())
         return QStringLiteral("cannot create the folder %1: %2").arg(folder, why);
     runImport(source);
-    if (SomethingIsAt(listPath_)) return {};
+    if (NameIsTaken(listPath_)) return {};
     return QStringLiteral("the import of %1 into %2 failed").arg(source, listPath_);
 }
 
@@ -121,13 +123,13 @@ QString WordListSetup::ensureList() const {
             "HOME is not set to an absolute path, so there is no folder for "
             "the word list");
     const QString source = ImportSource();
-    if (SomethingIsAt(listPath_)) {
+    if (NameIsTaken(listPath_)) {
         failure_.reset();
         // A list this program or the launcher made follows a newer importer; once a run is
         // enough, since the importer is only replaced by an update of the package.
         if (!updateAsked_) {
             updateAsked_ = true;
-            if (SomethingIsAt(listPath_ + QLatin1String(kStampSuffix)) && IsReadableFile(source) &&
+            if (NameIsTaken(listPath_ + QLatin1String(kStampSuffix)) && IsReadableFile(source) &&
                 QFileInfo(programFolder_ + QStringLiteral("/woerterbuch-import")).isExecutable())
                 runImport(source);
         }

@@ -95,7 +95,7 @@ void AtomicFile::forgetTemporaryName() {
 }
 
 void AtomicFile::open(Way way) {
-    if (way == Way::kUnnamedWherePossible) {
+    if (way == Way::UnnamedWherePossible) {
         fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             unnamed_ = true;

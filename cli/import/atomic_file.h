@@ -15,9 +15,9 @@ namespace wb {
 // InstallCleanupHandlers included).
 class AtomicFile {
 public:
-    enum class Way { kUnnamedWherePossible, kNamedTemporary };
+    enum class Way { UnnamedWherePossible, NamedTemporary };
 
-    explicit AtomicFile(const std::string& target, Way way = Way::kUnnamedWherePossible);
+    explicit AtomicFile(const std::string& target, Way way = Way::UnnamedWherePossible);
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "blanks.h"
 #include "note_cleaning.h"
 #include "placeholder_objects.h"
 
@@ -13,8 +14,6 @@ constexpr std::string_view kFreeDictSynonymSeparator = ", ";
 constexpr std::uint8_t kLastPlace = UINT8_MAX;
 constexpr std::uint64_t kMost16Bits = 0xFFFF;
 constexpr std::uint64_t kMost24Bits = 0xFFFFFF;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Some FreeDict dictionaries made from Wiktionary keep the target of a link after its word
 // ("zig#zig", "kaki#Adjektiv_2"): the word stays, "#" and the target up to the next blank go.
@@ -53,18 +52,17 @@ void CleanedWordList::addPairs(const std::vector<std::string>& left,
                 return;
             }
             switch (builder_.add(left[l], right[r])) {
-                case WordListBuilder::Added::kNew:
+                case WordListBuilder::Added::New:
                     pairOfLine_.push_back(strength_.pairOf(l, r));
-                    placeOfLine_.push_back(places == nullptr             ? 0
-                                           : placesOf == PlacesOf::kLeft ? (*places)[l]
-                                                                         : (*places)[r]);
+                    placeOfLine_.push_back(places == nullptr            ? 0
+                                           : placesOf == PlacesOf::Left ? (*places)[l]
+                                                                        : (*places)[r]);
                     break;
-                case WordListBuilder::Added::kDuplicate: ++duplicates_; break;
-                case WordListBuilder::Added::kNotInWindows1252:
-                    notInWindows1252_.add(source);
-                    break;
-                case WordListBuilder::Added::kBreaksLine: breakingTheLine_.add(source); break;
-                case WordListBuilder::Added::kEmpty: break;
+                case WordListBuilder::Added::NotInWindows1252: notInWindows1252_.add(source); break;
+                case WordListBuilder::Added::BreaksLine: breakingTheLine_.add(source); break;
+                // Every pair once; a pair with an empty field is none.
+                case WordListBuilder::Added::Duplicate:
+                case WordListBuilder::Added::Empty: break;
             }
         }
     }
@@ -93,8 +91,8 @@ void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslation
     for (std::size_t place = 0; place < translations.size(); ++place)
         places.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(place, kLastPlace)));
     translationsOnTheLeft_ = germanTranslations;
-    if (germanTranslations) addPairs(translations, headword, word, &places, PlacesOf::kLeft);
-    else addPairs(headword, translations, word, &places, PlacesOf::kRight);
+    if (germanTranslations) addPairs(translations, headword, word, &places, PlacesOf::Left);
+    else addPairs(headword, translations, word, &places, PlacesOf::Right);
 }
 
 void CleanedWordList::write(Text& out) const {

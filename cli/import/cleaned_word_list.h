@@ -48,7 +48,6 @@ public:
     void add(const FreeDictArticle& article, bool germanTranslations);
 
     std::size_t lines() const { return builder_.size(); }
-    std::size_t duplicates() const { return duplicates_; }
     // Pairs with a character Windows-1252 cannot hold (or malformed UTF-8).
     const LeftOutPairs& notInWindows1252() const { return notInWindows1252_; }
     // Pairs with a byte that would break the word list's line: "|" on the left, CR, LF,
@@ -61,11 +60,11 @@ public:
 
 private:
     // Which side's fields the places in the article belong to.
-    enum class PlacesOf { kLeft, kRight };
+    enum class PlacesOf { Left, Right };
 
     void addPairs(const std::vector<std::string>& left, const std::vector<std::string>& right,
                   const std::string& source, const std::vector<std::uint8_t>* places = nullptr,
-                  PlacesOf placesOf = PlacesOf::kRight);
+                  PlacesOf placesOf = PlacesOf::Right);
 
     WordListBuilder builder_;
     PairStrength strength_;
@@ -73,7 +72,6 @@ private:
     // By line number: where the translation stands in its FreeDict article, 0 for the first
     // synonym of the first sense; 0 for trans-de-en.
     std::vector<std::uint8_t> placeOfLine_;
-    std::size_t duplicates_ = 0;
     bool translationsOnTheLeft_ = false;  // FreeDict with German translations
     LeftOutPairs notInWindows1252_;
     LeftOutPairs breakingTheLine_;

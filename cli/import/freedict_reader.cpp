@@ -148,7 +148,6 @@ void FreeDictReader::read(const Sink& sink) {
         const FreeDictArticle article =
             ParseFreeDictArticle(data_.substr(entry.offset, entry.length));
         ++counts_.articles;
-        if (article.translationLines.empty()) ++counts_.articlesWithoutTranslation;
         sink(article);
     }
 }

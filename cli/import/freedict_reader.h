@@ -17,8 +17,7 @@ struct FreeDictArticle {
 };
 
 struct FreeDictCounts {
-    std::size_t articles = 0;  // handed on, each once
-    std::size_t articlesWithoutTranslation = 0;
+    std::size_t articles = 0;              // handed on, each once
     std::size_t indexLines = 0;            // not empty and not the dictionary's description
     std::size_t brokenIndexLines = 0;      // not "headword TAB offset TAB length" in range,
                                            // or overlapping another article

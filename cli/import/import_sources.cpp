@@ -1,11 +1,11 @@
 #include "import_sources.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+
+#include "path_checks.h"
 
 namespace wb {
 
@@ -14,11 +14,6 @@ constexpr std::string_view kFreeDictPrefix = "freedict-";
 constexpr std::string_view kIndexSuffix = ".index";
 constexpr std::string_view kDictzipSuffix = ".dict.dz";
 constexpr std::string_view kDictSuffix = ".dict";
-
-bool IsFile(const std::string& path) {
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
 
 bool IsLanguageCode(std::string_view code) {
     return code.size() == 3 &&
@@ -38,12 +33,13 @@ bool HasGermanTranslations(std::string_view stem) {
 
 ImportSource FreeDictAt(const std::string& stem) {
     ImportSource source;
-    source.format = ImportSource::Format::kFreeDict;
+    source.format = ImportSource::Format::FreeDict;
     source.path = stem + std::string(kIndexSuffix);
     const std::string dictzip = stem + std::string(kDictzipSuffix);
-    source.dataPath = IsFile(dictzip) || !IsFile(stem + std::string(kDictSuffix))
-                          ? dictzip
-                          : stem + std::string(kDictSuffix);
+    source.dataPath =
+        IsThereAndNoFolder(dictzip) || !IsThereAndNoFolder(stem + std::string(kDictSuffix))
+            ? dictzip
+            : stem + std::string(kDictSuffix);
     source.germanTranslations = HasGermanTranslations(stem);
     return source;
 }
@@ -74,12 +70,12 @@ void ListFolder(const std::string& folder, Accept accept) {
 
 ImportSource ResolveSource(const std::string& operand, const SourceFolders& folders) {
     const bool shortName = operand.find('/') == std::string::npos && operand != "." &&
-                           operand != ".." && !IsFile(operand);
+                           operand != ".." && !IsThereAndNoFolder(operand);
     if (shortName) {
         const std::string stem = folders.dictd + "/" + std::string(kFreeDictPrefix) + operand;
-        if (IsFile(stem + std::string(kIndexSuffix))) return FreeDictAt(stem);
+        if (IsThereAndNoFolder(stem + std::string(kIndexSuffix))) return FreeDictAt(stem);
         const std::string trans = folders.trans + "/" + operand;
-        if (IsFile(trans)) return SourceAtPath(trans);
+        if (IsThereAndNoFolder(trans)) return SourceAtPath(trans);
     }
     return SourceAtPath(operand);
 }
@@ -94,8 +90,8 @@ std::vector<InstalledSource> InstalledSources(const SourceFolders& folders) {
         if (!file.starts_with(kFreeDictPrefix) || !file.ends_with(kIndexSuffix)) return;
         const std::string_view stem = file.substr(0, file.size() - kIndexSuffix.size());
         const std::string folder = path.substr(0, path.size() - name.size());
-        if (!IsFile(folder + std::string(stem) + std::string(kDictzipSuffix)) &&
-            !IsFile(folder + std::string(stem) + std::string(kDictSuffix)))
+        if (!IsThereAndNoFolder(folder + std::string(stem) + std::string(kDictzipSuffix)) &&
+            !IsThereAndNoFolder(folder + std::string(stem) + std::string(kDictSuffix)))
             return;
         freedict.push_back({std::string(stem.substr(kFreeDictPrefix.size())), path});
     });

@@ -7,14 +7,14 @@ namespace wb {
 
 // Where Debian installs the lists the importer reads.
 struct SourceFolders {
-    std::string trans = "/usr/share/trans";  // trans-de-en: "de-en"
+    std::string trans = WB_TRANS_FOLDER;     // trans-de-en: "de-en"
     std::string dictd = "/usr/share/dictd";  // dict-freedict-*: "freedict-deu-ita.index" ...
 };
 
 struct ImportSource {
-    enum class Format { kTransList, kFreeDict };
+    enum class Format { TransList, FreeDict };
 
-    Format format = Format::kTransList;
+    Format format = Format::TransList;
     std::string path;      // the list, or the FreeDict index
     std::string dataPath;  // the FreeDict article data (.dict.dz or .dict)
     // FreeDict: the headwords are not German but the translations are ("eng-deu"), so the

@@ -86,22 +86,22 @@ std::string StampPathOf(const std::string& listPath) { return listPath + ".stamp
 StampedList CheckStampedList(const std::string& listPath) {
     struct stat list {};
     if (::lstat(listPath.c_str(), &list) != 0) {
-        if (errno == ENOENT) return StampedList::kMissing;
+        if (errno == ENOENT) return StampedList::Missing;
         FailWithError("cannot read the status of " + listPath, errno);
     }
     const std::string stampPath = StampPathOf(listPath);
     struct stat stampStatus {};
     if (::lstat(stampPath.c_str(), &stampStatus) != 0 || !S_ISREG(stampStatus.st_mode) ||
         stampStatus.st_size > kLargestStamp)
-        return StampedList::kOwn;
+        return StampedList::Own;
     std::optional<ListStamp> stamp;
     try {
         stamp = ListStamp::Parse(ReadWholeFile(stampPath));
     } catch (const ImportFailure&) {
-        return StampedList::kOwn;  // a stamp that cannot be read describes nothing
+        return StampedList::Own;  // a stamp that cannot be read describes nothing
     }
-    if (!stamp || !stamp->describes(list)) return StampedList::kOwn;
-    return stamp->outputVersion < kOutputVersion ? StampedList::kOutdated : StampedList::kUpToDate;
+    if (!stamp || !stamp->describes(list)) return StampedList::Own;
+    return stamp->outputVersion < kOutputVersion ? StampedList::Outdated : StampedList::UpToDate;
 }
 
 }  // namespace wb

@@ -42,10 +42,10 @@ std::string StampPathOf(const std::string& listPath);
 
 // What an import with --update is to do with the word list at `listPath`.
 enum class StampedList {
-    kMissing,   // nothing is there: make it
-    kOutdated,  // the stamp describes it and an older importer made it: make it again
-    kUpToDate,  // the stamp describes it and this importer, or a newer one, made it
-    kOwn,       // something is there that no stamp describes: the user's, never touched
+    Missing,   // nothing is there: make it
+    Outdated,  // the stamp describes it and an older importer made it: make it again
+    UpToDate,  // the stamp describes it and this importer, or a newer one, made it
+    Own,       // something is there that no stamp describes: the user's, never touched
 };
 // Throws ImportFailure when the status of `listPath` cannot be read.
 StampedList CheckStampedList(const std::string& listPath);

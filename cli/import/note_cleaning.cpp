@@ -1,10 +1,10 @@
 #include "note_cleaning.h"
 
+#include "blanks.h"
+
 namespace wb {
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 bool IsPunctuation(char c) {
     return c == ',' || c == '.' || c == ';' || c == ':' || c == '!' || c == '?';
 }

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "blanks.h"
+
 namespace wb {
 
 namespace {
 constexpr std::string_view kSideSeparator = " :: ";
 constexpr std::string_view kSubEntrySeparator = " | ";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trimmed(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -50,10 +50,8 @@ void TransListReader::readLine(std::string_view line) {
 
     const std::size_t pairs = std::min(german_.size(), english_.size());
     for (std::size_t i = 0; i < pairs; ++i) {
-        if (german_[i].empty() && english_[i].empty()) {
-            ++counts_.emptyPairsSkipped;
-            continue;
-        }
+        // Both sub-entries empty: there is nothing to pair.
+        if (german_[i].empty() && english_[i].empty()) continue;
         sink_(SubEntryPair{lineNumber, german_[i], english_[i]});
     }
 }

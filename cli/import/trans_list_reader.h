@@ -17,7 +17,6 @@ struct TransListCounts {
     std::size_t firstLineWithoutSeparator = 0;  // its line number, 0 when none
     std::size_t linesWithUnequalCounts = 0;     // their surplus sub-entries were skipped
     std::size_t firstLineWithUnequalCounts = 0;
-    std::size_t emptyPairsSkipped = 0;  // both sub-entries empty
 };
 
 // One German sub-entry with the English one it translates, as UTF-8 from the source, blanks

@@ -6,6 +6,7 @@
 
 #include "cp1252.h"
 #include "fnv_hash.h"
+#include "line_ends.h"
 
 namespace wb {
 
@@ -37,7 +38,7 @@ std::string PlainlySpelled(std::string_view utf8) {
     return plain;
 }
 
-// Appends `utf8` as Windows-1252; kNew when it could, else why not.
+// Appends `utf8` as Windows-1252; New when it could, else why not.
 WordListBuilder::Added AppendField(std::string_view utf8, bool left, Text& out) {
     const std::size_t start = out.size();
     bool ascii = true;
@@ -47,14 +48,15 @@ WordListBuilder::Added AppendField(std::string_view utf8, bool left, Text& out) 
     } else {
         std::size_t replaced = 0;
         out += Utf8ToCp1252(PlainlySpelled(utf8), &replaced);
-        if (replaced > 0) return WordListBuilder::Added::kNotInWindows1252;
+        if (replaced > 0) return WordListBuilder::Added::NotInWindows1252;
     }
     for (std::size_t i = start; i < out.size(); ++i) {
         const char c = out[i];
-        if (c == '\r' || c == '\n' || c == '\x1A' || c == '\0' || (left && c == '|'))
-            return WordListBuilder::Added::kBreaksLine;
+        if (c == kCarriageReturn || c == kLineFeed || c == '\x1A' || c == '\0' ||
+            (left && c == '|'))
+            return WordListBuilder::Added::BreaksLine;
     }
-    return WordListBuilder::Added::kNew;
+    return WordListBuilder::Added::New;
 }
 
 }  // namespace
@@ -71,14 +73,14 @@ void WordListBuilder::grow() {
 }
 
 WordListBuilder::Added WordListBuilder::add(std::string_view left, std::string_view right) {
-    if (left.empty() || right.empty()) return Added::kEmpty;
+    if (left.empty() || right.empty()) return Added::Empty;
     const std::size_t start = bytes_.size();
     Added added = AppendField(left, true, bytes_);
-    if (added == Added::kNew) {
+    if (added == Added::New) {
         bytes_ += '|';
         added = AppendField(right, false, bytes_);
     }
-    if (added != Added::kNew) {
+    if (added != Added::New) {
         bytes_.resize(start);
         return added;
     }
@@ -91,14 +93,14 @@ WordListBuilder::Added WordListBuilder::add(std::string_view left, std::string_v
         const Line& other = lines_[slots_[slot]];
         if (other.hash == hash && text(other) == line) {
             bytes_.resize(start);
-            return Added::kDuplicate;
+            return Added::Duplicate;
         }
     }
     if (lines_.size() >= kNoLine || line.size() > UINT32_MAX)
         throw std::length_error("too many lines for one word list");
     slots_[slot] = static_cast<std::uint32_t>(lines_.size());
     lines_.push_back(Line{start, static_cast<std::uint32_t>(line.size()), hash});
-    return Added::kNew;
+    return Added::New;
 }
 
 void WordListBuilder::write(Text& out, const std::vector<std::uint64_t>& keys) const {
@@ -108,10 +110,10 @@ void WordListBuilder::write(Text& out, const std::vector<std::uint64_t>& keys) c
         ordered[index] = {keys[index], index};
     std::sort(ordered.begin(), ordered.end());
 
-    out.reserve(out.size() + bytes_.size() + 2 * lines_.size());
+    out.reserve(out.size() + bytes_.size() + kLineEnd.size() * lines_.size());
     for (const auto& [key, index] : ordered) {
         out += text(lines_[index]);
-        out += "\r\n";
+        out += kLineEnd;
     }
 }
 

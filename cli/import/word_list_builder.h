@@ -13,15 +13,14 @@ namespace wb {
 // Windows-1252, each ended by CR LF: every pair once, in the order the caller ranks them.
 class WordListBuilder {
 public:
-    enum class Added { kNew, kDuplicate, kEmpty, kNotInWindows1252, kBreaksLine };
+    enum class Added { New, Duplicate, Empty, NotInWindows1252, BreaksLine };
 
     // Takes two UTF-8 fields. A pair with a character Windows-1252 cannot hold or malformed
-    // UTF-8 is left out (kNotInWindows1252), and so is one with a byte that would break its
-    // line: a CR, LF, Ctrl-Z or NUL, or a "|" in the left field (kBreaksLine). A "?" or a broken
+    // UTF-8 is left out (NotInWindows1252), and so is one with a byte that would break its
+    // line: a CR, LF, Ctrl-Z or NUL, or a "|" in the left field (BreaksLine). A "?" or a broken
     // line in the word list would be a wrong word. A pair with an empty field is not added
-    // either. The
-    // Dutch "ij" ligature, the Unicode hyphens and the narrow no-break space are spelled with
-    // the letters, the hyphen-minus and the blank Windows-1252 has.
+    // either (Empty). The Dutch "ij" ligature, the Unicode hyphens and the narrow no-break
+    // space are spelled with the letters, the hyphen-minus and the blank Windows-1252 has.
     Added add(std::string_view left, std::string_view right);
 
     // The lines, numbered from 0 in the order their pairs first came.

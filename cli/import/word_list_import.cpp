@@ -1,6 +1,7 @@
 #include "word_list_import.h"
 
 #include "cp1252.h"
+#include "line_ends.h"
 
 namespace wb {
 
@@ -27,7 +28,7 @@ void WordListConverter::appendSubEntry(std::string_view subEntry, bool german) {
     }
     for (std::size_t i = start; i < out.size(); ++i) {
         const char c = out[i];
-        if (c == '\r' || c == '\x1A' || c == '\0' || (german && c == '|')) {
+        if (c == kCarriageReturn || c == '\x1A' || c == '\0' || (german && c == '|')) {
             out[i] = '?';
             ++charactersReplaced_;
         }
@@ -38,7 +39,7 @@ void WordListConverter::append(const SubEntryPair& pair) {
     appendSubEntry(pair.german, true);
     *out_ += '|';
     appendSubEntry(pair.english, false);
-    *out_ += "\r\n";
+    *out_ += kLineEnd;
     ++linesWritten_;
 }
 

@@ -2,7 +2,7 @@
 # Runs the EXAMPLES of the man pages on the word lists the importer makes from Debian's lists,
 # and checks that every command succeeds and prints exactly the lines shown below it. Exits 77
 # (skipped) when trans-de-en or dict-freedict-deu-ita is not installed.
-# Usage: man_examples_test.sh BIN-FOLDER MAN-SOURCE-FOLDER
+# Usage: man_examples_test.sh BIN-FOLDER MAN-FOLDER (the pages as the build configures them)
 #
 # In an example, a line "$ COMMAND" is run with bash (a COMMAND ending in "\" goes on in the
 # next line), and the lines up to the next "$" line are its standard output. The window itself
@@ -20,9 +20,9 @@ for needed in /usr/share/trans/de-en /usr/share/dictd/freedict-deu-ita.index; do
 done
 export PATH="$BIN:$PATH"
 
-# examples PAGE: the example lines of PAGE.1.in, roff escapes undone.
+# examples PAGE: the example lines of PAGE.1, roff escapes undone.
 examples() {
-    awk '/^\.SH / { in_examples = ($2 == "EXAMPLES") } in_examples' "$MAN/$1.1.in" |
+    awk '/^\.SH / { in_examples = ($2 == "EXAMPLES") } in_examples' "$MAN/$1.1" |
         awk '/^\.EX/ { ex = 1; next } /^\.EE/ { ex = 0 } ex' |
         sed -e 's/\\-/-/g' -e "s/\\\\(aq/'/g" -e 's/\\(rs/\\/g' -e 's/\\(en/-/g'
 }

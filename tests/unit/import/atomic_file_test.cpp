@@ -104,14 +104,14 @@ TEST_P(AtomicFileTest, NamesTheFolderItCannotWriteIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, AtomicFileTest,
-                         ::testing::Values(AtomicFile::Way::kUnnamedWherePossible,
-                                           AtomicFile::Way::kNamedTemporary));
+                         ::testing::Values(AtomicFile::Way::UnnamedWherePossible,
+                                           AtomicFile::Way::NamedTemporary));
 
 TEST(AtomicFile, UsesAnUnnamedFileWhereTheFileSystemHasThem) {
     test::TempDir dir;
     // The test folder lies on tmpfs or ext4 here, which both have them.
     EXPECT_TRUE(AtomicFile("list.txt").unnamed());
-    EXPECT_FALSE(AtomicFile("list.txt", AtomicFile::Way::kNamedTemporary).unnamed());
+    EXPECT_FALSE(AtomicFile("list.txt", AtomicFile::Way::NamedTemporary).unnamed());
 }
 
 }  // namespace

@@ -140,12 +140,11 @@ TEST(CleanedWordList, SpellsTypographicFormsWithTheLettersWindows1252Has) {
               "IJsselmeer|lac IJssel\r\n");
 }
 
-TEST(CleanedWordList, CountsDuplicates) {
+TEST(CleanedWordList, WritesPairsThatOnlyTheirNotesSetApartOnce) {
     CleanedWordList words;
     words.add(SubEntryPair{1, "Haus {n}", "house"});
     words.add(SubEntryPair{2, "Haus (Geb\xC3\xA4ude)", "house [archit.]"});
     EXPECT_EQ(words.lines(), 1u);
-    EXPECT_EQ(words.duplicates(), 1u);
 }
 
 TEST(CleanedWordList, PairsAFreeDictHeadwordWithEachTranslation) {

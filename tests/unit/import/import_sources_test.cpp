@@ -31,11 +31,11 @@ protected:
 
 TEST_F(ImportSourcesTest, ShortNamesFindTheInstalledLists) {
     const ImportSource transList = ResolveSource("de-en", folders_);
-    EXPECT_EQ(transList.format, ImportSource::Format::kTransList);
+    EXPECT_EQ(transList.format, ImportSource::Format::TransList);
     EXPECT_EQ(transList.path, folders_.trans + "/de-en");
 
     const ImportSource deuIta = ResolveSource("deu-ita", folders_);
-    EXPECT_EQ(deuIta.format, ImportSource::Format::kFreeDict);
+    EXPECT_EQ(deuIta.format, ImportSource::Format::FreeDict);
     EXPECT_EQ(deuIta.path, folders_.dictd + "/freedict-deu-ita.index");
     EXPECT_EQ(deuIta.dataPath, folders_.dictd + "/freedict-deu-ita.dict.dz");
     EXPECT_FALSE(deuIta.germanTranslations);
@@ -50,11 +50,11 @@ TEST_F(ImportSourcesTest, AFileOrAPathIsTakenAsItStands) {
     dir_.write("de-en", "");
     EXPECT_EQ(ResolveSource("de-en", folders_).path, "de-en");
     EXPECT_EQ(ResolveSource("./deu-ita", folders_).path, "./deu-ita");
-    EXPECT_EQ(ResolveSource("./deu-ita", folders_).format, ImportSource::Format::kTransList);
+    EXPECT_EQ(ResolveSource("./deu-ita", folders_).format, ImportSource::Format::TransList);
     EXPECT_EQ(ResolveSource("missing", folders_).path, "missing");
 
     const ImportSource byData = ResolveSource("dictd/freedict-fra-deu.dict.dz", folders_);
-    EXPECT_EQ(byData.format, ImportSource::Format::kFreeDict);
+    EXPECT_EQ(byData.format, ImportSource::Format::FreeDict);
     EXPECT_EQ(byData.path, "dictd/freedict-fra-deu.index");
     EXPECT_EQ(byData.dataPath, "dictd/freedict-fra-deu.dict.dz");
     EXPECT_TRUE(byData.germanTranslations);

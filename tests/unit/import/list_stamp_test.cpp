@@ -83,25 +83,25 @@ TEST(ListStamp, RefusesWhatIsNoStamp) {
 TEST(CheckStampedList, TellsWhatAnUpdateIsToDo) {
     const test::TempDir dir(false);
     const std::string list = (dir.path() / "woerter.txt").string();
-    EXPECT_EQ(CheckStampedList(list), StampedList::kMissing);
+    EXPECT_EQ(CheckStampedList(list), StampedList::Missing);
     dir.write("woerter.txt", "Haus|house\r\n");
-    EXPECT_EQ(CheckStampedList(list), StampedList::kOwn);  // no stamp
+    EXPECT_EQ(CheckStampedList(list), StampedList::Own);  // no stamp
 
     ListStamp stamp = ListStamp::For(StatusOf(list), "de-en");
     dir.write("woerter.txt.stamp", stamp.text());
-    EXPECT_EQ(CheckStampedList(list), StampedList::kUpToDate);
+    EXPECT_EQ(CheckStampedList(list), StampedList::UpToDate);
     stamp.outputVersion = kOutputVersion + 1;
     dir.write("woerter.txt.stamp", stamp.text());
-    EXPECT_EQ(CheckStampedList(list), StampedList::kUpToDate);  // a newer importer made it
+    EXPECT_EQ(CheckStampedList(list), StampedList::UpToDate);  // a newer importer made it
     stamp.outputVersion = kOutputVersion - 1;
     dir.write("woerter.txt.stamp", stamp.text());
-    EXPECT_EQ(CheckStampedList(list), StampedList::kOutdated);
+    EXPECT_EQ(CheckStampedList(list), StampedList::Outdated);
 
     dir.write("woerter.txt.stamp", "garbage");
-    EXPECT_EQ(CheckStampedList(list), StampedList::kOwn);
+    EXPECT_EQ(CheckStampedList(list), StampedList::Own);
     dir.write("woerter.txt.stamp", stamp.text());
     dir.write("woerter.txt", "Mein|mine\r\n");  // the user's own, written over it
-    EXPECT_EQ(CheckStampedList(list), StampedList::kOwn);
+    EXPECT_EQ(CheckStampedList(list), StampedList::Own);
 }
 
 }  // namespace

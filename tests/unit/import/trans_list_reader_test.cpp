@@ -38,7 +38,6 @@ TEST(TransListReader, PairsTheSubEntriesOfEachSide) {
     EXPECT_EQ(counts.firstLineWithoutSeparator, 4u);
     EXPECT_EQ(counts.linesWithUnequalCounts, 1u);
     EXPECT_EQ(counts.firstLineWithUnequalCounts, 5u);
-    EXPECT_EQ(counts.emptyPairsSkipped, 1u);
 }
 
 TEST(TransListReader, ReadsLinesCutAcrossChunks) {

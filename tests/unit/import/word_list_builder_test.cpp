@@ -15,8 +15,8 @@ TEST(WordListBuilder, KeepsEveryPairOnceAcrossManyLines) {
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 100000; ++i) {
             const std::string word = "Wort" + std::to_string(i);
-            EXPECT_EQ(builder.add(word, "word"), round == 0 ? WordListBuilder::Added::kNew
-                                                            : WordListBuilder::Added::kDuplicate)
+            EXPECT_EQ(builder.add(word, "word"),
+                      round == 0 ? WordListBuilder::Added::New : WordListBuilder::Added::Duplicate)
                 << word;
         }
     }
@@ -38,18 +38,18 @@ TEST(WordListBuilder, TellsWhatItDidWithEachPair) {
         std::string_view right;
         Added added;
     } cases[] = {
-        {"Haus", "house", Added::kNew},
-        {"Haus", "house", Added::kDuplicate},
-        {"Haus", "house|home", Added::kNew},  // a "|" on the right belongs to the right part
-        {"", "house", Added::kEmpty},
-        {"Haus", "", Added::kEmpty},
-        {"Haus|", "house", Added::kBreaksLine},
-        {"Haus", "ho\nuse", Added::kBreaksLine},
-        {"Haus", "ho\ruse", Added::kBreaksLine},
-        {"Ende\x1A", "end", Added::kBreaksLine},
-        {std::string_view("Ha\0us", 5), "house", Added::kBreaksLine},
-        {"H\xC3\xA4us\xC3", "house", Added::kNotInWindows1252},  // malformed UTF-8
-        {"Zug", "train \xE2\x86\x92", Added::kNotInWindows1252},
+        {"Haus", "house", Added::New},
+        {"Haus", "house", Added::Duplicate},
+        {"Haus", "house|home", Added::New},  // a "|" on the right belongs to the right part
+        {"", "house", Added::Empty},
+        {"Haus", "", Added::Empty},
+        {"Haus|", "house", Added::BreaksLine},
+        {"Haus", "ho\nuse", Added::BreaksLine},
+        {"Haus", "ho\ruse", Added::BreaksLine},
+        {"Ende\x1A", "end", Added::BreaksLine},
+        {std::string_view("Ha\0us", 5), "house", Added::BreaksLine},
+        {"H\xC3\xA4us\xC3", "house", Added::NotInWindows1252},  // malformed UTF-8
+        {"Zug", "train \xE2\x86\x92", Added::NotInWindows1252},
     };
     WordListBuilder builder;
     for (const auto& c : cases) EXPECT_EQ(builder.add(c.left, c.right), c.added) << c.left;
