@@ -8,7 +8,7 @@ namespace wb {
 
 namespace {
 Text PrepareQuery(const Text& query, const SearchOptions& options) {
-    // The query is folded first and lowered second; the dictionary side the other way round.
+    // The window's orders of folding and lowering (folding.h).
     Text prepared = options.RespectAccents ? query : FoldAccents(query);
     if (!options.RespectCase) prepared = LowerAscii(prepared);
     return prepared;

@@ -206,7 +206,7 @@ TEST(DictionaryFileErrors, AFailingReadThrowsItsNumberAndTheDestructorReleases) 
             ADD_FAILURE() << "the read error was lost";
         } catch (const DictionaryIoError& error) {
             EXPECT_EQ(error.number(), 1000 + EIO);
-            EXPECT_EQ(error.message(), "E/A-Fehler " + std::to_string(1000 + EIO));
+            EXPECT_EQ(Text(error.what()), "E/A-Fehler " + std::to_string(1000 + EIO));
         }
         EXPECT_EQ(lines, c.before) << "block " << c.blockSize << ", read " << c.failingRead;
         EXPECT_TRUE(files.allReleased());
