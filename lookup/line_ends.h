@@ -69,6 +69,16 @@ struct LineInRun {
     return LineFrom(lines, start, start);
 }
 
+// Hands every line of a run of whole lines, without its line end, to `onLine`, in order.
+template <class OnLine>
+void ForEachLine(std::string_view lines, OnLine&& onLine) {
+    for (std::size_t start = 0; start < lines.size();) {
+        const LineInRun line = LineAt(lines, start);
+        start = line.next;
+        onLine(line.text);
+    }
+}
+
 // The line that holds the byte at `at`, given that a line starts at `lineStart`, at or before
 // `at`. That byte must be no LF of a CR LF line end, which belongs to no line.
 [[nodiscard]] inline LineInRun LineHolding(std::string_view lines, std::size_t lineStart,

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dictionary_file.h"
+#include "search_types.h"
 
 namespace wb {
 

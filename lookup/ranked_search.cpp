@@ -7,6 +7,7 @@
 
 #include "dictionary_file.h"
 #include "line_ends.h"
+#include "search_types.h"
 #include "substring_finder.h"
 
 namespace wb {
