@@ -60,16 +60,6 @@ bool LineMatcher::matchLine(std::string_view line) {
     return true;
 }
 
-std::size_t LineMatcher::findInLines(std::string_view lines, std::size_t from) const {
-    while (from < lines.size()) {
-        const std::size_t hit = finder_.find(lines, from);
-        // The LF of a CR LF line end belongs to no line, so a hit there is none.
-        if (hit == std::string_view::npos || !IsLineEndLineFeed(lines, hit)) return hit;
-        from = hit + 1;
-    }
-    return std::string_view::npos;
-}
-
 bool LineMatcher::matchWholeField(std::string_view line) {
     const DictionaryEntry entry = splitEntry(line);
     // Mapping keeps lengths, so a field of another length can never match.
