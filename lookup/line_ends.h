@@ -12,9 +12,8 @@ namespace wb {
 // CR belongs to the same line end; every other LF is a byte of the line's text, so a list whose
 // lines end in LF alone is one single line. No line ever holds a CR.
 // The reader, the search and the ranked search all cut lines and find the lines of their hits
-// with these helpers, so that they
-// cannot disagree about where a line ends. They run for every line a search looks at, so they
-// are inline.
+// with these helpers, so that they cannot disagree about where a line ends. They run for every
+// line a search looks at, so they are inline.
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kLineFeed = '\n';
 // The line end a writer of word lists puts after every line.

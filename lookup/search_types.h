@@ -8,7 +8,7 @@
 namespace wb {
 
 // What a search reads, what it is asked and what it hands back, shared by the searches, the
-// line matcher, the reader and their callers.
+// line matcher and their callers.
 
 // The word list's name; opened as it stands, so that it is found in the current directory.
 inline constexpr const char* kDictionaryFileName = "woerter.txt";
