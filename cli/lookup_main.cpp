@@ -13,6 +13,7 @@
 
 #include "cp1252.h"
 #include "dictionary_file.h"
+#include "line_ends.h"
 #include "path_checks.h"
 #include "retry_on_interrupt.h"
 #include "search.h"
@@ -209,7 +210,9 @@ std::string Suggestions(const wb::Text& query, const std::string& path, bool raw
     try {
         wb::DictionaryFile file;
         file.open(path.c_str());
-        while (!file.atEnd()) suggestions.addLine(file.readLine());
+        while (!file.atEnd())
+            wb::ForEachLine(file.readLines(),
+                            [&](std::string_view line) { suggestions.addLine(line); });
         file.close();
     } catch (const wb::DictionaryIoError&) {
         return {};

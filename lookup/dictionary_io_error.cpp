@@ -13,9 +13,10 @@ Text DictionaryIoMessage(int number) {
             return "Zu viele ge\xF6"
                    "ffnete Dateien";
         case kAccessDenied: return "Dateizugriff verweigert";
-        case kReadPastEnd: return "Versuch hinter dem Dateiende zu lesen";
-        case kDiskFull: return "Zu wenig Speicherplatz";
-        case kInvalidNumericInput: return "Ung\xFCltige numerische Eingabe";
+        // The file layer's own conditions: read past the end, disk full, a bad number.
+        case 100: return "Versuch hinter dem Dateiende zu lesen";
+        case 101: return "Zu wenig Speicherplatz";
+        case 106: return "Ung\xFCltige numerische Eingabe";
         default: return "E/A-Fehler " + std::to_string(number);
     }
 }

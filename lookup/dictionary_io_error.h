@@ -8,7 +8,10 @@ namespace wb {
 
 // The numbers a DictionaryIoError carries; the user sees the message DictionaryIoMessage gives
 // for the number. Each condition below has a German message of its own, except
-// kSharingViolation, which is shown as every other number is: "E/A-Fehler <number>".
+// kSharingViolation, which is shown as every other number is: "E/A-Fehler <number>". The table
+// of messages also holds 100, 101 and 106, the file layer's own conditions, which no part of
+// this program raises: it tests for the end before every line, never writes and reads no
+// numbers.
 // The file could not be opened, because:
 inline constexpr int kFileNotFound = 2;      // no file of that name
 inline constexpr int kPathNotFound = 3;      // a part of the path is no folder
@@ -16,11 +19,6 @@ inline constexpr int kTooManyOpenFiles = 4;  // the process or the system has no
 inline constexpr int kAccessDenied = 5;      // not allowed, or not a regular file
 // Another program holds the file locked for writing, or changed it while it was read.
 inline constexpr int kSharingViolation = 32;
-// The file layer's own conditions, which this reader never reports: it tests for the end before
-// every line, never writes and reads no numbers. Their messages are kept all the same.
-inline constexpr int kReadPastEnd = 100;
-inline constexpr int kDiskFull = 101;
-inline constexpr int kInvalidNumericInput = 106;
 // A host error that stands for none of the conditions above is shown as this base plus the
 // host's number, so that it can never be mistaken for one of them (Linux's EIO is 5, for one).
 inline constexpr int kHostErrorBase = 1000;
@@ -41,9 +39,8 @@ class DictionaryIoError : public std::runtime_error {
 public:
     explicit DictionaryIoError(int number);
 
+    // what() is the message, Windows-1252 bytes.
     int number() const noexcept { return number_; }
-    // The message as Windows-1252 bytes (what() returns the same bytes).
-    Text message() const { return what(); }
 
 private:
     int number_;

@@ -25,15 +25,15 @@ FileIdentity IdentityFrom(const struct stat& status) {
     return identity;
 }
 
-FileIdentity IdentityOf(const char* path) {
+FileIdentity IdentityOf(const char* path, FileSystem& files) {
     struct stat status {};
-    if (::stat(path, &status) != 0) return {};
+    if (files.stat(path, &status) != 0) return {};
     return IdentityFrom(status);
 }
 
-FileIdentity IdentityOfOpen(int fd) {
+FileIdentity IdentityOfOpen(int fd, FileSystem& files) {
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return {};
+    if (files.fstat(fd, &status) != 0) return {};
     return IdentityFrom(status);
 }
 

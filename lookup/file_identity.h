@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "file_system.h"
+
 namespace wb {
 
 // What tells one version of a file from another without reading it: the file itself (device
@@ -19,9 +21,9 @@ struct FileIdentity {
 };
 
 // The identity of the file at `path`, following links; unknown when it cannot be looked at.
-[[nodiscard]] FileIdentity IdentityOf(const char* path);
+[[nodiscard]] FileIdentity IdentityOf(const char* path, FileSystem& files = HostFileSystem());
 // The same for an open file.
-[[nodiscard]] FileIdentity IdentityOfOpen(int fd);
+[[nodiscard]] FileIdentity IdentityOfOpen(int fd, FileSystem& files = HostFileSystem());
 [[nodiscard]] FileIdentity IdentityFrom(const struct stat& status);
 
 }  // namespace wb

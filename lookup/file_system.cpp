@@ -15,6 +15,7 @@ public:
     }
     int close(int fd) override { return ::close(fd); }
     int fstat(int fd, struct stat* status) override { return ::fstat(fd, status); }
+    int stat(const char* path, struct stat* status) override { return ::stat(path, status); }
     int flock(int fd, int operation) override { return ::flock(fd, operation); }
 };
 }  // namespace

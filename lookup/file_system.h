@@ -7,8 +7,9 @@
 
 namespace wb {
 
-// The host's file functions the word-list reader uses, behind one seam so that tests can make
-// any of them fail. Each returns what its POSIX namesake returns and sets errno the same way.
+// The host's file functions the word-list reader and the ranked search use, behind one seam so
+// that tests can make any of them fail or stand in for the file. Each returns what its POSIX
+// namesake returns and sets errno the same way.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -16,6 +17,8 @@ public:
     virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
     virtual int close(int fd) = 0;
     virtual int fstat(int fd, struct stat* status) = 0;
+    // Follows links.
+    virtual int stat(const char* path, struct stat* status) = 0;
     virtual int flock(int fd, int operation) = 0;
 };
 

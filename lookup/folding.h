@@ -8,6 +8,18 @@
 
 namespace wb {
 
+// Folding and lowering: where both apply, their order decides what an upper-case accented
+// letter becomes. Folding first and lowering second turns Ä into a; lowering first and folding
+// second leaves Ä to LowerAscii and then folds it to an upper-case A. The three searches each
+// use their own orders, and this is the one place that says which:
+// - The window's search and woerterbuch-lookup (LineMatcher): the query is folded first and
+//   lowered second, the list's side lowered first and folded second, so that with case and
+//   accents both ignored a list's Ä stays A there, which no lowered query holds.
+// - The ranked search (RankingFold, match_rank.h): both sides folded first and lowered second,
+//   so that Ä, ä, A and a all become a.
+// - The desktop search (ForgivingFold, forgiving_fold.h): the ranked search's order, and ß
+//   written ss.
+
 // The accent table: the byte at position i of AccentedLetters folds to the byte at
 // position i of PlainLetters.
 extern const std::string_view AccentedLetters;

@@ -8,8 +8,8 @@
 
 namespace wb {
 
-// The spelling the desktop search compares: accents folded and A to Z lowered as the ranking
-// does (Ä, ä, A and a all become a), and ß written ss.
+// The spelling the desktop search compares, in its order of folding (folding.h): accents folded
+// and A to Z lowered as the ranking does, and ß written ss.
 [[nodiscard]] Text ForgivingFold(std::string_view text);
 // The same, appended to `out`.
 void AppendForgivingFold(Text& out, std::string_view text);

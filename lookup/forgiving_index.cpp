@@ -11,10 +11,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "dictionary_file.h"
 #include "forgiving_fold.h"
 #include "line_ends.h"
 #include "retry_on_interrupt.h"
+#include "search_types.h"
 
 namespace wb {
 

@@ -16,6 +16,7 @@
 #include "forgiving_fold.h"
 #include "line_ends.h"
 #include "retry_on_interrupt.h"
+#include "search_types.h"
 #include "substring_finder.h"
 #include "typo_match.h"
 

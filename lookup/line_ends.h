@@ -11,9 +11,9 @@ namespace wb {
 // How the bytes of a word list are cut into lines. A CR ends a line, and an LF right after that
 // CR belongs to the same line end; every other LF is a byte of the line's text, so a list whose
 // lines end in LF alone is one single line. No line ever holds a CR.
-// The reader, the search and the ranked search all cut lines with these helpers, so that they
-// cannot disagree about where a line ends. They run for every line a search looks at, so they
-// are inline.
+// The reader, the search and the ranked search all cut lines and find the lines of their hits
+// with these helpers, so that they cannot disagree about where a line ends. They run for every
+// line a search looks at, so they are inline.
 inline constexpr char kCarriageReturn = '\r';
 inline constexpr char kLineFeed = '\n';
 // The line end a writer of word lists puts after every line.
@@ -69,12 +69,41 @@ struct LineInRun {
     return LineFrom(lines, start, start);
 }
 
+// Hands every line of a run of whole lines, without its line end, to `onLine`, in order.
+template <class OnLine>
+void ForEachLine(std::string_view lines, OnLine&& onLine) {
+    for (std::size_t start = 0; start < lines.size();) {
+        const LineInRun line = LineAt(lines, start);
+        start = line.next;
+        onLine(line.text);
+    }
+}
+
 // The line that holds the byte at `at`, given that a line starts at `lineStart`, at or before
 // `at`. That byte must be no LF of a CR LF line end, which belongs to no line.
 [[nodiscard]] inline LineInRun LineHolding(std::string_view lines, std::size_t lineStart,
                                            std::size_t at) {
     const std::size_t cr = FindLastLineEnd(lines, lineStart, at);
     return LineFrom(lines, cr == std::string_view::npos ? lineStart : AfterLineEnd(lines, cr), at);
+}
+
+// Hands every line of a run of whole lines that holds a hit of `finder` to `onLine`, without
+// its line end, in order and each line once, however many hits it holds. The finder's
+// find(text, from) gives the first hit at or after `from`, or npos; what it looks for holds no
+// CR, so that a hit lies inside one line. Only lines with a hit are looked at.
+template <class Finder, class OnLine>
+void ForEachLineWithHit(std::string_view lines, const Finder& finder, OnLine&& onLine) {
+    std::size_t position = 0;  // always the start of a line
+    while (position < lines.size()) {
+        std::size_t hit = finder.find(lines, position);
+        // The LF of a CR LF line end belongs to no line, so a hit there is none.
+        while (hit != std::string_view::npos && IsLineEndLineFeed(lines, hit))
+            hit = finder.find(lines, hit + 1);
+        if (hit == std::string_view::npos) return;
+        const LineInRun line = LineHolding(lines, position, hit);
+        position = line.next;
+        onLine(line.text);
+    }
 }
 
 }  // namespace wb

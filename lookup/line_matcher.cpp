@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "dictionary_file.h"
+#include "search_types.h"
 
 namespace wb {
 
 namespace {
 Text PrepareQuery(const Text& query, const SearchOptions& options) {
-    // The query is folded first and lowered second; the dictionary side the other way round.
+    // The window's orders of folding and lowering (folding.h).
     Text prepared = options.RespectAccents ? query : FoldAccents(query);
     if (!options.RespectCase) prepared = LowerAscii(prepared);
     return prepared;
@@ -58,16 +58,6 @@ bool LineMatcher::matchLine(std::string_view line) {
     const DictionaryEntry entry = splitEntry(line);
     buildResult(entry.LeftPart, entry.RightPart);
     return true;
-}
-
-std::size_t LineMatcher::findInLines(std::string_view lines, std::size_t from) const {
-    while (from < lines.size()) {
-        const std::size_t hit = finder_.find(lines, from);
-        // The LF of a CR LF line end belongs to no line, so a hit there is none.
-        if (hit == std::string_view::npos || !IsLineEndLineFeed(lines, hit)) return hit;
-        from = hit + 1;
-    }
-    return std::string_view::npos;
 }
 
 bool LineMatcher::matchWholeField(std::string_view line) {

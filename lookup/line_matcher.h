@@ -26,8 +26,6 @@ public:
 private:
     // Whether one line, without its line end, matches; builds its result line when it does.
     bool matchLine(std::string_view line);
-    // The next hit at or after `from` that lies inside a line, or npos.
-    std::size_t findInLines(std::string_view lines, std::size_t from) const;
     bool matchWholeField(std::string_view line);
     std::string_view mapped(std::string_view text, Text& scratch) const;
     void buildResult(std::string_view left, std::string_view right);
@@ -46,25 +44,17 @@ private:
 template <class OnMatch>
 void LineMatcher::searchLines(std::string_view lines, OnMatch&& onMatch) {
     if (neverMatches_) return;
-    std::size_t position = 0;  // always the start of a line
     if (query_.empty()) {
         // Only an empty field equals the empty query, and a hit cannot show where one is.
-        while (position < lines.size()) {
-            const LineInRun line = LineAt(lines, position);
-            position = line.next;
-            if (matchWholeField(line.text)) onMatch(std::as_const(result_));
-        }
+        ForEachLine(lines, [&](std::string_view line) {
+            if (matchWholeField(line)) onMatch(std::as_const(result_));
+        });
         return;
     }
-    while (position < lines.size()) {
-        const std::size_t hit = findInLines(lines, position);
-        if (hit == std::string_view::npos) return;
-        // The hit holds no CR, as the query holds none, so it lies inside one line.
-        const LineInRun line = LineHolding(lines, position, hit);
-        position = line.next;
-        // A line is decided at its first hit, so that each line is looked at once.
-        if (matchLine(line.text)) onMatch(std::as_const(result_));
-    }
+    // A line is decided at its first hit, so that each line is looked at once.
+    ForEachLineWithHit(lines, finder_, [&](std::string_view line) {
+        if (matchLine(line)) onMatch(std::as_const(result_));
+    });
 }
 
 }  // namespace wb

@@ -1,6 +1,6 @@
 #include "match_rank.h"
 
-#include "dictionary_file.h"
+#include "search_types.h"
 #include "word_bytes.h"
 
 namespace wb {

@@ -24,9 +24,7 @@ struct LineRank {
     TranslationField translation;
 };
 
-// Blind to accents and case alike on both sides: accents are folded first and A to Z lowered
-// second, so that Ä, ä, A and a all become a (the window's search lowers the list's side
-// first, so that Ä stays an upper-case A there).
+// Blind to accents and case alike on both sides, in the ranked search's order (folding.h).
 const ByteMap& RankingFold();
 [[nodiscard]] Text FoldForRanking(std::string_view text);
 

@@ -7,6 +7,7 @@
 
 #include "dictionary_file.h"
 #include "line_ends.h"
+#include "search_types.h"
 #include "substring_finder.h"
 
 namespace wb {
@@ -17,6 +18,29 @@ namespace {
 // of its line like any other.
 bool CanMatch(const Text& foldedQuery) {
     return !foldedQuery.empty() && foldedQuery.find(kCarriageReturn) == Text::npos;
+}
+
+// The rank of a line as it stands in the file; `foldedLine` is scratch for its fold.
+std::optional<LineRank> RankAsInFile(std::string_view line, std::string_view foldedQuery,
+                                     Text& foldedLine) {
+    foldedLine.resize(line.size());
+    RankingFold().apply(line.data(), line.size(), foldedLine.data());
+    return RankLine(foldedLine, foldedQuery);
+}
+
+// Points every match at its line and fields in `lines`, where the lines of all matches lie one
+// after another in their order, `sizeOf(i)` bytes for the i-th.
+template <class SizeOf>
+void PointAtLines(std::string_view lines, std::vector<RankedMatch>& matches, SizeOf sizeOf) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        RankedMatch& match = matches[i];
+        match.line = lines.substr(start, sizeOf(i));
+        const DictionaryEntry entry = splitEntry(match.line);
+        match.left = entry.LeftPart;
+        match.right = entry.RightPart;
+        start += match.line.size();
+    }
 }
 
 }  // namespace
@@ -54,7 +78,7 @@ const RankedMatches& RankedSearch::search(const Text& query) {
     }
     // Taken before the list is read: should it be replaced meanwhile, the identity is the
     // older one, and the next query reads the list again instead of trusting what was kept.
-    const FileIdentity identity = IdentityOf(path_.c_str());
+    const FileIdentity identity = IdentityOf(path_.c_str(), files_);
     try {
         readMatches(folded);
     } catch (...) {
@@ -72,7 +96,8 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
     // Every line that holds the new query holds the kept one too.
     // Only all matches of the kept query hold all of this one's.
     if (keepPerRank_ != 0 || keptQuery_.empty() || !CanMatch(folded) ||
-        folded.find(keptQuery_) == Text::npos || !(IdentityOf(path_.c_str()) == keptIdentity_))
+        folded.find(keptQuery_) == Text::npos ||
+        !(IdentityOf(path_.c_str(), files_) == keptIdentity_))
         return search(query);
 
     // Most kept lines lack the longer query. The finder runs over all kept lines at once, as
@@ -91,9 +116,7 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
         if (hit < start) hit = finder.find(lines, start);
         // A hit reaching past the line's end leaves none inside it: any later one does too.
         if (hit == std::string_view::npos || hit + folded.size() > end) continue;
-        foldedLine.resize(match.line.size());
-        RankingFold().apply(match.line.data(), match.line.size(), foldedLine.data());
-        const std::optional<LineRank> rank = RankLine(foldedLine, folded);
+        const std::optional<LineRank> rank = RankAsInFile(match.line, folded, foldedLine);
         if (!rank) continue;
         match.rank = *rank;
         matches_[kept++] = match;
@@ -128,14 +151,8 @@ void RankedSearch::giveBackSlack() {
         for (const RankedMatch& match : matches_) lines.append(match.line);
         // Views are taken only once the lines are in place: a short string moves its bytes.
         keptLines_.swap(lines);
-        std::size_t start = 0;
-        for (RankedMatch& match : matches_) {
-            match.line = std::string_view(keptLines_).substr(start, match.line.size());
-            const DictionaryEntry entry = splitEntry(match.line);
-            match.left = entry.LeftPart;
-            match.right = entry.RightPart;
-            start += match.line.size();
-        }
+        PointAtLines(keptLines_, matches_,
+                     [this](std::size_t i) { return matches_[i].line.size(); });
     }
     // Shrinking matches_ leaves ranked_ pointing nowhere; it is ranked anew after this.
     if (matches_.size() < matches_.capacity() / 4) matches_.shrink_to_fit();
@@ -157,49 +174,28 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     const SubstringFinder finder(foldedQuery, RankingFold());
     DictionaryFile file(files_);
     Text foldedLine;
-    // Where each line lies in keptLines_, which may move while it grows.
-    std::vector<std::size_t> lineEnds;
+    // The size of each kept line: views into keptLines_ are taken at the end, as it may move
+    // while it grows.
+    std::vector<std::size_t> lineSizes;
     std::size_t keptOfRank[4] = {};
     // With a bound, a line listed twice would take two of its places: it is kept once.
     std::unordered_set<std::string> keptOnce;
     file.open(path_.c_str());
     while (!file.atEnd()) {
-        const std::string_view lines = file.readLines();
-        std::size_t position = 0;  // always the start of a line
-        while (position < lines.size()) {
-            std::size_t hit = finder.find(lines, position);
-            // The LF of a CR LF line end belongs to no line: a hit there is none.
-            while (hit != std::string_view::npos && IsLineEndLineFeed(lines, hit))
-                hit = finder.find(lines, hit + 1);
-            if (hit == std::string_view::npos) break;
-            // The query holds no CR and starts at no line end, so the hit lies inside one line.
-            const LineInRun line = LineHolding(lines, position, hit);
-            position = line.next;
-
-            foldedLine.resize(line.text.size());
-            RankingFold().apply(line.text.data(), line.text.size(), foldedLine.data());
-            const std::optional<LineRank> rank = RankLine(foldedLine, foldedQuery);
-            if (!rank) continue;
+        ForEachLineWithHit(file.readLines(), finder, [&](std::string_view line) {
+            const std::optional<LineRank> rank = RankAsInFile(line, foldedQuery, foldedLine);
+            if (!rank) return;
             std::size_t& kept = keptOfRank[static_cast<int>(rank->rank)];
-            if (keepPerRank_ != 0 && (kept == keepPerRank_ || !keptOnce.emplace(line.text).second))
-                continue;
+            if (keepPerRank_ != 0 && (kept == keepPerRank_ || !keptOnce.emplace(line).second))
+                return;
             ++kept;
-            keptLines_.append(line.text);
-            lineEnds.push_back(keptLines_.size());
+            keptLines_.append(line);
+            lineSizes.push_back(line.size());
             matches_.push_back(RankedMatch{{}, {}, {}, *rank});
-        }
+        });
     }
     file.close();
-
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < matches_.size(); ++i) {
-        RankedMatch& match = matches_[i];
-        match.line = std::string_view(keptLines_).substr(start, lineEnds[i] - start);
-        const DictionaryEntry entry = splitEntry(match.line);
-        match.left = entry.LeftPart;
-        match.right = entry.RightPart;
-        start = lineEnds[i];
-    }
+    PointAtLines(keptLines_, matches_, [&](std::size_t i) { return lineSizes[i]; });
 }
 
 }  // namespace wb

@@ -1,13 +1,30 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "text.h"
 
 namespace wb {
 
-// What a search is asked and what it hands back, shared by the search, the line matcher and
-// their callers.
+// What a search reads, what it is asked and what it hands back, shared by the searches, the
+// line matcher and their callers.
+
+// The word list's name; opened as it stands, so that it is found in the current directory.
+inline constexpr const char* kDictionaryFileName = "woerter.txt";
+
+// One line of the word list cut at its first "|". The fields are views into the line.
+struct DictionaryEntry {
+    std::string_view LeftPart;
+    std::string_view RightPart;
+};
+
+// A line without "|" is all RightPart; every "|" after the first belongs to RightPart.
+[[nodiscard]] inline DictionaryEntry splitEntry(std::string_view line) {
+    const auto bar = line.find('|');
+    if (bar == std::string_view::npos) return {std::string_view(), line};
+    return {line.substr(0, bar), line.substr(bar + 1)};
+}
 
 struct SearchOptions {
     bool RespectAccents = true;

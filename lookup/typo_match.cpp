@@ -4,7 +4,6 @@
 #include <array>
 #include <numeric>
 
-#include "dictionary_file.h"
 #include "forgiving_fold.h"
 #include "forgiving_index.h"
 

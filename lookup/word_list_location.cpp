@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "dictionary_file.h"
+#include "search_types.h"
 
 namespace wb {
 

@@ -17,6 +17,7 @@ public:
     ssize_t read(int fd, void* buffer, std::size_t size) override;
     int close(int fd) override { return files_.close(fd); }
     int fstat(int fd, struct stat* status) override { return files_.fstat(fd, status); }
+    int stat(const char* path, struct stat* status) override { return files_.stat(path, status); }
     int flock(int fd, int operation) override { return files_.flock(fd, operation); }
 
 private:

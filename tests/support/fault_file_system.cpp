@@ -39,6 +39,10 @@ int FaultFileSystem::fstat(int fd, struct stat* status) {
     return HostFileSystem().fstat(fd, status);
 }
 
+int FaultFileSystem::stat(const char* path, struct stat* status) {
+    return HostFileSystem().stat(path, status);
+}
+
 int FaultFileSystem::flock(int fd, int operation) { return HostFileSystem().flock(fd, operation); }
 
 }  // namespace wb::test

@@ -26,6 +26,7 @@ public:
     ssize_t read(int fd, void* buffer, std::size_t size) override;
     int close(int fd) override;
     int fstat(int fd, struct stat* status) override;
+    int stat(const char* path, struct stat* status) override;
     int flock(int fd, int operation) override;
 
     bool allReleased() const { return open_.empty(); }

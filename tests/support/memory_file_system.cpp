@@ -52,6 +52,9 @@ int MemoryFileSystem::fstat(int, struct stat* status) {
     return 0;
 }
 
+// Every path names the one list.
+int MemoryFileSystem::stat(const char*, struct stat* status) { return fstat(kDescriptor, status); }
+
 int MemoryFileSystem::flock(int, int) { return 0; }
 
 }  // namespace wb::test

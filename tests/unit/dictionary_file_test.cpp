@@ -14,6 +14,8 @@
 
 #include "dictionary_io_error.h"
 #include "fault_file_system.h"
+#include "line_ends.h"
+#include "search_types.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -26,7 +28,8 @@ Lines ReadAll(const char* path, std::size_t blockSize, FileSystem& files = HostF
     DictionaryFile file(files, blockSize);
     file.open(path);
     Lines lines;
-    while (!file.atEnd()) lines.emplace_back(file.readLine());
+    while (!file.atEnd())
+        ForEachLine(file.readLines(), [&](std::string_view line) { lines.emplace_back(line); });
     file.close();
     return lines;
 }
@@ -202,11 +205,14 @@ TEST(DictionaryFileErrors, AFailingReadThrowsItsNumberAndTheDestructorReleases) 
         try {
             DictionaryFile file(files, c.blockSize);
             file.open("woerter.txt");
-            while (!file.atEnd()) lines.emplace_back(file.readLine());
+            while (!file.atEnd()) {
+                ForEachLine(file.readLines(),
+                            [&](std::string_view line) { lines.emplace_back(line); });
+            }
             ADD_FAILURE() << "the read error was lost";
         } catch (const DictionaryIoError& error) {
             EXPECT_EQ(error.number(), 1000 + EIO);
-            EXPECT_EQ(error.message(), "E/A-Fehler " + std::to_string(1000 + EIO));
+            EXPECT_EQ(Text(error.what()), "E/A-Fehler " + std::to_string(1000 + EIO));
         }
         EXPECT_EQ(lines, c.before) << "block " << c.blockSize << ", read " << c.failingRead;
         EXPECT_TRUE(files.allReleased());
@@ -220,7 +226,7 @@ TEST(DictionaryFileErrors, AFailingCloseThrowsButReleasesTheFile) {
     files.closeErrno = EIO;
     DictionaryFile file(files);
     file.open("woerter.txt");
-    while (!file.atEnd()) file.readLine();
+    while (!file.atEnd()) (void)file.readLines();
     try {
         file.close();
         FAIL() << "the close error was lost";

@@ -24,7 +24,6 @@ TEST(DictionaryIoError, MessagesByNumberAreTheGermanTableInWindows1252) {
     for (const auto& [number, message] : table) {
         const DictionaryIoError error(number);
         EXPECT_EQ(error.number(), number);
-        EXPECT_EQ(error.message(), message);
         EXPECT_STREQ(error.what(), message.c_str());
     }
 }
@@ -58,7 +57,7 @@ TEST(DictionaryIoError, HostErrorsGetTheSystemsOwnWordsBesideTheNumber) {
     for (const auto& [number, message] : cases) {
         EXPECT_EQ(DictionaryIoMessageWithCause(number), message) << number;
         // The window's text is unchanged.
-        EXPECT_EQ(DictionaryIoError(number).message(), DictionaryIoMessage(number));
+        EXPECT_EQ(Text(DictionaryIoError(number).what()), DictionaryIoMessage(number));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "dictionary_io_error.h"
 #include "fault_file_system.h"
+#include "memory_file_system.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -148,6 +149,31 @@ TEST_F(RankedSearchTest, NarrowsWithoutReadingTheList) {
     EXPECT_EQ(Lines(counted.refine("haust")), (std::vector<std::string>{"pet : Haustier"}));
     EXPECT_TRUE(counted.lastAnswerWasNarrowed());
     EXPECT_EQ(files.reads, reads);
+}
+
+// The list's identity comes through the file system it is read with, so that a list held in
+// memory is narrowed while it stays the same and read again once it changes.
+TEST(RankedSearchInMemory, NarrowsWhileTheListStaysTheSameAndReadsAChangedOne) {
+    test::MemoryFileSystem files;
+    files.content = kList;
+    files.modified = {100, 0};
+    RankedSearch search("woerter.txt", files);
+    EXPECT_EQ(search.search("hau").size(), 6u);
+    const int reads = files.reads;
+    EXPECT_EQ(Lines(search.refine("haust")), (std::vector<std::string>{"pet : Haustier"}));
+    EXPECT_TRUE(search.lastAnswerWasNarrowed());
+    EXPECT_EQ(files.reads, reads);
+
+    files.content = "Haustier|pet\r\nHaustiere|pets\r\n";
+    files.modified = {200, 0};
+    EXPECT_EQ(Lines(search.refine("haustier")),
+              (std::vector<std::string>{"pet : Haustier", "pets : Haustiere"}));
+    EXPECT_FALSE(search.lastAnswerWasNarrowed());
+    // Only the modification time moved: the same size, other bytes.
+    files.content = "Haustier|cat\r\nHaustiere|cats\r\n";
+    files.modified = {300, 0};
+    EXPECT_EQ(Lines(search.refine("haustiere")), (std::vector<std::string>{"cats : Haustiere"}));
+    EXPECT_FALSE(search.lastAnswerWasNarrowed());
 }
 
 TEST_F(RankedSearchTest, AQueryThatDoesNotExtendTheLastOneReadsAfresh) {

@@ -162,7 +162,7 @@ TEST(Search, AMissingFileFailsWith2AndDeliversNothing) {
         FAIL() << "no error";
     } catch (const DictionaryIoError& error) {
         EXPECT_EQ(error.number(), 2);
-        EXPECT_EQ(error.message(), "Datei nicht gefunden");
+        EXPECT_EQ(Text(error.what()), "Datei nicht gefunden");
     }
     EXPECT_TRUE(results.empty());
 }
@@ -357,7 +357,7 @@ Outcome SearchEveryLine(FileSystem& files) {
                          {.files = &files, .blockSize = 6});
     } catch (const DictionaryIoError& error) {
         outcome.error = error.number();
-        EXPECT_EQ(error.message(), "E/A-Fehler " + std::to_string(error.number()));
+        EXPECT_EQ(Text(error.what()), "E/A-Fehler " + std::to_string(error.number()));
     }
     return outcome;
 }
