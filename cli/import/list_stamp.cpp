@@ -10,11 +10,12 @@
 namespace wb {
 
 namespace {
+// A stamp is a few short lines; anything larger is no stamp of ours.
+constexpr off_t kLargestStamp = 4096;
 constexpr std::string_view kFirstLine = "woerterbuch-import stamp\n";
 constexpr std::string_view kVersionKey = "output-version ";
 constexpr std::string_view kSourceKey = "source ";
 constexpr std::string_view kListKey = "list ";
-constexpr off_t kLargestStamp = 4096;
 
 // The rest of the line that starts with `key`, moving `text` past it; nothing when the next
 // line does not start with it.
