@@ -15,15 +15,18 @@ _wb_installed() {
 _wb_sudo() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
+# Another install (an unattended upgrade, a second terminal) may hold the package manager's
+# lock: wait for it up to ten minutes rather than fail at once.
+_wb_apt_lock_wait=(-o DPkg::Lock::Timeout=600)
 _wb_apt_updated=""
 _wb_apt_update() {
     [ -z "$_wb_apt_updated" ] || return 0
-    _wb_sudo apt-get update -qq || return
+    _wb_sudo apt-get "${_wb_apt_lock_wait[@]}" update -qq || return
     _wb_apt_updated=yes
 }
 _wb_apt_install() {
     _wb_apt_update || return
-    _wb_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@"
+    _wb_sudo env DEBIAN_FRONTEND=noninteractive apt-get "${_wb_apt_lock_wait[@]}" install -y -qq "$@"
 }
 
 # clang's libFuzzer and sanitizer run-time libraries come in a package named after clang's
