@@ -20,6 +20,8 @@
 #include "import_failure.h"
 #include "import_sources.h"
 #include "list_stamp.h"
+#include "path_checks.h"
+#include "program_manners.h"
 #include "retry_on_interrupt.h"
 #include "source_bytes.h"
 #include "word_list_import.h"
@@ -60,7 +62,8 @@ constexpr const char* kUsage =
     "           importer made it; each time a new stamp is left. A TARGET that no stamp\n"
     "           describes is the user's own and is never touched\n"
     "  --list   print the installed lists: short name and path\n"
-    "  --help   print this help\n"
+    "  -h, --help  print this help\n"
+    "  --version   print the program's name and version\n"
     "Skipped with a warning: trans-de-en lines without \" :: \" and the surplus\n"
     "sub-entries of a side that has more than the other; FreeDict index lines that\n"
     "point outside the articles or to overlapping ones. TARGET appears whole or not\n"
@@ -73,6 +76,7 @@ constexpr const char* kUsage =
     "be printed), 1 when the import failed, 2 on a usage error, when TARGET exists\n"
     "and --force is not given, or when TARGET is SOURCE itself.\n";
 
+constexpr const char* kProgram = "woerterbuch-import";
 constexpr const char* kDefaultTarget = "./woerter.txt";
 
 struct Arguments {
@@ -81,6 +85,7 @@ struct Arguments {
     bool full = false;
     bool list = false;
     bool help = false;
+    bool version = false;
     int operands = 0;
     std::string source = WB_DEFAULT_IMPORT_SOURCE;
     std::string target = kDefaultTarget;
@@ -98,7 +103,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
             else if (argument == "--full") arguments.full = otherOption = true;
             else if (argument == "--update") arguments.update = otherOption = true;
             else if (argument == "--list") arguments.list = true;
-            else if (argument == "--help") arguments.help = true;
+            else if (argument == "--help" || argument == "-h") arguments.help = true;
+            else if (argument == "--version") arguments.version = true;
             else return "unknown option " + std::string(argument);
             continue;
         }
@@ -118,7 +124,7 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
 }
 
 // A line of the importer's own for stderr, named after it as the tools of the system do.
-std::string Message(const std::string& text) { return "woerterbuch-import: " + text + "\n"; }
+std::string Message(const std::string& text) { return std::string(kProgram) + ": " + text + "\n"; }
 
 void PrintMessage(const std::string& text) { std::fputs(Message(text).c_str(), stderr); }
 
@@ -261,6 +267,17 @@ void RefuseToWriteOverTheSource(const wb::ImportSource& source, const std::strin
     }
 }
 
+// A SOURCE without a "/" that names neither an installed list nor a file here is most likely
+// a short name mistyped or not installed: the list of installed ones helps more than "no such
+// file".
+void RefuseAnUnknownName(const std::string& operand, const wb::ImportSource& source) {
+    if (operand.find('/') != std::string::npos || !wb::IsMissing(source.path)) return;
+    throw ImportFailure(ImportFailure::kFailed,
+                        operand +
+                            ": no installed list has this name and no file here either; "
+                            "'woerterbuch-import --list' shows the installed lists");
+}
+
 Report Import(const Arguments& arguments, bool replace, struct stat* written = nullptr) {
     if (!replace) {
         struct stat status {};
@@ -269,6 +286,7 @@ Report Import(const Arguments& arguments, bool replace, struct stat* written = n
                                 arguments.target + " exists; use --force to replace it");
     }
     const wb::ImportSource source = wb::ResolveSource(arguments.source);
+    RefuseAnUnknownName(arguments.source, source);
     if (arguments.full && source.format != wb::ImportSource::Format::TransList)
         throw ImportFailure(ImportFailure::kUsageError,
                             "--full reads only lists in trans-de-en's format, not " + source.path);
@@ -358,11 +376,11 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (const auto error = ParseArguments(argc, argv, arguments)) {
         PrintMessage(*error);
-        std::fputs(kUsage, stderr);
+        std::fputs(wb::HelpHint(kProgram).c_str(), stderr);
         return ImportFailure::kUsageError;
     }
-    if (arguments.help) {
-        std::fputs(kUsage, stdout);
+    if (arguments.help || arguments.version) {
+        std::fputs(arguments.help ? kUsage : wb::VersionText(kProgram).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : ImportFailure::kFailed;
     }
     if (arguments.list) return ListSources();

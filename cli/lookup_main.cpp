@@ -15,6 +15,7 @@
 #include "dictionary_file.h"
 #include "line_ends.h"
 #include "path_checks.h"
+#include "program_manners.h"
 #include "retry_on_interrupt.h"
 #include "search.h"
 #include "typo_match.h"
@@ -34,6 +35,8 @@ constexpr const char* kUsage =
     "  -f, --file FILE       search the word list FILE\n"
     "      --raw             take the query's bytes as they stand and print raw bytes\n"
     "                        (otherwise both are UTF-8, converted from and to Windows-1252)\n"
+    "  -h, --help            print this help\n"
+    "      --version         print the program's name and version\n"
     "When nothing is found, up to five words of the list within one or two typing errors\n"
     "of the query are named on stderr (\"perhaps: ...\").\n"
     "Exit status: 0 when a line was found, 1 when none was, 2 on an error.\n";
@@ -105,6 +108,7 @@ struct Arguments {
     wb::SearchOptions options;
     bool raw = false;
     bool help = false;
+    bool version = false;
     std::string query;
     std::optional<std::string> file;
 };
@@ -123,12 +127,13 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
         arguments.file = std::string(*attached);
         return std::nullopt;
     };
-    // The three search options, by their short letter; false for any other letter.
+    // The three search options and -h, by their short letter; false for any other letter.
     const auto takeSearchOption = [&](char letter) {
         switch (letter) {
             case 'a': arguments.options.RespectAccents = false; return true;
             case 'i': arguments.options.RespectCase = false; return true;
             case 'w': arguments.options.WholeWordsOnly = true; return true;
+            case 'h': arguments.help = true; return true;
             default: return false;
         }
     };
@@ -147,6 +152,8 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
                 arguments.raw = true;
             } else if (argument == "--help") {
                 arguments.help = true;
+            } else if (argument == "--version") {
+                arguments.version = true;
             } else if (argument == "--file") {
                 if (auto error = takeFile(i, argument, std::nullopt)) return error;
             } else if (argument.starts_with("--file=")) {
@@ -177,7 +184,7 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
         arguments.query = argument;
         haveQuery = true;
     }
-    if (!haveQuery && !arguments.help) return "no query given";
+    if (!haveQuery && !arguments.help && !arguments.version) return "no query given";
     return std::nullopt;
 }
 
@@ -233,12 +240,13 @@ int main(int argc, char** argv) {
 
     Arguments arguments;
     if (const auto error = ParseArguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "%s: %s\n%s", kProgram, error->c_str(), kUsage);
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error->c_str(),
+                     wb::HelpHint(kProgram).c_str());
         return 2;
     }
-    if (arguments.help) {
+    if (arguments.help || arguments.version) {
         try {
-            output.append(kUsage);
+            output.append(arguments.help ? std::string(kUsage) : wb::VersionText(kProgram));
             output.flush();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s: %s\n", kProgram, error.what());

@@ -24,6 +24,7 @@
 #include "idle_heap_trim.h"
 #include "krunner_adaptor.h"
 #include "log.h"
+#include "program_manners.h"
 #include "quit_on_signal.h"
 #include "search_provider.h"
 #include "stopping_file_system.h"
@@ -40,7 +41,11 @@ constexpr const char* kUsage =
     "from the word list of the menu entry. D-Bus starts it when asked; it ends\n"
     "itself after some idle time (WOERTERBUCH_IDLE_TIMEOUT seconds, default 30).\n"
     "  --make-index  make the index of the word list that the next start maps at\n"
-    "                once, and end; the launcher runs it after an import\n";
+    "                once, and end; the launcher runs it after an import\n"
+    "  -h, --help    print this help\n"
+    "  --version     print the program's name and version\n";
+
+constexpr const char* kProgram = "woerterbuch-search-provider";
 
 // How long calls that reached the program before it gave up its name are still answered.
 constexpr int kLastCallsMs = 250;
@@ -128,8 +133,12 @@ int MakeIndex() {
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(wb::VersionText(kProgram).c_str(), stdout);
             return 0;
         }
     }
@@ -150,8 +159,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // Qt has taken its own options (-platform, ...) out; the program takes none.
     if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
-        std::fprintf(stderr, "woerterbuch-search-provider: unknown argument '%s'\n%s",
-                     rest.first().toLocal8Bit().constData(), kUsage);
+        std::fprintf(stderr, "%s: unknown argument '%s'\n%s", kProgram,
+                     rest.first().toLocal8Bit().constData(), wb::HelpHint(kProgram).c_str());
         return 2;
     }
     wb::QuitOnSignal quitOnSignal;

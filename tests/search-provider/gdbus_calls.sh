@@ -99,11 +99,13 @@ wait "$pid"
 STATUS=$?
 expect_status 0
 
-begin "an argument the provider does not take is refused with the usage"
+begin "an argument the provider does not take is refused with a hint to --help"
 run env QT_QPA_PLATFORM=offscreen "$PREFIX/bin/woerterbuch-search-provider" --bogus
 expect_status 2
 expect_stderr_has "woerterbuch-search-provider: unknown argument '--bogus'"
-expect_stderr_has "Usage: woerterbuch-search-provider"
+expect_stderr_has "Try 'woerterbuch-search-provider --help'."
+checks=$((checks + 1))
+! grep -q "Usage:" "$ERR" || fail "the whole usage is printed: $(cat "$ERR")"
 
 begin "an idle time that is no number of seconds from 1 to 86400 is named, and the usual one kept"
 with_list ''
