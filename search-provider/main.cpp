@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "added_lists.h"
 #include "base_forms.h"
 #include "cp1252.h"
 #include "dictionary_io_error.h"
@@ -27,6 +28,7 @@
 #include "program_manners.h"
 #include "quit_on_signal.h"
 #include "search_provider.h"
+#include "shared_base_forms.h"
 #include "stopping_file_system.h"
 #include "word_list_location.h"
 
@@ -87,19 +89,10 @@ void LeaveTheBus(QDBusConnection& bus) {
 }
 
 // Where the index is saved, in a folder made the user's alone; empty when there is none.
-std::string SavedIndexPath() {
-    const std::string savedIndex = wb::UserSearchIndexPath();
-    if (!savedIndex.empty()) {
-        const mode_t previousMask = ::umask(077);
-        QDir().mkpath(QFileInfo(QFile::decodeName(savedIndex.c_str())).absolutePath());
-        ::umask(previousMask);
-    }
-    return savedIndex;
-}
+std::string SavedIndexPath() { return wb::PreparedIndexPath(wb::UserSearchIndexPath()); }
 
-// Builds and saves the index of the user's list, so that the first calls of the next start
-// answer from it instead of line by line while it is built. The base forms are not needed
-// for that.
+// Builds and saves the index of the user's list and of each added dictionary, so that the
+// first calls of the next start answer from them instead of line by line while they are built.
 int MakeIndex() {
     const std::string listPath = wb::UserWordListPath();
     const std::string savedIndex = SavedIndexPath();
@@ -110,23 +103,9 @@ int MakeIndex() {
             stderr);
         return 1;
     }
-    struct stat status {};
-    if (::stat(listPath.c_str(), &status) != 0) {
-        std::fprintf(stderr, "woerterbuch-search-provider: there is no word list %s to index: %s\n",
-                     listPath.c_str(), std::strerror(errno));
-        return 1;
-    }
-    wb::ForgivingSearch search(
-        listPath, [] { return std::make_unique<wb::BaseForms>(std::string()); }, savedIndex);
-    try {
-        search.prepare();
-    } catch (const wb::DictionaryIoError& error) {
-        std::fprintf(stderr, "woerterbuch-search-provider: cannot index the word list %s: %s\n",
-                     listPath.c_str(),
-                     wb::Cp1252ToUtf8(wb::DictionaryIoMessageWithCause(error.number())).c_str());
-        return 1;
-    }
-    return 0;
+    const int own = wb::MakeIndexOf(listPath, savedIndex);
+    const int added = wb::AddedListSearches::MakeIndexes();
+    return own != 0 ? own : added;
 }
 
 }  // namespace
@@ -178,16 +157,21 @@ int main(int argc, char** argv) {
     wb::StoppingFileSystem files(wb::HostFileSystem(), wb::QuitWasAsked);
     // The index is saved in the user's cache folder for the next start, theirs alone.
     const std::string savedIndex = SavedIndexPath();
-    wb::ForgivingSearch search(
-        listPath, [source] { return wb::LoadBaseForms(source); }, savedIndex, files);
+    // One set of base forms for the user's list and the added dictionaries.
+    wb::SharedBaseForms forms([source] { return wb::LoadBaseForms(source); });
+    const wb::ForgivingSearch::FormsLoader sharedForms = [&forms] { return forms.get(); };
+    wb::ForgivingSearch search(listPath, sharedForms, savedIndex, files);
+    wb::AddedListSearches added(sharedForms, files);
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);
     new wb::KRunnerAdaptor(&provider);
+    added.addTo(provider);
 
     // A saved index is mapped now, before the first call can come; otherwise it is built on
     // a thread of its own while the first calls are answered line by line.
     search.startIndexing();
+    added.startIndexing();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -208,8 +192,10 @@ int main(int argc, char** argv) {
     wb::IdleHeapTrim trim;
     QObject::connect(&provider, &wb::SearchProvider::called, &trim, &wb::IdleHeapTrim::touch);
     // The pages of the saved index that the calls read, too.
-    QObject::connect(&trim, &wb::IdleHeapTrim::paused, &trim,
-                     [&search] { search.releaseMappedPages(); });
+    QObject::connect(&trim, &wb::IdleHeapTrim::paused, &trim, [&search, &added] {
+        search.releaseMappedPages();
+        added.releaseMappedPages();
+    });
     const int status = app.exec();
     LeaveTheBus(bus);
     return status;
