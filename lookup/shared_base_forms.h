@@ -18,13 +18,20 @@ public:
     // The base forms, loaded by the first call; the calls of other threads meanwhile wait for
     // them. Null when the loader gave none.
     std::shared_ptr<const BaseForms> get() {
-        std::call_once(loaded_, [this] { forms_ = load_(); });
+        // A mutex rather than std::call_once, whose thread-local state would make the program
+        // link against the dynamic loader itself.
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!loaded_) {
+            forms_ = load_();
+            loaded_ = true;
+        }
         return forms_;
     }
 
 private:
     Loader load_;
-    std::once_flag loaded_;
+    std::mutex mutex_;
+    bool loaded_ = false;
     std::shared_ptr<const BaseForms> forms_;
 };
 
