@@ -6,7 +6,9 @@
 #        frequent word, Zwerchfell, a rare one, and the forgiving queries: spellings without ß
 #        or umlauts, inflected forms, typing errors)
 # Settings (environment): WB_BENCH_RUNS=50 timed calls per word and call;
-#   WB_BENCH_LIST=FILE a word list to use instead of importing Debian's.
+#   WB_BENCH_LIST=FILE a word list to use instead of importing Debian's;
+#   WB_BENCH_ADD="deu-fra deu-eng" dictionaries added beside it (woerterbuch-import --add), all
+#   searched at every call.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -23,6 +25,10 @@ if [ -n "${WB_BENCH_LIST:-}" ]; then
 else
     "$work/prefix/bin/woerterbuch-import" /usr/share/trans/de-en "$work/data/woerterbuch/woerter.txt" >/dev/null
 fi
+for name in ${WB_BENCH_ADD:-}; do
+    XDG_DATA_HOME="$work/data" "$work/prefix/bin/woerterbuch-import" --add "$name" >/dev/null
+    echo "added $name: $(wc -l <"$work/data/woerterbuch/$name/woerter.txt") lines"
+done
 [ "$#" -gt 0 ] || set -- H e Ha Haus Zwerchfell Strasse Maedchen Hauses went Schmetterlnig recieve go
 echo "word list: $(wc -l <"$work/data/woerterbuch/woerter.txt") lines, $(stat -c %s "$work/data/woerterbuch/woerter.txt") bytes"
 XDG_DATA_DIRS="$work/prefix/share" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \

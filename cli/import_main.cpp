@@ -5,21 +5,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "added_dictionary.h"
 #include "atomic_file.h"
 #include "cleaned_word_list.h"
 #include "freedict_reader.h"
 #include "import_failure.h"
 #include "import_sources.h"
 #include "list_stamp.h"
+#include "path_checks.h"
+#include "program_manners.h"
 #include "retry_on_interrupt.h"
 #include "source_bytes.h"
 #include "word_list_import.h"
@@ -32,6 +37,7 @@ constexpr const char* kUsage =
     "Usage: woerterbuch-import [--force] [--full] [SOURCE] [TARGET]\n"
     "       woerterbuch-import --update [SOURCE] [TARGET]\n"
     "       woerterbuch-import --list\n"
+    "       woerterbuch-import --add NAME | --remove NAME\n"
     "Makes a word list for woerterbuch-lookup from Debian's German-English list\n"
     "(package trans-de-en: UTF-8 lines \"German :: English\", sub-entries separated by\n"
     "\" | \") or from a FreeDict dictionary (packages dict-freedict-*: dictd's .index\n"
@@ -59,8 +65,17 @@ constexpr const char* kUsage =
     "           missing, or when the stamp beside it (TARGET.stamp) says an older\n"
     "           importer made it; each time a new stamp is left. A TARGET that no stamp\n"
     "           describes is the user's own and is never touched\n"
-    "  --list   print the installed lists: short name and path\n"
-    "  --help   print this help\n"
+    "  --list   print the installed lists: short name, path, and \"added\" for those\n"
+    "           added as dictionaries of their own\n"
+    "  --add NAME     add the installed list NAME (see --list) as a dictionary of its\n"
+    "           own beside the default list: made as --update makes it, in\n"
+    "           $XDG_DATA_HOME/woerterbuch/NAME/woerter.txt, with a menu entry; searched\n"
+    "           by woerterbuch-lookup -d NAME and by the desktop search. A list that\n"
+    "           keeps less than a tenth of its pairs in Windows-1252 is refused\n"
+    "  --remove NAME  take the dictionary NAME away with everything made for it: its\n"
+    "           list and stamp, the desktop search's index of it and its menu entry\n"
+    "  -h, --help  print this help\n"
+    "  --version   print the program's name and version\n"
     "Skipped with a warning: trans-de-en lines without \" :: \" and the surplus\n"
     "sub-entries of a side that has more than the other; FreeDict index lines that\n"
     "point outside the articles or to overlapping ones. TARGET appears whole or not\n"
@@ -73,6 +88,7 @@ constexpr const char* kUsage =
     "be printed), 1 when the import failed, 2 on a usage error, when TARGET exists\n"
     "and --force is not given, or when TARGET is SOURCE itself.\n";
 
+constexpr const char* kProgram = "woerterbuch-import";
 constexpr const char* kDefaultTarget = "./woerter.txt";
 
 struct Arguments {
@@ -81,6 +97,13 @@ struct Arguments {
     bool full = false;
     bool list = false;
     bool help = false;
+    bool version = false;
+    // Set by the first option or operand that is no --add or --remove.
+    bool otherThanDictionary = false;
+    std::string add;
+    std::string remove;
+    // --add: a list that keeps almost none of its pairs in Windows-1252 is refused.
+    bool refuseAlmostNothing = false;
     int operands = 0;
     std::string source = WB_DEFAULT_IMPORT_SOURCE;
     std::string target = kDefaultTarget;
@@ -90,18 +113,40 @@ struct Arguments {
 std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& arguments) {
     bool optionsEnded = false;
     bool otherOption = false;
+    // The NAME of --add or --remove: attached with "=", else the next argument.
+    const auto takeName = [&](int& i, std::string_view argument, std::string_view option,
+                              std::string& name) -> std::optional<std::string> {
+        if (argument.size() > option.size()) name = argument.substr(option.size() + 1);
+        else if (i + 1 < argc) name = argv[++i];
+        else return std::string(option) + " needs the NAME of an installed list (see --list)";
+        if (name.empty())
+            return std::string(option) + " needs the NAME of an installed list (see --list)";
+        return std::nullopt;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            if (argument == "--add" || argument.starts_with("--add=")) {
+                if (auto error = takeName(i, argument, "--add", arguments.add)) return error;
+                continue;
+            }
+            if (argument == "--remove" || argument.starts_with("--remove=")) {
+                if (auto error = takeName(i, argument, "--remove", arguments.remove)) return error;
+                continue;
+            }
+            if (argument != "--help" && argument != "-h" && argument != "--version")
+                arguments.otherThanDictionary = true;
             if (argument == "--") optionsEnded = true;
             else if (argument == "--force") arguments.force = otherOption = true;
             else if (argument == "--full") arguments.full = otherOption = true;
             else if (argument == "--update") arguments.update = otherOption = true;
             else if (argument == "--list") arguments.list = true;
-            else if (argument == "--help") arguments.help = true;
+            else if (argument == "--help" || argument == "-h") arguments.help = true;
+            else if (argument == "--version") arguments.version = true;
             else return "unknown option " + std::string(argument);
             continue;
         }
+        arguments.otherThanDictionary = true;
         if (argument.empty()) return "an empty operand: SOURCE and TARGET name files";
         if (arguments.operands == 0) arguments.source = argument;
         else if (arguments.operands == 1) arguments.target = argument;
@@ -110,6 +155,11 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
                    "\" after SOURCE and TARGET";
         ++arguments.operands;
     }
+    if (!arguments.add.empty() && !arguments.remove.empty())
+        return "--add and --remove: one at a time";
+    if ((!arguments.add.empty() || !arguments.remove.empty()) && arguments.otherThanDictionary)
+        return std::string(arguments.add.empty() ? "--remove" : "--add") +
+               " takes a NAME and nothing else";
     if (arguments.list && (arguments.operands > 0 || otherOption))
         return "--list takes no SOURCE, TARGET, --force, --full or --update";
     if (arguments.update && (arguments.force || arguments.full))
@@ -118,7 +168,7 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
 }
 
 // A line of the importer's own for stderr, named after it as the tools of the system do.
-std::string Message(const std::string& text) { return "woerterbuch-import: " + text + "\n"; }
+std::string Message(const std::string& text) { return std::string(kProgram) + ": " + text + "\n"; }
 
 void PrintMessage(const std::string& text) { std::fputs(Message(text).c_str(), stderr); }
 
@@ -131,6 +181,7 @@ struct Report {
     std::string summary;
     std::string warnings;
     std::size_t lines = 0;
+    std::size_t leftOutOfCharset = 0;  // pairs with characters Windows-1252 cannot hold
 };
 
 void Warn(Report& report, const std::string& source, const std::string& message) {
@@ -239,6 +290,7 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
     WarnAboutCleaning(report, source.path, words);
     const std::size_t leftOut = words.notInWindows1252().count + words.breakingTheLine().count;
     report.lines = words.lines();
+    report.leftOutOfCharset = words.notInWindows1252().count;
     report.summary = std::to_string(words.lines()) + " " + Plural(words.lines(), "line", "lines") +
                      " written, " + std::to_string(leftOut) + " left out\n";
     wb::Text list;
@@ -261,6 +313,17 @@ void RefuseToWriteOverTheSource(const wb::ImportSource& source, const std::strin
     }
 }
 
+// A SOURCE without a "/" that names neither an installed list nor a file here is most likely
+// a short name mistyped or not installed: the list of installed ones helps more than "no such
+// file".
+void RefuseAnUnknownName(const std::string& operand, const wb::ImportSource& source) {
+    if (operand.find('/') != std::string::npos || !wb::IsMissing(source.path)) return;
+    throw ImportFailure(ImportFailure::kFailed,
+                        operand +
+                            ": no installed list has this name and no file here either; "
+                            "'woerterbuch-import --list' shows the installed lists");
+}
+
 Report Import(const Arguments& arguments, bool replace, struct stat* written = nullptr) {
     if (!replace) {
         struct stat status {};
@@ -269,6 +332,7 @@ Report Import(const Arguments& arguments, bool replace, struct stat* written = n
                                 arguments.target + " exists; use --force to replace it");
     }
     const wb::ImportSource source = wb::ResolveSource(arguments.source);
+    RefuseAnUnknownName(arguments.source, source);
     if (arguments.full && source.format != wb::ImportSource::Format::TransList)
         throw ImportFailure(ImportFailure::kUsageError,
                             "--full reads only lists in trans-de-en's format, not " + source.path);
@@ -283,6 +347,17 @@ Report Import(const Arguments& arguments, bool replace, struct stat* written = n
         throw ImportFailure(ImportFailure::kFailed, "no line of a word list could be made from " +
                                                         source.path + ", so " + arguments.target +
                                                         " was not touched");
+    }
+    if (arguments.refuseAlmostNothing &&
+        wb::KeepsAlmostNothing(report.lines, report.leftOutOfCharset)) {
+        std::fputs(report.warnings.c_str(), stderr);
+        throw ImportFailure(
+            ImportFailure::kFailed,
+            source.path + " gives only " + std::to_string(report.lines) + " " +
+                Plural(report.lines, "line", "lines") + ": " +
+                std::to_string(report.leftOutOfCharset) +
+                " pairs hold characters Windows-1252 cannot hold and were left out, so a list of "
+                "so little is not added");
     }
     wb::AtomicFile file(arguments.target);
     file.write(list);
@@ -338,14 +413,112 @@ Report Update(const Arguments& arguments) {
     return report;
 }
 
+// The installed list `name` as --list shows it; fails, pointing to --list, for any other.
+wb::InstalledSource InstalledNamed(const std::string& name) {
+    for (const wb::InstalledSource& source : wb::InstalledSources())
+        if (source.name == name) return source;
+    throw ImportFailure(ImportFailure::kFailed,
+                        name +
+                            ": no installed list has this name; 'woerterbuch-import --list' "
+                            "shows the installed lists");
+}
+
+wb::AddedDictionary PlacesOf(const std::string& name) {
+    const wb::AddedDictionary places = wb::DictionaryPlaces(name);
+    if (!wb::IsDictionaryName(name))
+        throw ImportFailure(ImportFailure::kFailed,
+                            name +
+                                ": no installed list has this name; 'woerterbuch-import --list' "
+                                "shows the installed lists");
+    if (places.folder.empty())
+        throw ImportFailure(ImportFailure::kFailed,
+                            "HOME is not set to an absolute path, so there is no folder for the "
+                            "dictionary");
+    return places;
+}
+
+// Makes `folder` and the folders above it that are missing, as the user's alone.
+void MakeFolder(const std::string& folder) {
+    const mode_t previousMask = ::umask(077);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    ::umask(previousMask);
+    if (error)
+        throw ImportFailure(ImportFailure::kFailed,
+                            "cannot create the folder " + folder + ": " + error.message());
+}
+
+// --add NAME: the installed list NAME made into a dictionary of its own folder, kept as
+// --update keeps the default list, with a menu entry that starts the window there.
+Report AddDictionary(const Arguments& arguments) {
+    const wb::InstalledSource installed = InstalledNamed(arguments.add);
+    const wb::AddedDictionary places = PlacesOf(arguments.add);
+    if (wb::ResolveSource(installed.path).path == wb::ResolveSource(WB_DEFAULT_IMPORT_SOURCE).path)
+        throw ImportFailure(ImportFailure::kUsageError,
+                            arguments.add +
+                                " is the default list, which the programs search without a "
+                                "dictionary named; it needs no adding");
+    const bool folderWasThere = !wb::IsMissing(places.folder);
+    MakeFolder(places.folder);
+    Arguments update = arguments;
+    update.update = true;
+    update.refuseAlmostNothing = true;
+    update.source = installed.path;
+    update.target = places.wordList;
+    Report report;
+    try {
+        report = Update(update);
+    } catch (...) {
+        // A refused list leaves no folder behind that would look like a dictionary.
+        if (!folderWasThere) ::rmdir(places.folder.c_str());
+        throw;
+    }
+    MakeFolder(wb::FolderOf(places.menuEntry));
+    wb::AtomicFile entry(places.menuEntry);
+    entry.write(wb::MenuEntryText(arguments.add, wb::LauncherBesideThisProgram()));
+    entry.commit(true);
+    const wb::LanguagePair languages = wb::LanguagesOf(arguments.add);
+    report.summary += arguments.add + " (" + languages.english +
+                      ") is added: woerterbuch-lookup -d " + arguments.add +
+                      " WORD searches it, the desktop search answers from it too, and the menu "
+                      "entry \"Offline-Wörterbuch " +
+                      languages.german + "\" starts the window on it\n";
+    return report;
+}
+
+// --remove NAME: takes away what --add made.
+Report RemoveDictionary(const Arguments& arguments) {
+    const wb::AddedDictionary places = PlacesOf(arguments.remove);
+    const bool indexThere = !places.savedIndex.empty() && !wb::IsMissing(places.savedIndex);
+    if (wb::IsMissing(places.folder) && wb::IsMissing(places.menuEntry) && !indexThere)
+        throw ImportFailure(ImportFailure::kFailed,
+                            arguments.remove +
+                                " is not added; 'woerterbuch-import --list' shows which lists "
+                                "are");
+    const wb::Removal removal = [&] {
+        const FolderLock lock(places.folder);
+        return wb::RemoveDictionary(places);
+    }();
+    Report report;
+    for (const std::string& path : removal.removed) report.summary += "removed " + path + "\n";
+    for (const std::string& why : removal.kept) report.warnings += Message(why);
+    return report;
+}
+
 int ListSources() {
     const auto sources = wb::InstalledSources();
     if (sources.empty()) {
         PrintMessage("no list is installed; install trans-de-en or a dict-freedict-* package");
         return ImportFailure::kFailed;
     }
-    for (const auto& source : sources)
-        std::printf("%-10s %s\n", source.name.c_str(), source.path.c_str());
+    const std::vector<wb::AddedDictionary> added = wb::AddedDictionaries();
+    for (const auto& source : sources) {
+        const bool isAdded = std::any_of(added.begin(), added.end(), [&](const auto& dictionary) {
+            return dictionary.name == source.name;
+        });
+        std::printf("%-10s %s%s\n", source.name.c_str(), source.path.c_str(),
+                    isAdded ? "  added" : "");
+    }
     return std::fflush(stdout) == 0 ? 0 : ImportFailure::kFailed;
 }
 
@@ -358,11 +531,11 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (const auto error = ParseArguments(argc, argv, arguments)) {
         PrintMessage(*error);
-        std::fputs(kUsage, stderr);
+        std::fputs(wb::HelpHint(kProgram).c_str(), stderr);
         return ImportFailure::kUsageError;
     }
-    if (arguments.help) {
-        std::fputs(kUsage, stdout);
+    if (arguments.help || arguments.version) {
+        std::fputs(arguments.help ? kUsage : wb::VersionText(kProgram).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : ImportFailure::kFailed;
     }
     if (arguments.list) return ListSources();
@@ -370,7 +543,9 @@ int main(int argc, char** argv) {
 
     Report report;
     try {
-        report = arguments.update ? Update(arguments) : Import(arguments, arguments.force);
+        if (!arguments.add.empty()) report = AddDictionary(arguments);
+        else if (!arguments.remove.empty()) report = RemoveDictionary(arguments);
+        else report = arguments.update ? Update(arguments) : Import(arguments, arguments.force);
     } catch (const ImportFailure& failure) {
         PrintMessage(failure.what());
         return failure.status;
@@ -385,8 +560,11 @@ int main(int argc, char** argv) {
     // The word list is in place: the import succeeded, whatever happens to its summary.
     if (std::fputs(report.summary.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
         const std::string why = std::strerror(errno);
-        PrintMessage("the word list " + arguments.target +
-                     " was written, but the summary could not be printed: " + why);
+        const std::string done = !arguments.add.empty() ? arguments.add + " was added"
+                                 : !arguments.remove.empty()
+                                     ? arguments.remove + " was removed"
+                                     : "the word list " + arguments.target + " was written";
+        PrintMessage(done + ", but the summary could not be printed: " + why);
     }
     return 0;
 }

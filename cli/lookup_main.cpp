@@ -10,11 +10,14 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "added_dictionaries.h"
 #include "cp1252.h"
 #include "dictionary_file.h"
 #include "line_ends.h"
 #include "path_checks.h"
+#include "program_manners.h"
 #include "retry_on_interrupt.h"
 #include "search.h"
 #include "typo_match.h"
@@ -24,7 +27,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: woerterbuch-lookup [-a|--ignore-accents] [-i|--ignore-case] [-w|--whole-words]\n"
-    "                          [-f FILE|--file FILE] [--raw] [--] QUERY\n"
+    "                          [-f FILE|--file FILE|-d NAME|--dictionary NAME] [--raw]\n"
+    "                          [--] QUERY\n"
+    "       woerterbuch-lookup --dictionaries\n"
     "Searches a word list and prints every matching line as \"RightPart : LeftPart\".\n"
     "The list is FILE when given, else ./woerter.txt, else the list of the menu entry,\n"
     "$XDG_DATA_HOME/woerterbuch/woerter.txt (~/.local/share/woerterbuch/woerter.txt).\n"
@@ -32,8 +37,13 @@ constexpr const char* kUsage =
     "  -i, --ignore-case     ignore the case of A to Z\n"
     "  -w, --whole-words     the query must equal a whole field\n"
     "  -f, --file FILE       search the word list FILE\n"
+    "  -d, --dictionary NAME search the dictionary NAME, added with\n"
+    "                        woerterbuch-import --add NAME\n"
+    "      --dictionaries    list the added dictionaries: name, lines, languages\n"
     "      --raw             take the query's bytes as they stand and print raw bytes\n"
     "                        (otherwise both are UTF-8, converted from and to Windows-1252)\n"
+    "  -h, --help            print this help\n"
+    "      --version         print the program's name and version\n"
     "When nothing is found, up to five words of the list within one or two typing errors\n"
     "of the query are named on stderr (\"perhaps: ...\").\n"
     "Exit status: 0 when a line was found, 1 when none was, 2 on an error.\n";
@@ -105,8 +115,11 @@ struct Arguments {
     wb::SearchOptions options;
     bool raw = false;
     bool help = false;
+    bool version = false;
+    bool dictionaries = false;
     std::string query;
     std::optional<std::string> file;
+    std::optional<std::string> dictionary;
 };
 
 // Fills `arguments`; on a usage error, returns what was wrong.
@@ -123,12 +136,22 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
         arguments.file = std::string(*attached);
         return std::nullopt;
     };
-    // The three search options, by their short letter; false for any other letter.
+    const auto takeDictionary =
+        [&](int& i, std::string_view option,
+            std::optional<std::string_view> attached) -> std::optional<std::string> {
+        if (!attached && i + 1 < argc) attached = argv[++i];
+        if (!attached || attached->empty())
+            return "option " + std::string(option) + " needs the name of a dictionary";
+        arguments.dictionary = std::string(*attached);
+        return std::nullopt;
+    };
+    // The three search options and -h, by their short letter; false for any other letter.
     const auto takeSearchOption = [&](char letter) {
         switch (letter) {
             case 'a': arguments.options.RespectAccents = false; return true;
             case 'i': arguments.options.RespectCase = false; return true;
             case 'w': arguments.options.WholeWordsOnly = true; return true;
+            case 'h': arguments.help = true; return true;
             default: return false;
         }
     };
@@ -147,6 +170,15 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
                 arguments.raw = true;
             } else if (argument == "--help") {
                 arguments.help = true;
+            } else if (argument == "--version") {
+                arguments.version = true;
+            } else if (argument == "--dictionaries") {
+                arguments.dictionaries = true;
+            } else if (argument == "--dictionary") {
+                if (auto error = takeDictionary(i, argument, std::nullopt)) return error;
+            } else if (argument.starts_with("--dictionary=")) {
+                if (auto error = takeDictionary(i, "--dictionary", argument.substr(13)))
+                    return error;
             } else if (argument == "--file") {
                 if (auto error = takeFile(i, argument, std::nullopt)) return error;
             } else if (argument.starts_with("--file=")) {
@@ -161,6 +193,11 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
                         std::optional<std::string_view> rest;
                         if (at + 1 < argument.size()) rest = argument.substr(at + 1);
                         if (auto error = takeFile(i, "-f", rest)) return error;
+                        break;
+                    } else if (flag == 'd') {
+                        std::optional<std::string_view> rest;
+                        if (at + 1 < argument.size()) rest = argument.substr(at + 1);
+                        if (auto error = takeDictionary(i, "-d", rest)) return error;
                         break;
                     } else {
                         return "unknown option -" + std::string(1, flag);
@@ -177,7 +214,11 @@ std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& argu
         arguments.query = argument;
         haveQuery = true;
     }
-    if (!haveQuery && !arguments.help) return "no query given";
+    if (arguments.file && arguments.dictionary) return "a FILE or a dictionary NAME, not both";
+    if (arguments.dictionaries && (haveQuery || arguments.file || arguments.dictionary))
+        return "--dictionaries takes no query, FILE or NAME";
+    if (!haveQuery && !arguments.help && !arguments.version && !arguments.dictionaries)
+        return "no query given";
     return std::nullopt;
 }
 
@@ -190,6 +231,17 @@ void ReportFileError(const std::string& path, const wb::Text& message) {
 // looked at, when none is there.
 std::optional<std::string> ChooseWordList(const Arguments& arguments) {
     if (arguments.file) return arguments.file;
+    if (arguments.dictionary) {
+        const wb::AddedDictionary places = wb::DictionaryPlaces(*arguments.dictionary);
+        if (!places.wordList.empty() && !wb::IsMissing(places.wordList)) return places.wordList;
+        std::fprintf(
+            stderr,
+            "%s: no dictionary %s is added; 'woerterbuch-lookup --dictionaries' lists "
+            "those that are, 'woerterbuch-import --add %s' adds it\n",
+            kProgram, arguments.dictionary->c_str(),
+            wb::IsDictionaryName(*arguments.dictionary) ? arguments.dictionary->c_str() : "NAME");
+        return std::nullopt;
+    }
     // Something that stands there but cannot be read is reported, not passed over: only a list
     // that is not there at all lets the search go on to the next place.
     if (!wb::IsMissing(kLocalWordList)) return kLocalWordList;
@@ -199,6 +251,45 @@ std::optional<std::string> ChooseWordList(const Arguments& arguments) {
     ReportFileError(kLocalWordList, notFound);
     if (!user.empty()) ReportFileError(user, notFound);
     return std::nullopt;
+}
+
+// The number of lines of the word list at `path`, as the search reads them.
+std::size_t CountLines(const std::string& path) {
+    std::size_t lines = 0;
+    wb::DictionaryFile file;
+    file.open(path.c_str());
+    while (!file.atEnd()) wb::ForEachLine(file.readLines(), [&](std::string_view) { ++lines; });
+    file.close();
+    return lines;
+}
+
+// --dictionaries: the added dictionaries, one a line: name, lines, languages.
+int ListDictionaries(OutputBuffer& output) {
+    const std::vector<wb::AddedDictionary> added = wb::AddedDictionaries();
+    if (added.empty()) {
+        std::fprintf(stderr,
+                     "%s: no dictionary is added; 'woerterbuch-import --add NAME' adds one of "
+                     "those 'woerterbuch-import --list' shows\n",
+                     kProgram);
+        return 1;
+    }
+    int status = 0;
+    for (const wb::AddedDictionary& dictionary : added) {
+        try {
+            const std::size_t lines = CountLines(dictionary.wordList);
+            char row[256];
+            std::snprintf(row, sizeof row, "%-10s %8zu  ", dictionary.name.c_str(), lines);
+            output.append(row);
+            output.append(wb::LanguagesOf(dictionary.name).english);
+            output.append("\n");
+        } catch (const wb::DictionaryIoError& error) {
+            output.flush();
+            ReportFileError(dictionary.wordList, wb::DictionaryIoMessageWithCause(error.number()));
+            status = 2;
+        }
+    }
+    output.flush();
+    return status;
 }
 
 constexpr std::size_t kSuggestions = 5;
@@ -233,12 +324,13 @@ int main(int argc, char** argv) {
 
     Arguments arguments;
     if (const auto error = ParseArguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "%s: %s\n%s", kProgram, error->c_str(), kUsage);
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, error->c_str(),
+                     wb::HelpHint(kProgram).c_str());
         return 2;
     }
-    if (arguments.help) {
+    if (arguments.help || arguments.version) {
         try {
-            output.append(kUsage);
+            output.append(arguments.help ? std::string(kUsage) : wb::VersionText(kProgram));
             output.flush();
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
@@ -248,6 +340,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (arguments.dictionaries) {
+        try {
+            return ListDictionaries(output);
+        } catch (const BrokenPipe&) {
+            return 0;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+            return 2;
+        }
+    }
     const std::optional<wb::Text> query =
         arguments.raw ? arguments.query : wb::Utf8ToCp1252Exactly(arguments.query);
     if (!query) {

@@ -54,7 +54,8 @@ public:
     // milliseconds; the first such query also waits for the base forms (Hunspell's
     // dictionaries take a few hundred).
     static constexpr std::size_t kIndexedAtOnceBytes = std::size_t{1} << 20;
-    using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
+    // Shared, so that the searches of several lists can hold one set (SharedBaseForms).
+    using FormsLoader = std::function<std::shared_ptr<const BaseForms>()>;
 
     // `files` reads the list, on the building thread too.
     ForgivingSearch(std::string path, FormsLoader loadForms, std::string savedIndex = {},
@@ -114,9 +115,9 @@ private:
     FileSystem& files_;
     std::size_t maxIndexedBytes_;
     Built built_;
-    std::unique_ptr<BaseForms> forms_;
+    std::shared_ptr<const BaseForms> forms_;
     std::future<Built> building_;
-    std::future<std::unique_ptr<BaseForms>> loadingForms_;
+    std::future<std::shared_ptr<const BaseForms>> loadingForms_;
     // Set on the way out, so that an index being built is not waited for.
     std::atomic<bool> stopping_ = false;
 };

@@ -43,10 +43,15 @@ QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifi
     // can carry gets what fits.
     ReplyBudget budget;
     for (const QString& id : identifiers) {
-        const std::optional<ProviderResult> result = SearchProvider::describe(id);
+        const std::optional<ProviderResult> result = provider_->describe(id);
         if (!result) continue;
+        // Where more than one list is searched, the list's languages too: "Haus (Französisch)".
+        QString description = result->word;
+        if (!result->languages.isEmpty())
+            description += (description.isEmpty() ? QStringLiteral("(") : QStringLiteral(" (")) +
+                           result->languages + QLatin1Char(')');
         // The translation twice: as the name and as clipboardText.
-        if (!budget.take({&id, &result->translation, &result->translation, &result->word})) {
+        if (!budget.take({&id, &result->translation, &result->translation, &description})) {
             LogOnce(
                 QStringLiteral("GetResultMetas asked for more results than one reply can "
                                "carry; it got those that fit"));
@@ -56,7 +61,7 @@ QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifi
             {QStringLiteral("id"), id},
             {QStringLiteral("name"), result->translation},
             // What the translation translates, so that the row reads "house  Haus".
-            {QStringLiteral("description"), result->word},
+            {QStringLiteral("description"), description},
             {QStringLiteral("gicon"), QStringLiteral("woerterbuch")},
             // The Shell copies this itself on activation, also where this program may not.
             {QStringLiteral("clipboardText"), result->translation},
@@ -73,7 +78,7 @@ void GnomeShellAdaptor::ActivateResult(const QString& identifier, const QStringL
     // The Shell copies the clipboardText of the result's meta itself, at the same moment:
     // copying here too would race it for the X selection, and a window would open beside a
     // copy already made. Only an id that had no meta, and so nothing to copy, opens the window.
-    if (!SearchProvider::describe(identifier)) provider_->startWindow();
+    if (!provider_->describe(identifier)) provider_->startWindow();
 }
 
 void GnomeShellAdaptor::LaunchSearch(const QStringList& terms, uint timestamp) {

@@ -46,8 +46,13 @@ double Relevance(ForgivingTier rank, int position) {
 }
 
 QString RowText(const ProviderResult& result) {
-    if (result.word.isEmpty()) return result.translation;
-    return result.word + QStringLiteral(" \u2192 ") + result.translation;
+    QString row = result.word.isEmpty()
+                      ? result.translation
+                      : result.word + QStringLiteral(" \u2192 ") + result.translation;
+    // Where more than one list is searched: "Haus → maison (Französisch)".
+    if (!result.languages.isEmpty())
+        row += QStringLiteral(" (") + result.languages + QLatin1Char(')');
+    return row;
 }
 
 KRunnerAdaptor::KRunnerAdaptor(SearchProvider* provider)

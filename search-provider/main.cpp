@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include "added_lists.h"
 #include "base_forms.h"
 #include "cp1252.h"
 #include "dictionary_io_error.h"
@@ -24,8 +25,10 @@
 #include "idle_heap_trim.h"
 #include "krunner_adaptor.h"
 #include "log.h"
+#include "program_manners.h"
 #include "quit_on_signal.h"
 #include "search_provider.h"
+#include "shared_base_forms.h"
 #include "stopping_file_system.h"
 #include "word_list_location.h"
 
@@ -40,7 +43,11 @@ constexpr const char* kUsage =
     "from the word list of the menu entry. D-Bus starts it when asked; it ends\n"
     "itself after some idle time (WOERTERBUCH_IDLE_TIMEOUT seconds, default 30).\n"
     "  --make-index  make the index of the word list that the next start maps at\n"
-    "                once, and end; the launcher runs it after an import\n";
+    "                once, and end; the launcher runs it after an import\n"
+    "  -h, --help    print this help\n"
+    "  --version     print the program's name and version\n";
+
+constexpr const char* kProgram = "woerterbuch-search-provider";
 
 // How long calls that reached the program before it gave up its name are still answered.
 constexpr int kLastCallsMs = 250;
@@ -82,19 +89,10 @@ void LeaveTheBus(QDBusConnection& bus) {
 }
 
 // Where the index is saved, in a folder made the user's alone; empty when there is none.
-std::string SavedIndexPath() {
-    const std::string savedIndex = wb::UserSearchIndexPath();
-    if (!savedIndex.empty()) {
-        const mode_t previousMask = ::umask(077);
-        QDir().mkpath(QFileInfo(QFile::decodeName(savedIndex.c_str())).absolutePath());
-        ::umask(previousMask);
-    }
-    return savedIndex;
-}
+std::string SavedIndexPath() { return wb::PreparedIndexPath(wb::UserSearchIndexPath()); }
 
-// Builds and saves the index of the user's list, so that the first calls of the next start
-// answer from it instead of line by line while it is built. The base forms are not needed
-// for that.
+// Builds and saves the index of the user's list and of each added dictionary, so that the
+// first calls of the next start answer from them instead of line by line while they are built.
 int MakeIndex() {
     const std::string listPath = wb::UserWordListPath();
     const std::string savedIndex = SavedIndexPath();
@@ -105,31 +103,21 @@ int MakeIndex() {
             stderr);
         return 1;
     }
-    struct stat status {};
-    if (::stat(listPath.c_str(), &status) != 0) {
-        std::fprintf(stderr, "woerterbuch-search-provider: there is no word list %s to index: %s\n",
-                     listPath.c_str(), std::strerror(errno));
-        return 1;
-    }
-    wb::ForgivingSearch search(
-        listPath, [] { return std::make_unique<wb::BaseForms>(std::string()); }, savedIndex);
-    try {
-        search.prepare();
-    } catch (const wb::DictionaryIoError& error) {
-        std::fprintf(stderr, "woerterbuch-search-provider: cannot index the word list %s: %s\n",
-                     listPath.c_str(),
-                     wb::Cp1252ToUtf8(wb::DictionaryIoMessageWithCause(error.number())).c_str());
-        return 1;
-    }
-    return 0;
+    const int own = wb::MakeIndexOf(listPath, savedIndex);
+    const int added = wb::AddedListSearches::MakeIndexes();
+    return own != 0 ? own : added;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fputs(wb::VersionText(kProgram).c_str(), stdout);
             return 0;
         }
     }
@@ -150,8 +138,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(false);
     // Qt has taken its own options (-platform, ...) out; the program takes none.
     if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
-        std::fprintf(stderr, "woerterbuch-search-provider: unknown argument '%s'\n%s",
-                     rest.first().toLocal8Bit().constData(), kUsage);
+        std::fprintf(stderr, "%s: unknown argument '%s'\n%s", kProgram,
+                     rest.first().toLocal8Bit().constData(), wb::HelpHint(kProgram).c_str());
         return 2;
     }
     wb::QuitOnSignal quitOnSignal;
@@ -169,16 +157,21 @@ int main(int argc, char** argv) {
     wb::StoppingFileSystem files(wb::HostFileSystem(), wb::QuitWasAsked);
     // The index is saved in the user's cache folder for the next start, theirs alone.
     const std::string savedIndex = SavedIndexPath();
-    wb::ForgivingSearch search(
-        listPath, [source] { return wb::LoadBaseForms(source); }, savedIndex, files);
+    // One set of base forms for the user's list and the added dictionaries.
+    wb::SharedBaseForms forms([source] { return wb::LoadBaseForms(source); });
+    const wb::ForgivingSearch::FormsLoader sharedForms = [&forms] { return forms.get(); };
+    wb::ForgivingSearch search(listPath, sharedForms, savedIndex, files);
+    wb::AddedListSearches added(sharedForms, files);
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);
     new wb::KRunnerAdaptor(&provider);
+    added.addTo(provider);
 
     // A saved index is mapped now, before the first call can come; otherwise it is built on
     // a thread of its own while the first calls are answered line by line.
     search.startIndexing();
+    added.startIndexing();
 
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -199,8 +192,10 @@ int main(int argc, char** argv) {
     wb::IdleHeapTrim trim;
     QObject::connect(&provider, &wb::SearchProvider::called, &trim, &wb::IdleHeapTrim::touch);
     // The pages of the saved index that the calls read, too.
-    QObject::connect(&trim, &wb::IdleHeapTrim::paused, &trim,
-                     [&search] { search.releaseMappedPages(); });
+    QObject::connect(&trim, &wb::IdleHeapTrim::paused, &trim, [&search, &added] {
+        search.releaseMappedPages();
+        added.releaseMappedPages();
+    });
     const int status = app.exec();
     LeaveTheBus(bus);
     return status;

@@ -3,9 +3,13 @@
 #include <QFile>
 #include <QSet>
 
+#include <QLocale>
+
+#include "added_dictionaries.h"
 #include "cp1252.h"
 #include "dictionary_io_error.h"
 #include "log.h"
+#include "merged_matches.h"
 #include "reply_limits.h"
 
 namespace wb {
@@ -28,6 +32,10 @@ QString DisplayText(std::string_view text) {
     return shown;
 }
 
+// The name the user's own list goes by among the added dictionaries: the languages of the
+// default list, Debian's German–English one; no added dictionary can have it.
+constexpr const char* kUserListName = "de-en";
+
 ProviderResult ResultFor(std::string_view left, std::string_view right,
                          TranslationField translation, ForgivingTier rank) {
     const bool leftIsTranslation = translation == TranslationField::Left;
@@ -36,9 +44,9 @@ ProviderResult ResultFor(std::string_view left, std::string_view right,
     // A line with one empty field has nothing to translate to: it shows, and copies, the
     // field it has rather than nothing.
     if (other.empty())
-        return ProviderResult{ResultId(left, right, translation), DisplayText(found), {}, rank};
-    return ProviderResult{ResultId(left, right, translation), DisplayText(other),
-                          DisplayText(found), rank};
+        return ProviderResult{ResultId(left, right, translation), DisplayText(found), {}, rank, {}};
+    return ProviderResult{
+        ResultId(left, right, translation), DisplayText(other), DisplayText(found), rank, {}};
 }
 
 }  // namespace
@@ -59,6 +67,11 @@ void SearchProvider::forget() {
     // The index stays for the next session of the desktop's search; what of it the calls
     // read is given back.
     search_.releaseMappedPages();
+    for (const AddedList& list : added_) list.search->releaseMappedPages();
+}
+
+void SearchProvider::addList(const std::string& name, ForgivingSearch& search) {
+    added_.push_back({name, &search});
 }
 
 QList<ProviderResult> SearchProvider::answer(const QString& query) {
@@ -66,42 +79,89 @@ QList<ProviderResult> SearchProvider::answer(const QString& query) {
     const std::optional<Text> text = Utf8ToCp1252Exactly(simplified.toStdString());
     // A character the list cannot hold is in none of its lines.
     if (simplified.isEmpty() || !text) return {};
-    const bool imports = !setup_.listIsThere();
-    if (const QString problem = setup_.ensureList(); !problem.isEmpty()) {
-        report(problem);
-        search_.forget();
-        return {};
-    }
+    bool problem = false;
+    const std::vector<std::vector<ForgivingMatch>> perList = answers(*text, problem);
+    std::size_t all = 0;
+    for (const auto& answer : perList) all += answer.size();
     QList<ProviderResult> results;
-    try {
-        // The call waits for the import anyway: the new list's index is built within it too,
-        // so that this and the next calls answer from it.
-        if (imports) search_.prepare();
-        // The desktops key results by id: a line listed twice is handed out once.
-        QSet<QString> ids;
-        for (const ForgivingMatch& match : search_.search(*text, kMaxResults)) {
-            if (results.size() == kMaxResults) break;
-            ProviderResult result = ResultFor(
-                match.left, match.right,
-                match.translation == Side::Left ? TranslationField::Left : TranslationField::Right,
-                match.tier);
-            if (ids.contains(result.id)) continue;
-            ids.insert(result.id);
-            results.append(std::move(result));
+    // The desktops key results by id: a line listed twice is handed out once.
+    QSet<QString> ids;
+    for (const ListedMatch& listed : MergeByTier(perList, all)) {
+        if (results.size() == kMaxResults) break;
+        const ForgivingMatch& match = listed.match;
+        ProviderResult result = ResultFor(
+            match.left, match.right,
+            match.translation == Side::Left ? TranslationField::Left : TranslationField::Right,
+            match.tier);
+        if (!added_.empty()) {
+            const std::string& name =
+                listed.list == 0 ? kUserListName : added_[listed.list - 1].name;
+            if (listed.list > 0)
+                result.id = QString::fromStdString(name) + QLatin1Char(':') + result.id;
+            result.languages = labelOf(name);
         }
-    } catch (const DictionaryIoError& error) {
+        if (ids.contains(result.id)) continue;
+        ids.insert(result.id);
+        results.append(std::move(result));
+    }
+    if (!problem) lastProblem_.clear();
+    return results;
+}
+
+std::vector<std::vector<ForgivingMatch>> SearchProvider::answers(const Text& query, bool& problem) {
+    std::vector<std::vector<ForgivingMatch>> perList;
+    const auto readError = [&](const std::string& path, const DictionaryIoError& error) {
+        problem = true;
         report(QStringLiteral("cannot read the word list %1: %2")
-                   .arg(QFile::decodeName(search_.path().c_str()),
+                   .arg(QFile::decodeName(path.c_str()),
                         QString::fromStdString(
                             Cp1252ToUtf8(DictionaryIoMessageWithCause(error.number())))));
-        return {};
-    } catch (const std::bad_alloc&) {
-        search_.forget();
+    };
+    const auto outOfMemory = [&](ForgivingSearch& search) {
+        problem = true;
+        search.forget();
         report(QStringLiteral("not enough memory for the matches of this query"));
-        return {};
+    };
+    const bool imports = !setup_.listIsThere();
+    if (const QString why = setup_.ensureList(); !why.isEmpty()) {
+        problem = true;
+        report(why);
+        search_.forget();
+        perList.emplace_back();
+    } else {
+        try {
+            // The call waits for the import anyway: the new list's index is built within it
+            // too, so that this and the next calls answer from it.
+            if (imports) search_.prepare();
+            perList.push_back(search_.search(query, kMaxResults));
+        } catch (const DictionaryIoError& error) {
+            readError(search_.path(), error);
+            perList.emplace_back();
+        } catch (const std::bad_alloc&) {
+            outOfMemory(search_);
+            perList.emplace_back();
+        }
     }
-    lastProblem_.clear();
-    return results;
+    // An added list that cannot be read leaves the others' answers as they are.
+    for (const AddedList& list : added_) {
+        try {
+            perList.push_back(list.search->search(query, kMaxResults));
+        } catch (const DictionaryIoError& error) {
+            readError(list.search->path(), error);
+            perList.emplace_back();
+        } catch (const std::bad_alloc&) {
+            outOfMemory(*list.search);
+            perList.emplace_back();
+        }
+    }
+    return perList;
+}
+
+QString SearchProvider::labelOf(const std::string& name) const {
+    // In the desktop's language, as the KRunner action's text.
+    const LanguagePair languages = LanguagesOf(name);
+    return QString::fromStdString(QLocale().language() == QLocale::German ? languages.otherGerman
+                                                                          : languages.otherEnglish);
 }
 
 void SearchProvider::report(const QString& problem) {
@@ -111,11 +171,24 @@ void SearchProvider::report(const QString& problem) {
     LogLine(problem);
 }
 
-std::optional<ProviderResult> SearchProvider::describe(const QString& id) {
-    const std::optional<ResultEntry> entry = ParseResultId(id);
+std::optional<ProviderResult> SearchProvider::describe(const QString& id) const {
+    // An added dictionary's id begins with its name and ":"; the user's list's with "L" or "R".
+    std::string name = kUserListName;
+    QString own = id;
+    if (const qsizetype colon = id.indexOf(QLatin1Char(':'));
+        colon > 0 && id[0] >= QLatin1Char('a') && id[0] <= QLatin1Char('z')) {
+        name = id.left(colon).toStdString();
+        if (!IsDictionaryName(name)) return std::nullopt;
+        own = id.mid(colon + 1);
+    }
+    const std::optional<ResultEntry> entry = ParseResultId(own);
     if (!entry) return std::nullopt;
     // The rank is not carried in the id and not needed to show a result.
-    return ResultFor(entry->left, entry->right, entry->translation, ForgivingTier::Anywhere);
+    ProviderResult result =
+        ResultFor(entry->left, entry->right, entry->translation, ForgivingTier::Anywhere);
+    result.id = id;
+    if (!added_.empty() || name != kUserListName) result.languages = labelOf(name);
+    return result;
 }
 
 void SearchProvider::activate(const QString& id) {

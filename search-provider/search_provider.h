@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 #include "forgiving_search.h"
 #include "result_activator.h"
 #include "result_id.h"
@@ -19,10 +22,13 @@ struct ProviderResult {
     QString word;         // the field it was found in, which `translation` translates; empty
                           // when the line has no other field, and so `translation` is it
     ForgivingTier rank;
+    QString languages;  // the language beside German of the list it came from
+                        // ("Französisch"), when more than one list is searched; else empty
 };
 
 // What the GNOME Shell and the KRunner interface share: the forgiving search on the user's
-// word list, the results handed out, and their activation.
+// word list and on the dictionaries added beside it, the results handed out, and their
+// activation.
 class SearchProvider : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +36,11 @@ public:
 
     SearchProvider(const WordListSetup& setup, ForgivingSearch& search,
                    const ResultActivator& activator, QObject* parent = nullptr);
+
+    // Searches the added dictionary `name` (woerterbuch-import --add) too, ranked together with
+    // the user's list by tier, each row naming its list's languages. Its results' ids begin
+    // with "name:"; the list's own ids stay as they are.
+    void addList(const std::string& name, ForgivingSearch& search);
 
     // A new query.
     QList<ProviderResult> search(const QString& query);
@@ -40,7 +51,7 @@ public:
     void forget();
 
     // The translation, the line and the display texts of a result id; nothing for a bad id.
-    static std::optional<ProviderResult> describe(const QString& id);
+    std::optional<ProviderResult> describe(const QString& id) const;
     void activate(const QString& id);
     void copy(const QString& id);
     void startWindow();
@@ -52,11 +63,20 @@ signals:
     void called();
 
 private:
+    struct AddedList {
+        std::string name;
+        ForgivingSearch* search;
+    };
     QList<ProviderResult> answer(const QString& query);
+    // The answers of the user's list and then of each added one, in that order; an empty one
+    // for a list that could not be read, which is reported. `problem` is set then.
+    std::vector<std::vector<ForgivingMatch>> answers(const Text& query, bool& problem);
     void report(const QString& problem);
+    QString labelOf(const std::string& name) const;
 
     const WordListSetup& setup_;
     ForgivingSearch& search_;
+    std::vector<AddedList> added_;
     const ResultActivator& activator_;
     QString lastProblem_;
 };

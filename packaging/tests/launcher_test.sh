@@ -119,6 +119,43 @@ start bin/woerterbuch-start -platform 'a b' '' '$HOME' '*' '-- x'
 expect_status 7
 expect_window_in home/.local/share/woerterbuch
 
+begin "a dictionary's name: the window starts in its folder, nothing imported"
+install_launcher bin
+mkdir -p home/.local/share/woerterbuch/deu-fra
+printf 'Haus|maison\r\n' >home/.local/share/woerterbuch/deu-fra/woerter.txt
+start bin/woerterbuch-start deu-fra
+expect_status 7
+expect_no_stderr
+expect_window_in home/.local/share/woerterbuch/deu-fra
+expect_folder home/.local/share/woerterbuch deu-fra
+expect_bytes home/.local/share/woerterbuch/deu-fra/woerter.txt 'Haus|maison\r\n'
+
+begin "a dictionary not added: a message, no window, nothing made"
+install_launcher bin
+mkdir home
+start bin/woerterbuch-start deu-fra
+expect_status 1
+expect_no_window
+expect_stderr_has "the dictionary deu-fra is not added"
+expect_stderr_has "woerterbuch-import --add deu-fra adds it"
+checks=$((checks + 1))
+[ ! -e home/.local/share/woerterbuch ] || fail "made: $(find home | sort)"
+
+if [ -r /usr/share/dictd/freedict-deu-fra.index ]; then
+    begin "a dictionary an older importer made is made again before the window starts"
+    install_launcher bin
+    mkdir home
+    start "$IMPORT" --add deu-fra
+    expect_status 0
+    stamp=home/.local/share/woerterbuch/deu-fra/woerter.txt.stamp
+    sed -i 's/^output-version .*/output-version 1/' "$stamp"
+    start bin/woerterbuch-start deu-fra
+    expect_status 7
+    expect_window_in home/.local/share/woerterbuch/deu-fra
+    checks=$((checks + 1))
+    ! grep -q '^output-version 1$' "$stamp" || fail "not made again: $(cat "$stamp")"
+fi
+
 begin "XDG_DATA_HOME is where the word-list folder goes"
 install_launcher bin
 mkdir home data

@@ -630,7 +630,16 @@ grep -q '^Usage: woerterbuch-import \[--force\] \[--full\] \[SOURCE\] \[TARGET\]
     fail "no usage in: $(cat "$IO/usage")"
 expect_files
 
-# arguments|what the first line of stderr says; the usage follows
+begin "-h"
+run "$IMPORT" -h
+expect_status 0
+expect_no_stderr
+checks=$((checks + 1))
+cmp -s "$OUT" "$IO/usage" || fail "-h does not print what --help prints"
+expect_files
+
+# arguments|the first line of stderr, what was wrong; the hint to --help follows, not the usage
+# in full
 for case in "--bogus|unknown option --bogus" "-f|unknown option -f" \
     "-force|unknown option -force" \
     'a b c|one operand too many: "c" after SOURCE and TARGET' \
@@ -647,17 +656,25 @@ for case in "--bogus|unknown option --bogus" "-f|unknown option -f" \
     expect_status 2
     expect_no_stdout
     checks=$((checks + 1))
-    { printf 'woerterbuch-import: %s\n' "${case#*|}"; cat "$IO/usage"; } >"$IO/expected"
-    cmp -s "$ERR" "$IO/expected" || fail "stderr is not the reason and the usage: $(cat "$ERR")"
+    expect_stderr "woerterbuch-import: ${case#*|}\nTry 'woerterbuch-import --help'.\n"
     expect_files
 done
+
+begin "a short name that is neither installed nor a file here points to --list"
+run "$IMPORT" deu-xyz
+expect_status 1
+expect_no_stdout
+expect_stderr "woerterbuch-import: deu-xyz: no installed list has this name and no file here either; 'woerterbuch-import --list' shows the installed lists\n"
+expect_files
+# A path is not a name: that it is missing is said as it stands.
+run "$IMPORT" ./deu-xyz
+expect_status 1
+expect_stderr_has "cannot open ./deu-xyz"
 
 begin "usage error: an empty operand"
 run "$IMPORT" "$FIXTURE" ''
 expect_status 2
-checks=$((checks + 1))
-{ printf 'woerterbuch-import: an empty operand: SOURCE and TARGET name files\n'; cat "$IO/usage"; } >"$IO/expected"
-cmp -s "$ERR" "$IO/expected" || fail "stderr is not the reason and the usage: $(cat "$ERR")"
+expect_stderr "woerterbuch-import: an empty operand: SOURCE and TARGET name files\nTry 'woerterbuch-import --help'.\n"
 expect_files
 
 finish

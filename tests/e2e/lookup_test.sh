@@ -123,7 +123,17 @@ cp "$OUT" "$IO/usage"
 checks=$((checks + 1))
 grep -q '^Usage: woerterbuch-lookup' "$IO/usage" || fail "no usage in: $(cat "$IO/usage")"
 
-# usage_error MESSAGE ARGS...: woerterbuch-lookup ARGS names what is wrong, then gives the usage.
+for asked in -h --help -ih 'x -h'; do
+    begin "$asked prints the usage on stdout"
+    # shellcheck disable=SC2086  # the arguments are split on purpose
+    run "$LOOKUP" $asked
+    expect_status 0
+    expect_no_stderr
+    checks=$((checks + 1))
+    cmp -s "$OUT" "$IO/usage" || fail "$asked prints not what --help prints: $(head -n 2 "$OUT")"
+done
+# usage_error MESSAGE ARGS...: woerterbuch-lookup ARGS names what is wrong and where help is,
+# in two lines, not the whole usage.
 usage_error() {
     local message=$1
     shift
@@ -132,15 +142,13 @@ usage_error() {
     run "$LOOKUP" "$@"
     expect_status 2
     expect_no_stdout
-    { printf 'woerterbuch-lookup: %s\n' "$message"; cat "$IO/usage"; } >"$IO/usage-error"
-    checks=$((checks + 1))
-    cmp -s "$ERR" "$IO/usage-error" || fail "stderr is not the message and the usage: $(cat "$ERR")"
+    expect_stderr "woerterbuch-lookup: $message\nTry 'woerterbuch-lookup --help'.\n"
 }
 usage_error 'no query given'
 usage_error 'no query given' -i
 usage_error 'unknown option -x' -x
 usage_error 'unknown option --bogus' --bogus
-usage_error 'unknown option -h' -h
+usage_error 'unknown option --versions' --versions
 usage_error 'unknown option -q' -aq x
 usage_error 'option --file needs a file name' --file
 usage_error 'more than one query: "a" and "b" (quote a query that holds blanks)' a b

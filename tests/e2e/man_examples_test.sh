@@ -32,6 +32,8 @@ examples() {
 run_examples() {
     local page=$1 command="" line ran=0
     export HOME="$CASE/home"
+    # The examples that add a dictionary add it there, whatever the caller's data folders are.
+    export XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
     mkdir -p "$HOME/.local/share/woerterbuch"
     : >"$WANT.lines"
     check_command() {

@@ -64,6 +64,19 @@ provider org.kde.krunner1.Teardown
 expect_stdout "()\n"
 stop_provider
 
+begin "an added dictionary answers beside the user's list, each row naming its languages"
+with_list 'Haus|house\r\nHaus|home\r\n'
+mkdir -p "$SCRATCH/data$case_count/woerterbuch/deu-fra"
+printf 'Haus|maison\r\n' >"$SCRATCH/data$case_count/woerterbuch/deu-fra/woerter.txt"
+provider org.kde.krunner1.Match 'Haus'
+expect_status 0
+expect_stdout "([('RHaus|house', 'Haus \xE2\x86\x92 house (English)', 'woerterbuch', 20, 0.875, {'actions': <['copy']>}), ('deu-fra:RHaus|maison', 'Haus \xE2\x86\x92 maison (French)', 'woerterbuch', 20, 0.871, {'actions': <['copy']>}), ('RHaus|home', 'Haus \xE2\x86\x92 home (English)', 'woerterbuch', 20, 0.86699999999999999, {'actions': <['copy']>})],)\n"
+provider org.gnome.Shell.SearchProvider2.GetInitialResultSet "['Haus']"
+expect_stdout "(['RHaus|house', 'deu-fra:RHaus|maison', 'RHaus|home'],)\n"
+provider org.gnome.Shell.SearchProvider2.GetResultMetas "['deu-fra:RHaus|maison']"
+expect_stdout "([{'clipboardText': <'maison'>, 'description': <'Haus (French)'>, 'gicon': <'woerterbuch'>, 'id': <'deu-fra:RHaus|maison'>, 'name': <'maison'>}],)\n"
+stop_provider
+
 begin "introspection names both interfaces with the signatures the desktops expect"
 with_list ''
 run timeout 30 gdbus introspect --session --dest "$NAME" --object-path "$OBJECT"
@@ -99,11 +112,13 @@ wait "$pid"
 STATUS=$?
 expect_status 0
 
-begin "an argument the provider does not take is refused with the usage"
+begin "an argument the provider does not take is refused with a hint to --help"
 run env QT_QPA_PLATFORM=offscreen "$PREFIX/bin/woerterbuch-search-provider" --bogus
 expect_status 2
 expect_stderr_has "woerterbuch-search-provider: unknown argument '--bogus'"
-expect_stderr_has "Usage: woerterbuch-search-provider"
+expect_stderr_has "Try 'woerterbuch-search-provider --help'."
+checks=$((checks + 1))
+! grep -q "Usage:" "$ERR" || fail "the whole usage is printed: $(cat "$ERR")"
 
 begin "an idle time that is no number of seconds from 1 to 86400 is named, and the usual one kept"
 with_list ''

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base_forms.h"
+#include "krunner_adaptor.h"
+#include "shared_base_forms.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -63,6 +68,101 @@ TEST_F(SearchProviderTest, UndefinedBytesShowAsTheReplacementCharacter) {
         EXPECT_EQ(result.translation, QString::fromUtf8("ho\uFFFDuse"));
         EXPECT_EQ(result.word, QStringLiteral("Haus"));
     }
+}
+
+// The user's list beside two added dictionaries, the desktop's language English.
+class SeveralListsTest : public SearchProviderTest {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        dir.write("woerter.txt", "Haus|house\r\nHaus|home\r\nHaustier|pet\r\nHaus|building\r\n");
+        dir.write("fra.txt",
+                  "Haus|maison\r\nHausarzt|m\xE9"
+                  "decin\r\n");
+        dir.write("ita.txt", "Hausarzt|medico\r\n");
+        provider.addList("deu-fra", french);
+        provider.addList("deu-ita", italian);
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+
+    ForgivingSearch french{(dir.path() / "fra.txt").string(),
+                           [] { return std::make_unique<BaseForms>(""); }};
+    ForgivingSearch italian{(dir.path() / "ita.txt").string(),
+                            [] { return std::make_unique<BaseForms>(""); }};
+};
+
+TEST_F(SeveralListsTest, RanksByTierAcrossListsAndNamesEachRowsLanguages) {
+    const QList<ProviderResult> results = provider.search(QStringLiteral("Haus"));
+    EXPECT_EQ(Ids(results),
+              (std::vector<std::string>{"RHaus|house", "deu-fra:RHaus|maison", "RHaus|home",
+                                        "RHaus|building", "RHaustier|pet",
+                                        "deu-fra:RHausarzt|m\xC3\xA9"
+                                        "decin",
+                                        "deu-ita:RHausarzt|medico"}));
+    ASSERT_EQ(results.size(), 7);
+    EXPECT_EQ(results[0].languages, QStringLiteral("English"));
+    EXPECT_EQ(results[1].languages, QStringLiteral("French"));
+    EXPECT_EQ(results[6].languages, QStringLiteral("Italian"));
+    EXPECT_EQ(RowText(results[1]), QString::fromUtf8("Haus \u2192 maison (French)"));
+    EXPECT_EQ(results[1].rank, ForgivingTier::EqualField);
+    EXPECT_EQ(results[4].rank, ForgivingTier::FieldStart);
+}
+
+TEST_F(SeveralListsTest, TheRowsSpeakTheDesktopsLanguage) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QList<ProviderResult> results = provider.search(QStringLiteral("Haus"));
+    ASSERT_GE(results.size(), 2);
+    EXPECT_EQ(RowText(results[1]), QString::fromUtf8("Haus \u2192 maison (Franz\u00F6sisch)"));
+    EXPECT_EQ(results[0].languages, QStringLiteral("Englisch"));
+}
+
+TEST_F(SeveralListsTest, AnIdTellsItsListAgainAndABadOneNothing) {
+    const auto french = provider.describe(QStringLiteral("deu-fra:RHaus|maison"));
+    ASSERT_TRUE(french);
+    EXPECT_EQ(french->translation, QStringLiteral("maison"));
+    EXPECT_EQ(french->word, QStringLiteral("Haus"));
+    EXPECT_EQ(french->languages, QStringLiteral("French"));
+    EXPECT_EQ(french->id, QStringLiteral("deu-fra:RHaus|maison"));
+    const auto own = provider.describe(QStringLiteral("RHaus|house"));
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->languages, QStringLiteral("English"));
+    // A list's own ids may hold ":" in their text; only a lower-case start names a list.
+    const auto colon = provider.describe(QStringLiteral("RTime: 5|Zeit"));
+    ASSERT_TRUE(colon);
+    EXPECT_EQ(colon->translation, QStringLiteral("Zeit"));
+    for (const char* bad : {"../x:RHaus|maison", "deu-fra:", "deu-fra:XHaus|maison", "Deu:RHaus|x"})
+        EXPECT_FALSE(provider.describe(QString::fromUtf8(bad))) << bad;
+}
+
+TEST_F(SeveralListsTest, AListThatCannotBeReadLeavesTheOthersAnswers) {
+    std::filesystem::remove(dir.path() / "fra.txt");
+    std::filesystem::create_directory(dir.path() / "fra.txt");  // a folder: cannot be read
+    const std::vector<std::string> ids = Ids(provider.search(QStringLiteral("Hausarzt")));
+    EXPECT_EQ(ids, (std::vector<std::string>{"deu-ita:RHausarzt|medico"}));
+}
+
+TEST_F(SearchProviderTest, OneListAloneNamesNoLanguages) {
+    dir.write("woerter.txt", "Haus|house\r\n");
+    const QList<ProviderResult> results = provider.search(QStringLiteral("Haus"));
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_TRUE(results[0].languages.isEmpty());
+    EXPECT_EQ(RowText(results[0]), QString::fromUtf8("Haus \u2192 house"));
+    const auto described = provider.describe(QStringLiteral("RHaus|house"));
+    ASSERT_TRUE(described);
+    EXPECT_TRUE(described->languages.isEmpty());
+}
+
+TEST(SharedBaseForms, LoadsOnceForEverySearch) {
+    int loads = 0;
+    SharedBaseForms forms([&loads] {
+        ++loads;
+        return std::make_unique<BaseForms>("");
+    });
+    const auto first = forms.get();
+    const auto second = forms.get();
+    EXPECT_EQ(loads, 1);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace
