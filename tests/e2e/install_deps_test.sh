@@ -36,8 +36,11 @@ case ${0##*/} in
         esac
         [ -e "$m/updated" ] || { echo "E: no package lists" >&2; exit 100; }
         packages=()
+        option_value=""
         for word in "$@"; do
+            if [ -n "$option_value" ]; then option_value=""; continue; fi
             case $word in
+                -o) option_value=yes ;;
                 -*|install) ;;
                 libclang-rt-*)
                     grep -qxF -- "$word" "$m/archive" ||
@@ -100,8 +103,12 @@ while IFS='|' read -r release version archive want; do
         fi
     done
     checks=$((checks + 1))
-    [ "$(grep -c 'apt-get update' "$MACHINE/apt.log")" -eq 1 ] ||
-        fail "the package lists were updated $(grep -c 'apt-get update' "$MACHINE/apt.log") times"
+    updates=$(grep -c '^apt-get .*\bupdate\b' "$MACHINE/apt.log")
+    [ "$updates" -eq 1 ] || fail "the package lists were updated $updates times"
+    # Another install holding the package manager's lock is waited for, not a failure.
+    checks=$((checks + 1))
+    ! grep '^apt-get ' "$MACHINE/apt.log" | grep -v -q -- '-o DPkg::Lock::Timeout=' ||
+        fail "apt-get was called without waiting for the lock: $(cat "$MACHINE/apt.log")"
 done <<'ROWS'
 Debian 12|14.0.6|libclang-rt-14-dev libclang-rt-19-dev|libclang-rt-14-dev
 Debian 13|19.1.7|libclang-rt-19-dev|libclang-rt-19-dev
