@@ -26,8 +26,9 @@ constexpr char kEndOfData = '\x1A';
 class OpenFile {
 public:
     explicit OpenFile(const std::string& path)
-        : fd_(RetryOnInterrupt(
-              [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); })) {}
+        : fd_(RetryOnInterrupt([&] {
+              return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+          })) {}
     ~OpenFile() {
         if (fd_ >= 0) ::close(fd_);
     }

@@ -16,7 +16,7 @@ namespace wb {
 // answer is the one a reading in order gives, however many threads there are. Nothing when
 // the list cannot be read.
 [[nodiscard]] std::vector<Suggestion> SuggestFromList(const std::string& path,
-                                                      std::string_view query,
-                                                      SearchOptions options, std::size_t wanted);
+                                                      std::string_view query, SearchOptions options,
+                                                      std::size_t wanted);
 
 }  // namespace wb

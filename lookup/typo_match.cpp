@@ -4,8 +4,8 @@
 #include <array>
 #include <numeric>
 
-#include "forgiving_fold.h"
 #include "folding.h"
+#include "forgiving_fold.h"
 #include "forgiving_index.h"
 #include "match_rank.h"
 
@@ -27,8 +27,7 @@ using Row = std::array<int, kMaxLetters + 1>;
 
 // One row of the edit table: the cost of turning `word`'s first `depth` letters into each
 // prefix of the query, given the rows of the two shorter prefixes.
-int FillRow(Row* rows, std::string_view word, std::size_t depth,
-            std::string_view query) {
+int FillRow(Row* rows, std::string_view word, std::size_t depth, std::string_view query) {
     Row& row = rows[depth];
     const Row& above = rows[depth - 1];
     row[0] = static_cast<int>(depth);
@@ -136,8 +135,7 @@ std::vector<NearWord> NearWords(const ForgivingIndex& index, std::string_view qu
     return near;
 }
 
-WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted,
-                                 SearchOptions options)
+WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted, SearchOptions options)
     : query_(query),
       foldedQuery_(ForgivingFold(query)),
       options_(options),
@@ -219,7 +217,8 @@ void WordSuggestions::addWord(std::string_view word) {
         candidate.suggestion.meant = true;
         candidate.rank = 0;
         SearchOptions wider = options_;
-        const std::array<std::pair<bool, bool>, 3> ignored{{{false, true}, {true, false}, {true, true}}};
+        const std::array<std::pair<bool, bool>, 3> ignored{
+            {{false, true}, {true, false}, {true, true}}};
         for (const auto& [accents, letterCase] : ignored) {
             if ((accents && !options_.RespectAccents) || (letterCase && !options_.RespectCase))
                 continue;
@@ -239,17 +238,19 @@ void WordSuggestions::addWord(std::string_view word) {
         if (edits > worst) return;
         candidate.rank = edits + 1;
     }
+    // A word meant is named in each of its spellings (Bar and Bär for bar), a word within the
+    // typing errors in its first.
+    candidate.key = candidate.suggestion.meant ? Text(word) : folded_;
     for (const Candidate& other : best_)
-        if (other.folded == folded_) return;
+        if (other.key == candidate.key) return;
     candidate.suggestion.word = Text(word);
-    candidate.folded = folded_;
     insert(std::move(candidate));
 }
 
 void WordSuggestions::insert(Candidate candidate) {
-    const auto place = std::upper_bound(
-        best_.begin(), best_.end(), candidate.rank,
-        [](int rank, const Candidate& other) { return rank < other.rank; });
+    const auto place =
+        std::upper_bound(best_.begin(), best_.end(), candidate.rank,
+                         [](int rank, const Candidate& other) { return rank < other.rank; });
     best_.insert(place, std::move(candidate));
     if (best_.size() > wanted_) best_.pop_back();
 }
@@ -260,7 +261,7 @@ void WordSuggestions::append(const WordSuggestions& later) {
     for (const Candidate& candidate : later.best_) {
         if (best_.size() >= wanted_ && candidate.rank >= best_.back().rank) continue;
         const bool known = std::any_of(best_.begin(), best_.end(), [&](const Candidate& other) {
-            return other.folded == candidate.folded;
+            return other.key == candidate.key;
         });
         if (!known) insert(candidate);
     }

@@ -69,7 +69,7 @@ public:
 private:
     struct Candidate {
         Suggestion suggestion;
-        Text folded;
+        Text key;  // a word named once: a word meant as written, another as folded
         int rank;  // 0 for a meant word, else 1 + the edits
     };
     // Whether `word` equals the query when searched with `options`.

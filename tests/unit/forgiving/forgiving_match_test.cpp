@@ -9,7 +9,10 @@
 #include "base_forms.h"
 #include "forgiving_fold.h"
 #include "forgiving_index.h"
+#include "suggestion_pass.h"
+#include "temp_dir.h"
 #include "typo_match.h"
+#include "word_bytes.h"
 
 namespace wb {
 namespace {
@@ -136,6 +139,119 @@ TEST(WordSuggestions, NamesTheNearestWordsAsTheListWritesThem) {
     WordSuggestions none("Hau", 5);
     none.addLine("Hai|shark");
     EXPECT_TRUE(none.words().empty());
+}
+
+struct MeantCase {
+    const char* query;
+    SearchOptions options;
+    const char* list;
+    std::vector<std::string> named;  // word, then " (options)" where some find it
+};
+
+std::vector<std::string> Named(const std::vector<Suggestion>& suggestions) {
+    std::vector<std::string> named;
+    for (const Suggestion& suggestion : suggestions)
+        named.push_back(suggestion.word +
+                        (suggestion.options.empty() ? "" : " (" + suggestion.options + ")"));
+    return named;
+}
+
+TEST(WordSuggestions, NamesTheWordMeantFirstWithTheOptionsThatFindIt) {
+    const SearchOptions whole{.WholeWordsOnly = true};
+    const SearchOptions caseBlind{.RespectCase = false, .WholeWordsOnly = true};
+    const std::vector<MeantCase> cases{
+        {"haus", whole, "aus|out\r\nHaut|skin\r\nHaus|house\r\n", {"Haus (-i)", "aus", "Haut"}},
+        {"Strasse",
+         {},
+         "Trasse|route\r\nStra\xDF"
+         "e|street\r\n",
+         {"Stra\xDF"
+          "e",
+          "Trasse"}},
+        {"Fussball",
+         whole,
+         "Fu\xDF"
+         "ball|football\r\n",
+         {"Fu\xDF"
+          "ball"}},
+        {"Cafe", whole, "case|Fall\r\nCaf\xE9|coffee house\r\n", {"Caf\xE9 (-a)", "case"}},
+        // With case and accents ignored the list's É stays upper case (folding.h): no option
+        // finds it.
+        {"cafe", whole, "CAF\xC9|cafe\r\n", {"CAF\xC9"}},
+        {"EICHH\xD6RNCHEN",
+         caseBlind,
+         "Einh\xF6rnchen|unicorn\r\nEichh\xF6rnchen|squirrel\r\n",
+         {"Eichh\xF6rnchen (-a)", "Einh\xF6rnchen"}},
+        {"Maedchen",
+         whole,
+         "M\xE4"
+         "dchen|girl\r\n",
+         {"M\xE4"
+          "dchen"}},
+        {"M\xE4"
+         "dchen",
+         whole,
+         "Maedchen|girl\r\n",
+         {"Maedchen"}},
+        // Too short for a typing error, not for the word meant.
+        {"bar",
+         whole,
+         "Bar|bar\r\nB\xE4r|bear\r\nbat|Fledermaus\r\n",
+         {"Bar (-i)", "B\xE4r (-ai)"}},
+        // What the options already find is the query itself: a word of a longer entry.
+        {"haus", caseBlind, "Haus und Hof|house and home\r\nhaus|x\r\n", {}},
+        // Each spelling of a word meant once, in the list's order.
+        {"haus", whole, "HAUS|house\r\nHaus|house\r\nHAUS|again\r\n", {"HAUS (-i)", "Haus (-i)"}},
+    };
+    for (const MeantCase& c : cases) {
+        WordSuggestions suggestions(c.query, 5, c.options);
+        suggestions.addLine(c.list);
+        EXPECT_EQ(Named(suggestions.suggestions()), c.named) << c.query;
+    }
+}
+
+TEST(WordSuggestions, AJoinedListGivesWhatOneReadingGivesWhereverItIsCut) {
+    const std::string list =
+        "Haut|skin\r\nhas|hat\r\nHals|neck\r\nHaus|house\r\nMaus|mouse\r\naus|out\r\n"
+        "HAUS|house\r\nHaus|house again\r\nhaus|x\r\nLaus|louse\r\n";
+    for (const std::size_t wanted : {1u, 3u, 5u}) {
+        WordSuggestions whole("haus", wanted, {.WholeWordsOnly = true});
+        whole.addLine(list);
+        const std::vector<std::string> expected = Named(whole.suggestions());
+        for (std::size_t cut = 0; cut <= list.size(); ++cut) {
+            // Cut between lines and inside words alike, as long as no word is split.
+            if (cut > 0 && cut < list.size() && IsWordByte(list[cut - 1]) && IsWordByte(list[cut]))
+                continue;
+            WordSuggestions first("haus", wanted, {.WholeWordsOnly = true});
+            WordSuggestions second = first;
+            first.addLine(std::string_view(list).substr(0, cut));
+            second.addLine(std::string_view(list).substr(cut));
+            first.append(second);
+            EXPECT_EQ(Named(first.suggestions()), expected)
+                << "wanted " << wanted << ", cut " << cut;
+        }
+    }
+}
+
+TEST(SuggestFromList, ReadsTheWholeListAcrossBlocksUpToItsCtrlZ) {
+    test::TempDir dir{false};
+    const std::string path = (dir.path() / "woerter.txt").string();
+    // Words of no use past the first blocks, so that the words named stand far in, one of
+    // them across the edge of a 4 MiB block.
+    std::string list;
+    while (list.size() < (std::size_t{4} << 20) - 5) list += "xyzzy|qwv\r\n";
+    list.resize((std::size_t{4} << 20) - 3);
+    list += "Schmetterling|butterfly\r\n";
+    while (list.size() < (std::size_t{9} << 20)) list += "xyzzy|qwv\r\n";
+    list +=
+        "Haus|house\r\nSchmetterlinge|butterflies\r\n\x1A"
+        "Schmetterlin|after the end\r\n";
+    dir.write("woerter.txt", list);
+
+    EXPECT_EQ(Named(SuggestFromList(path, "Schmetterlnig", {}, 5)),
+              (std::vector<std::string>{"Schmetterling", "Schmetterlinge"}));
+    EXPECT_EQ(Named(SuggestFromList(path, "haus", {}, 5)), std::vector<std::string>{"Haus (-i)"});
+    EXPECT_TRUE(SuggestFromList((dir.path() / "missing.txt").string(), "haus", {}, 5).empty());
 }
 
 TEST(IrregularFormsOf, TakesPastFormsInBracesAndConjugatedSubEntries) {
