@@ -281,6 +281,38 @@ TEST(IrregularFormsOf, TakesPastFormsInBracesAndConjugatedSubEntries) {
     EXPECT_FALSE(has("bauen", "gehen"));
 }
 
+TEST(IrregularFormsOf, TakesTheFormsOfVerbsWithObjectsUnderTheBareVerb) {
+    const std::string transList =
+        "etw. schreiben {vt} | schreibend | geschrieben | er/sie schreibt | ich/er/sie schrieb :: "
+        "to write sth. {wrote; written} | writing | written | he/she writes | I/he/she wrote\n"
+        "jdm. helfen {vi} (Person) | helfend | geholfen | du hilfst | er/sie hilft :: to help sb. "
+        "| helping | helped | you help | he/she helps\n"
+        "ein Fahrzeug fahren; ein Fahrzeug lenken {vt} | fahrend; lenkend | du f\xC3\xA4hrst; du "
+        "lenkst | er/sie f\xC3\xA4hrt; er/sie lenkt :: to drive; to steer | driving; steering | "
+        "you drive; you steer | he/she drives; he/she steers\n"
+        // Forms that do not pair with the verbs of the head are none of theirs.
+        "laufen; rennen {vi} | er/sie l\xC3\xA4uft :: to run; to race | he/she runs\n";
+    const std::vector<std::pair<Text, Text>> forms = IrregularFormsOf(transList);
+    const auto has = [&forms](const char* form, const char* base) {
+        return std::find(forms.begin(), forms.end(), std::pair<Text, Text>(form, base)) !=
+               forms.end();
+    };
+    EXPECT_TRUE(has("schrieb", "schreiben"));
+    EXPECT_TRUE(has("schreibt", "schreiben"));
+    EXPECT_TRUE(has("wrote", "to write"));
+    EXPECT_TRUE(has("hilft", "helfen"));
+    EXPECT_TRUE(has("helps", "help"));
+    EXPECT_TRUE(has("helps", "to help"));
+    EXPECT_TRUE(has("f\xE4hrt", "fahren"));
+    EXPECT_TRUE(has("lenkt", "lenken"));
+    EXPECT_TRUE(has("drives", "to drive"));
+    EXPECT_TRUE(has("steers", "to steer"));
+    EXPECT_FALSE(has("lenkt", "fahren"));
+    EXPECT_FALSE(has("l\xE4uft", "laufen"));
+    EXPECT_FALSE(has("l\xE4uft", "rennen"));
+    EXPECT_FALSE(has("runs", "to run"));
+}
+
 TEST(BaseForms, GivesIrregularFormsWithoutDictionaries) {
     BaseForms forms("/nonexistent");
     EXPECT_EQ(forms.dictionaryCount(), 0u);
