@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <numeric>
 
 #include "folding.h"
@@ -154,7 +156,7 @@ WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted, Sea
     shortestFolded_ = shortest > limit ? shortest - limit : 1;
     longestFolded_ = longest + limit;
     // Each edit brings in at most one letter the query lacks.
-    foreignAllowed_ = static_cast<unsigned>(limit_);
+    foreignAllowed_ = limit;
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
         if (!IsWordByte(b)) continue;
@@ -166,24 +168,44 @@ WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted, Sea
 
 void WordSuggestions::addLine(std::string_view text) {
     if (spellings_.empty()) return;
-    // Every byte of the list passes here: one table lookup each, and a word is looked at
-    // closer only when its length and letters allow it to be near.
-    const auto* at = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* const end = at + text.size();
-    while (at < end) {
-        while (at < end && classes_[*at] == 0) ++at;
-        const unsigned char* const start = at;
-        unsigned foreign = 0, sharpS = 0;
-        for (unsigned char type; at < end && (type = classes_[*at]) != 0; ++at) {
-            foreign += type >> 1 & 1;
-            sharpS += type >> 2;
+    // Every byte of the list passes here: its class is looked up into a mask of 64 bytes at a
+    // time, without a branch, and the words are found from the mask's edges. Only a word whose
+    // length allows it to be near has its letters counted, and only one whose folded length
+    // and letters allow it is compared.
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = begin + text.size();
+    const unsigned char* wordStart = begin;
+    const auto judge = [&](const unsigned char* wordEnd) {
+        const auto size = static_cast<std::size_t>(wordEnd - wordStart);
+        // A byte folds to one letter or two.
+        if (size > longestFolded_ || 2 * size < shortestFolded_) return;
+        std::size_t foreign = 0, sharpS = 0;
+        for (const unsigned char* at = wordStart; at < wordEnd; ++at) {
+            foreign += classes_[*at] >> 1 & 1;
+            sharpS += classes_[*at] >> 2;
         }
-        const auto size = static_cast<std::size_t>(at - start);
-        const std::size_t foldedSize = size + sharpS;
-        if (foldedSize >= shortestFolded_ && foldedSize <= longestFolded_ &&
-            foreign <= foreignAllowed_)
-            addWord({reinterpret_cast<const char*>(start), size});
+        if (size + sharpS < shortestFolded_ || size + sharpS > longestFolded_ ||
+            foreign > foreignAllowed_)
+            return;
+        addWord({reinterpret_cast<const char*>(wordStart), size});
+    };
+    std::uint64_t before = 0;  // whether the byte before the chunk is a letter or digit
+    for (const unsigned char* chunk = begin; chunk < end; chunk += 64) {
+        const auto count = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - chunk, 64));
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            word |= static_cast<std::uint64_t>(classes_[chunk[i]] & kWordByte) << i;
+        const std::uint64_t shifted = word << 1 | before;
+        std::uint64_t edges = (word & ~shifted) | (~word & shifted);
+        if (count < 64) edges &= (std::uint64_t{1} << count) - 1;
+        for (; edges != 0; edges &= edges - 1) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(edges));
+            if (word >> at & 1) wordStart = chunk + at;
+            else judge(chunk + at);
+        }
+        before = count == 64 ? word >> 63 : word >> (count - 1) & 1;
     }
+    if (before != 0) judge(end);
 }
 
 bool WordSuggestions::equalUnder(std::string_view word, SearchOptions options) const {

@@ -84,7 +84,7 @@ private:
     std::size_t wanted_;
     std::size_t shortestFolded_ = 0;  // the letters a word must have, folded, to be looked at
     std::size_t longestFolded_ = 0;   // the letters it may have
-    unsigned foreignAllowed_ = 0;     // letters of a word that the query's spellings lack
+    std::size_t foreignAllowed_ = 0;  // letters of a word that the query's spellings lack
     // Per byte: 0 between words, else the bits kWordByte, kForeign and kFoldsToTwo.
     std::array<unsigned char, 256> classes_{};
     std::vector<Candidate> best_;  // best first, at most wanted_
