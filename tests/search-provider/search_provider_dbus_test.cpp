@@ -318,9 +318,10 @@ TEST_F(SearchProviderTest, AReplacedListAnswersAtOnce) {
     const QStringList previous = bus.initialResultSet({QStringLiteral("haus")});
     EXPECT_EQ(previous.size(), 7);
     writeList("Haus|building\r\nHausboot|houseboat\r\n");
-    // Haus is one typing error from "hausb".
+    // Haus is one typing error from "hausb", which is no word of the list: it comes before the
+    // longer word that begins with the query.
     EXPECT_EQ(Field(bus.resultMetas(bus.subsearchResultSet(previous, {"hausb"})), "name"),
-              (QStringList{"houseboat", "building"}));
+              (QStringList{"building", "houseboat"}));
     EXPECT_EQ(names({QStringLiteral("haus")}), (QStringList{"building", "houseboat"}));
     writeList("Haus|dwelling\r\n");
     const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
