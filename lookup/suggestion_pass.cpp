@@ -20,7 +20,9 @@ constexpr std::size_t kBlockBytes = std::size_t{4} << 20;
 // Read past a block's end to finish its last word: longer than any word that can be near, so
 // that a word cut there is too long to be named either way.
 constexpr std::size_t kTailBytes = 256;
-constexpr unsigned kMostThreads = 8;
+// A person waits for the answer: the pass takes the processors there are, up to where reading
+// from the page cache, not the words, bounds it.
+constexpr unsigned kMostThreads = 12;
 constexpr char kEndOfData = '\x1A';
 
 class OpenFile {
