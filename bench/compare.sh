@@ -32,6 +32,11 @@
 #   WB_BENCH_WORST_MODES="none -i"   modes timed on it
 #   WB_BENCH_LOOKUP=PATH     time this woerterbuch-lookup instead of build/bin's (to compare
 #                            versions); the importer is still built from this tree
+#   WB_BENCH_MISSES="-w:haus none:Strasse -w:Fussball none:Schmetterlnig"
+#                            mode:query pairs that find nothing, timed with stderr (and
+#                            stdout) a terminal, where the lookup names the words meant: both
+#                            tools run under script(1), which gives them a pseudo-terminal;
+#                            empty leaves them out
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -43,6 +48,7 @@ build="${WB_BENCH_BUILD:-1}"
 modes="${WB_BENCH_MODES:-none -w -i -iw -a -aw -ai -aiw}"
 worst_mb="${WB_BENCH_WORST_MB:-16}"
 worst_modes="${WB_BENCH_WORST_MODES:-none -i}"
+misses="${WB_BENCH_MISSES--w:haus none:Strasse -w:Fussball none:Schmetterlnig}"
 work="${WB_BENCH_DIR:-build/bench}"
 [[ "$work" = /* ]] || work="$root/$work"
 source_list=/usr/share/trans/de-en
@@ -75,7 +81,7 @@ if [ "$build" != 0 ] && [ -f "$root/scripts/install-deps.sh" ]; then
     source "$root/scripts/install-deps.sh"
     install_deps build >&2
 fi
-install_packages ripgrep time grep coreutils trans-de-en
+install_packages ripgrep time grep coreutils trans-de-en bsdutils
 
 build_targets() {
     [ "$build" != 0 ] || return 0
@@ -252,6 +258,30 @@ $ours_lines $grep_lines $rg_lines $ref_label")
     done
 }
 
+# Rows for queries that find nothing, timed at a terminal: ours and rg alike run under
+# script(1), whose start both pay. Arguments: mode:query pairs.
+add_terminal_rows() {
+    local pair mode query raw_query ours_options ref_options command
+    for pair in "$@"; do
+        mode=${pair%%:*} query=${pair#*:}
+        raw_query=$(printf '%s' "$query" | iconv -f UTF-8 -t WINDOWS-1252) ||
+            die "the query $query cannot be written in Windows-1252"
+        ours_options=() ref_options=()
+        if [ "$mode" != none ]; then
+            ours_options=("$mode")
+            ref_options=("-${mode#-}")
+        fi
+        command=$(printf '%q ' "$lookup" --raw "${ours_options[@]}" -- "$raw_query")
+        measure script -qefc "$command" /dev/null
+        ours_ms=$best_ms ours_mb=$peak_mb
+        command=$(printf '%q ' rg "${ref_options[@]}" -F -e "$query" woerter.txt)
+        measure script -qefc "$command" /dev/null
+        rg_ms=$best_ms rg_mb=$peak_mb
+        terminal_rows+=("$mode $query $ours_ms $rg_ms $(ratio "$ours_ms" "$rg_ms")")
+    done
+}
+terminal_rows=()
+
 read -r -a query_list <<<"$queries"
 for query in "${query_list[@]}"; do
     # The word list is Windows-1252; every tool gets the query's bytes in that encoding.
@@ -259,6 +289,9 @@ for query in "${query_list[@]}"; do
         die "the query $query cannot be written in Windows-1252"
     add_rows "$query" "$raw_query" "$modes"
 done
+
+read -r -a miss_list <<<"$misses"
+[ "${#miss_list[@]}" -eq 0 ] || add_terminal_rows "${miss_list[@]}"
 
 # The worst case of a filter that tests two of the query's bytes: both occur at every other
 # place of the list and the mismatch comes at the query's last byte.
@@ -304,4 +337,12 @@ echo
 echo
 echo "ms: wall time; GB/s: file size / our time; ours/x > 1: we are slower; MB: peak RSS;" \
     "ref: grep/rg options"
+if [ "${#terminal_rows[@]}" -gt 0 ]; then
+    echo
+    echo "Nothing found, at a terminal (suggestions included), both under script(1):"
+    {
+        echo "mode query ours_ms rg_ms ours/rg"
+        printf '%s\n' "${terminal_rows[@]}"
+    } | column -t -R 3,4,5
+fi
 echo "whole run: $(awk -v us=$((end_all - start_all)) 'BEGIN { printf "%.0f", us / 1e6 }') s"

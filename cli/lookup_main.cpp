@@ -14,13 +14,11 @@
 
 #include "added_dictionaries.h"
 #include "cp1252.h"
-#include "dictionary_file.h"
-#include "line_ends.h"
 #include "path_checks.h"
 #include "program_manners.h"
 #include "retry_on_interrupt.h"
 #include "search.h"
-#include "typo_match.h"
+#include "suggestion_pass.h"
 #include "word_list_location.h"
 
 namespace {
@@ -294,24 +292,17 @@ int ListDictionaries(OutputBuffer& output) {
 
 constexpr std::size_t kSuggestions = 5;
 
-// The words of the list nearest to a query that found nothing, as the user reads them; none
-// when the list cannot be read again.
-std::string Suggestions(const wb::Text& query, const std::string& path, bool raw) {
-    wb::WordSuggestions suggestions(query, kSuggestions);
-    try {
-        wb::DictionaryFile file;
-        file.open(path.c_str());
-        while (!file.atEnd())
-            wb::ForEachLine(file.readLines(),
-                            [&](std::string_view line) { suggestions.addLine(line); });
-        file.close();
-    } catch (const wb::DictionaryIoError&) {
-        return {};
-    }
+// The words of the list a person most likely meant by a query that found nothing, as the user
+// reads them, each with the options that find it where some do; none when the list cannot be
+// read again.
+std::string Suggestions(const wb::Text& query, const std::string& path,
+                        const wb::SearchOptions& options, bool raw) {
     std::string named;
-    for (const wb::Text& word : suggestions.words()) {
+    for (const wb::Suggestion& suggestion :
+         wb::SuggestFromList(path, query, options, kSuggestions)) {
         if (!named.empty()) named += ", ";
-        named += raw ? word : wb::Cp1252ToUtf8(word);
+        named += raw ? suggestion.word : wb::Cp1252ToUtf8(suggestion.word);
+        if (!suggestion.options.empty()) named += " (" + suggestion.options + ")";
     }
     return named;
 }
@@ -380,7 +371,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (printer.found()) return 0;
-    const std::string perhaps = Suggestions(*query, *path, arguments.raw);
+    // A hint for a person: a script reading stderr pays nothing for it.
+    if (::isatty(STDERR_FILENO) == 0) return 1;
+    const std::string perhaps = Suggestions(*query, *path, arguments.options, arguments.raw);
     if (!perhaps.empty())
         std::fprintf(stderr, "%s: nothing found for \"%s\"; perhaps: %s\n", kProgram,
                      arguments.query.c_str(), perhaps.c_str());

@@ -81,6 +81,31 @@ std::optional<Text> ConjugatedForm(std::string_view subEntry) {
 
 constexpr std::size_t kFormSubEntries = 8;  // a verb's forms stand right after it
 
+// The verb of a German infinitive, which stands last: "jdm. helfen", "ein Fahrzeug fahren" and
+// "sich beeilen" give helfen, fahren and beeilen.
+std::optional<Text> GermanVerb(std::string_view synonym) {
+    const std::string_view text = WithoutNotes(synonym);
+    const std::size_t blank = text.rfind(' ');
+    return Word(blank == std::string_view::npos ? text : text.substr(blank + 1));
+}
+
+// The verb of "to" and one word, with the placeholder objects it may take: "to help sb.",
+// "to give sb. sth." give help and give.
+std::optional<Text> EnglishVerb(std::string_view synonym) {
+    if (!synonym.starts_with("to ")) return std::nullopt;
+    std::string_view text = WithoutNotes(synonym.substr(3));
+    for (bool more = true; more;) {
+        more = false;
+        for (const std::string_view placeholder : {" sb./sth.", " sth./sb.", " sth.", " sb."}) {
+            if (text.ends_with(placeholder)) {
+                text.remove_suffix(placeholder.size());
+                more = true;
+            }
+        }
+    }
+    return Word(text);
+}
+
 void AddForms(std::vector<std::pair<Text, Text>>& forms, std::string_view side, bool english) {
     const std::vector<std::string_view> subEntries = Split(side, " | ");
     const std::vector<std::string_view> synonyms = Synonyms(subEntries.front());
@@ -100,20 +125,23 @@ void AddForms(std::vector<std::pair<Text, Text>>& forms, std::string_view side, 
             }
         }
     }
-    // A verb of one synonym: its later sub-entries of one word or of persons and a word.
-    if (synonyms.size() != 1) return;
-    std::optional<Text> base;
-    if (english) {
-        if (synonyms.front().starts_with("to "))
-            base = Word(WithoutNotes(synonyms.front().substr(3)));
-    } else {
-        const std::string_view first = synonyms.front();
-        if (first.find("{v") != std::string_view::npos) base = Word(WithoutNotes(first));
-    }
-    if (!base) return;
+    // A verb's later sub-entries of one word, or of persons and a word, are its forms; a head
+    // of several verbs gives the forms of each in its order ("du fährst; du lenkst").
+    std::vector<std::optional<Text>> bases;
+    const bool germanVerb = subEntries.front().find("{v") != std::string_view::npos;
+    for (const std::string_view synonym : synonyms)
+        bases.push_back(english      ? EnglishVerb(synonym)
+                        : germanVerb ? GermanVerb(synonym)
+                                     : std::nullopt);
+    if (std::none_of(bases.begin(), bases.end(), [](const auto& base) { return base.has_value(); }))
+        return;
     for (std::size_t i = 1; i < subEntries.size() && i <= kFormSubEntries; ++i) {
-        if (const std::optional<Text> form = ConjugatedForm(subEntries[i])) {
-            if (*form == *base) continue;
+        const std::vector<std::string_view> parts = Synonyms(subEntries[i]);
+        if (parts.size() != synonyms.size()) continue;
+        for (std::size_t verb = 0; verb < parts.size(); ++verb) {
+            const std::optional<Text>& base = bases[verb];
+            const std::optional<Text> form = base ? ConjugatedForm(parts[verb]) : std::nullopt;
+            if (!form || *form == *base) continue;
             forms.emplace_back(*form, *base);
             if (english) forms.emplace_back(*form, "to " + *base);
         }

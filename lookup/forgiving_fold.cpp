@@ -28,6 +28,11 @@ void AppendFolded(Text& out, unsigned char byte) {
         out += "ss";
         return;
     }
+    // The source writes "living-room" where a person types "living room".
+    if (byte == '-') {
+        out += ' ';
+        return;
+    }
     out += static_cast<char>(RankingFold()(byte));
 }
 

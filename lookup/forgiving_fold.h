@@ -9,7 +9,7 @@
 namespace wb {
 
 // The spelling the desktop search compares, in its order of folding (folding.h): accents folded
-// and A to Z lowered as the ranking does, and ß written ss.
+// and A to Z lowered as the ranking does, ß written ss, and a hyphen a blank.
 [[nodiscard]] Text ForgivingFold(std::string_view text);
 // The same, appended to `out`.
 void AppendForgivingFold(Text& out, std::string_view text);

@@ -269,7 +269,7 @@ struct SavedHeader {
     std::uint64_t wordBytes;
 };
 // Another layout, or another way of folding or ordering, needs another mark.
-constexpr char kSavedMagic[8] = {'W', 'B', 'F', 'I', 'D', 'X', '0', '1'};
+constexpr char kSavedMagic[8] = {'W', 'B', 'F', 'I', 'D', 'X', '0', '2'};
 
 SavedHeader HeaderFor(const FileIdentity& list) {
     SavedHeader header{};

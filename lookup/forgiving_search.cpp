@@ -19,6 +19,7 @@
 #include "search_types.h"
 #include "substring_finder.h"
 #include "typo_match.h"
+#include "word_bytes.h"
 
 namespace wb {
 
@@ -93,6 +94,34 @@ ForgivingTier TierOf(MatchRank rank) {
 }
 
 constexpr std::size_t kMaxPicked = 1024;
+constexpr std::size_t kFewLettersOfAWord = 2;
+constexpr std::size_t kFewRowsOfAWord = 3;
+
+// Whether the field the query was found in holds it as typed, accents and case alike, at the
+// start of a word.
+bool HoldsAsTyped(const ForgivingMatch& match, std::string_view query) {
+    const Text& field = match.translation == Side::Left ? match.right : match.left;
+    for (std::size_t at = field.find(query); at != Text::npos; at = field.find(query, at + 1))
+        if (at == 0 || !IsWordByte(static_cast<unsigned char>(field[at - 1]))) return true;
+    return false;
+}
+
+// Among the lines of one tier, those that hold the query as typed first (Bär before Bar for
+// "Bär"), each part in the list's order. The words near the query and the base forms do not
+// hold it.
+void PutTypedSpellingFirst(std::vector<ForgivingMatch>& matches, std::string_view query) {
+    for (auto from = matches.begin(); from != matches.end();) {
+        const ForgivingTier tier = from->tier;
+        const auto to = std::find_if(from, matches.end(), [tier](const ForgivingMatch& match) {
+            return match.tier != tier;
+        });
+        if (tier != ForgivingTier::EqualBaseForm && tier != ForgivingTier::NearWord)
+            std::stable_partition(from, to, [query](const ForgivingMatch& match) {
+                return HoldsAsTyped(match, query);
+            });
+        from = to;
+    }
+}
 
 [[noreturn]] void ThrowHostError(int error) {
     throw DictionaryIoError(DictionaryIoNumberFromErrno(error));
@@ -294,6 +323,7 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
             });
             if (matches.size() >= limit || picked.size() < wanted || wanted >= kMaxPicked) break;
         }
+        PutTypedSpellingFirst(matches, query);
         if (matches.size() > limit) matches.resize(limit);
         return matches;
     }
@@ -307,38 +337,30 @@ std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
     const std::vector<Text> bases = forms_ ? forms_->of(query) : std::vector<Text>();
     std::vector<Picked> picked;
     std::vector<std::uint32_t> taken;
-    const auto tier = [&](ForgivingTier name, const auto& feed) {
+    // At most `most` lines of this tier, the earliest of the list.
+    const auto tier = [&](ForgivingTier name, const auto& feed,
+                          std::size_t most = std::numeric_limits<std::size_t>::max()) {
         if (picked.size() >= limit) return;
-        LinePicker picker(index, taken, limit - picked.size());
+        LinePicker picker(index, taken, std::min(limit - picked.size(), most));
         feed(picker);
         for (const Candidate& candidate : picker.picked()) {
             picked.push_back({candidate.line, candidate.position, name});
             taken.push_back(candidate.line);
         }
     };
-
-    tier(ForgivingTier::EqualField, [&](LinePicker& picker) {
-        for (const Text& spelling : spellings)
-            picker.addKeys(index.fieldEndingAfter(spelling), true);
-    });
-    tier(ForgivingTier::EqualBaseForm, [&](LinePicker& picker) {
-        for (const Text& base : bases) picker.addKeys(index.fieldEndingAfter(base), true);
-    });
-    tier(ForgivingTier::EqualWord, [&](LinePicker& picker) {
+    const Text& folded = spellings.front();
+    const auto equalWord = [&](LinePicker& picker) {
         for (const Text& spelling : spellings) picker.addKeys(index.wordEqualTo(spelling), false);
         for (const Text& base : bases) picker.addKeys(index.wordEqualTo(base), false);
-    });
-    tier(ForgivingTier::FieldStart, [&](LinePicker& picker) {
-        for (const Text& spelling : spellings) picker.addKeys(index.beginningWith(spelling), true);
-    });
-    tier(ForgivingTier::WordStart, [&](LinePicker& picker) {
-        for (const Text& spelling : spellings) picker.addKeys(index.beginningWith(spelling), false);
-    });
-    if (picked.size() < limit) {
-        const Text& folded = spellings.front();
-        const std::vector<NearWord> near = NearWords(index, folded, AllowedEdits(folded.size()));
-        // Nearest first: the words one edit away before those two away, and the likelier
-        // errors before the others.
+    };
+    // Nearest first: the words one edit away before those two away, and the likelier errors
+    // before the others; `continuations` leaves out the words that begin with the query.
+    const auto nearWords = [&](bool continuations) {
+        if (picked.size() >= limit) return;
+        std::vector<NearWord> near = NearWords(index, folded, AllowedEdits(folded.size()));
+        if (!continuations)
+            std::erase_if(near,
+                          [&](const NearWord& word) { return word.word.starts_with(folded); });
         for (std::size_t from = 0; from < near.size();) {
             std::size_t to = from;
             while (to < near.size() && near[to].edits == near[from].edits &&
@@ -360,7 +382,33 @@ std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
             });
             from = to;
         }
-    }
+    };
+
+    tier(ForgivingTier::EqualField, [&](LinePicker& picker) {
+        for (const Text& spelling : spellings)
+            picker.addKeys(index.fieldEndingAfter(spelling), true);
+    });
+    tier(ForgivingTier::EqualBaseForm, [&](LinePicker& picker) {
+        for (const Text& base : bases) picker.addKeys(index.fieldEndingAfter(base), true);
+    });
+    // Two letters are a word of many phrases ("hoo-ha", "ha-ha"): a few of those, then the
+    // fields and words that begin with them, the rest of those phrases among the latter.
+    const bool twoLetters = folded.size() <= kFewLettersOfAWord;
+    tier(ForgivingTier::EqualWord, equalWord, twoLetters ? kFewRowsOfAWord : limit);
+    // A query that is no word of the list but within the typing errors of one meant that word
+    // rather than a longer one that begins with it ("Lampr", "Waser").
+    const bool aWord = std::any_of(spellings.begin(), spellings.end(), [&](const Text& spelling) {
+        const ForgivingIndex::Range words = index.wordEqualTo(spelling);
+        return words.first != words.last;
+    });
+    if (!aWord && bases.empty()) nearWords(false);
+    tier(ForgivingTier::FieldStart, [&](LinePicker& picker) {
+        for (const Text& spelling : spellings) picker.addKeys(index.beginningWith(spelling), true);
+    });
+    tier(ForgivingTier::WordStart, [&](LinePicker& picker) {
+        for (const Text& spelling : spellings) picker.addKeys(index.beginningWith(spelling), false);
+    });
+    if (aWord || !bases.empty()) nearWords(true);
     tier(ForgivingTier::Anywhere, [&](LinePicker& picker) {
         for (const Text& spelling : spellings) picker.addOccurrences(spelling);
     });

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <numeric>
 
+#include "folding.h"
 #include "forgiving_fold.h"
 #include "forgiving_index.h"
+#include "match_rank.h"
 
 namespace wb {
 
@@ -13,6 +17,11 @@ namespace {
 
 constexpr std::size_t kMinLetters = 4;
 constexpr std::size_t kTwoEditsFrom = 8;
+constexpr unsigned char kSharpS = 0xDF;
+// What WordSuggestions knows of a byte of the list, in bits.
+constexpr unsigned char kWordByte = 1;
+constexpr unsigned char kForeign = 2;     // a letter or digit no spelling of the query holds
+constexpr unsigned char kFoldsToTwo = 4;  // ß, folded to ss
 // Longer queries are compared with no word: their rows would not fit the table below.
 constexpr std::size_t kMaxLetters = 64;
 
@@ -20,8 +29,7 @@ using Row = std::array<int, kMaxLetters + 1>;
 
 // One row of the edit table: the cost of turning `word`'s first `depth` letters into each
 // prefix of the query, given the rows of the two shorter prefixes.
-int FillRow(std::vector<Row>& rows, std::string_view word, std::size_t depth,
-            std::string_view query) {
+int FillRow(Row* rows, std::string_view word, std::size_t depth, std::string_view query) {
     Row& row = rows[depth];
     const Row& above = rows[depth - 1];
     row[0] = static_cast<int>(depth);
@@ -56,10 +64,11 @@ int EditDistance(std::string_view a, std::string_view b, int limit) {
     const auto gap =
         static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
     if (gap > limit || b.size() > kMaxLetters || a.size() > kMaxLetters) return limit + 1;
-    std::vector<Row> rows(a.size() + 1);
+    // On the stack: the lookup's suggestions ask this for many words of the list.
+    std::array<Row, kMaxLetters + 1> rows;
     for (std::size_t j = 0; j <= b.size(); ++j) rows[0][j] = static_cast<int>(j);
     for (std::size_t depth = 1; depth <= a.size(); ++depth)
-        if (FillRow(rows, a, depth, b) > limit) return limit + 1;
+        if (FillRow(rows.data(), a, depth, b) > limit) return limit + 1;
     return std::min(rows[a.size()][b.size()], limit + 1);
 }
 
@@ -84,7 +93,7 @@ std::vector<NearWord> NearWords(const ForgivingIndex& index, std::string_view qu
         bool beyond = false;
         while (depth < end) {
             ++depth;
-            if (FillRow(rows, word, depth, query) > limit) {
+            if (FillRow(rows.data(), word, depth, query) > limit) {
                 beyond = true;
                 break;
             }
@@ -128,48 +137,167 @@ std::vector<NearWord> NearWords(const ForgivingIndex& index, std::string_view qu
     return near;
 }
 
-WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted)
-    : foldedQuery_(ForgivingFold(query)),
+WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted, SearchOptions options)
+    : query_(query),
+      foldedQuery_(ForgivingFold(query)),
+      options_(options),
       limit_(IsOneWord(foldedQuery_) ? AllowedEdits(foldedQuery_.size()) : 0),
-      wanted_(wanted) {}
-
-void WordSuggestions::addLine(std::string_view line) {
-    if (limit_ == 0) return;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && !IsWordByte(static_cast<unsigned char>(line[at]))) ++at;
-        std::size_t end = at;
-        while (end < line.size() && IsWordByte(static_cast<unsigned char>(line[end]))) ++end;
-        if (end > at) addWord(line.substr(at, end - at));
-        at = end;
+      wanted_(wanted) {
+    if (wanted == 0 || !IsOneWord(query) || foldedQuery_.size() > kMaxLetters) return;
+    spellings_ = SpellingVariants(query);
+    std::array<bool, 256> inQuery{};
+    std::size_t shortest = foldedQuery_.size(), longest = 0;
+    for (const Text& spelling : spellings_) {
+        shortest = std::min(shortest, spelling.size());
+        longest = std::max(longest, spelling.size());
+        for (const char c : spelling) inQuery[static_cast<unsigned char>(c)] = true;
+    }
+    const auto limit = static_cast<std::size_t>(limit_);
+    shortestFolded_ = shortest > limit ? shortest - limit : 1;
+    longestFolded_ = longest + limit;
+    // Each edit brings in at most one letter the query lacks.
+    foreignAllowed_ = limit;
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (!IsWordByte(b)) continue;
+        const unsigned char letter = b == kSharpS ? 's' : RankingFold()(b);
+        classes_[b] = static_cast<unsigned char>(kWordByte | (inQuery[letter] ? 0 : kForeign) |
+                                                 (b == kSharpS ? kFoldsToTwo : 0));
     }
 }
 
+void WordSuggestions::addLine(std::string_view text) {
+    if (spellings_.empty()) return;
+    // Every byte of the list passes here: its class is looked up into a mask of 64 bytes at a
+    // time, without a branch, and the words are found from the mask's edges. Only a word whose
+    // length allows it to be near has its letters counted, and only one whose folded length
+    // and letters allow it is compared.
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* const end = begin + text.size();
+    const unsigned char* wordStart = begin;
+    const auto judge = [&](const unsigned char* wordEnd) {
+        const auto size = static_cast<std::size_t>(wordEnd - wordStart);
+        // A byte folds to one letter or two.
+        if (size > longestFolded_ || 2 * size < shortestFolded_) return;
+        std::size_t foreign = 0, sharpS = 0;
+        for (const unsigned char* at = wordStart; at < wordEnd; ++at) {
+            foreign += classes_[*at] >> 1 & 1;
+            sharpS += classes_[*at] >> 2;
+        }
+        if (size + sharpS < shortestFolded_ || size + sharpS > longestFolded_ ||
+            foreign > foreignAllowed_)
+            return;
+        addWord({reinterpret_cast<const char*>(wordStart), size});
+    };
+    std::uint64_t before = 0;  // whether the byte before the chunk is a letter or digit
+    for (const unsigned char* chunk = begin; chunk < end; chunk += 64) {
+        const auto count = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - chunk, 64));
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            word |= static_cast<std::uint64_t>(classes_[chunk[i]] & kWordByte) << i;
+        const std::uint64_t shifted = word << 1 | before;
+        std::uint64_t edges = (word & ~shifted) | (~word & shifted);
+        if (count < 64) edges &= (std::uint64_t{1} << count) - 1;
+        for (; edges != 0; edges &= edges - 1) {
+            const auto at = static_cast<std::size_t>(std::countr_zero(edges));
+            if (word >> at & 1) wordStart = chunk + at;
+            else judge(chunk + at);
+        }
+        before = count == 64 ? word >> 63 : word >> (count - 1) & 1;
+    }
+    if (before != 0) judge(end);
+}
+
+bool WordSuggestions::equalUnder(std::string_view word, SearchOptions options) const {
+    // In the lookup's order of folding (folding.h): the query folded first and lowered second,
+    // the list's side lowered first and folded second.
+    const ByteMap accents = options.RespectAccents ? ByteMap::Identity() : ByteMap::Accents();
+    const ByteMap lower = options.RespectCase ? ByteMap::Identity() : ByteMap::LowerCase();
+    const ByteMap querySide = ByteMap::Compose(accents, lower);
+    const ByteMap listSide = ByteMap::Compose(lower, accents);
+    if (word.size() != query_.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (listSide(static_cast<unsigned char>(word[i])) !=
+            querySide(static_cast<unsigned char>(query_[i])))
+            return false;
+    return true;
+}
+
 void WordSuggestions::addWord(std::string_view word) {
-    if (limit_ == 0) return;
+    if (spellings_.empty()) return;
+    folded_.clear();
+    AppendForgivingFold(folded_, word);
     // Most words differ too much in length to be near; they cost nothing more.
-    const std::size_t size = word.size();
-    if (size + static_cast<std::size_t>(limit_) < foldedQuery_.size() ||
-        size > 2 * (foldedQuery_.size() + static_cast<std::size_t>(limit_)))
-        return;
-    Text folded = ForgivingFold(word);
-    if (folded == foldedQuery_) return;
-    const int worst = best_.size() < wanted_ ? limit_ : best_.back().edits - 1;
-    if (worst < 0) return;
-    const int edits = EditDistance(folded, foldedQuery_, worst);
-    if (edits > worst) return;
-    for (const Candidate& candidate : best_)
-        if (candidate.folded == folded) return;
-    const auto place = std::upper_bound(
-        best_.begin(), best_.end(), edits,
-        [](int value, const Candidate& candidate) { return value < candidate.edits; });
-    best_.insert(place, Candidate{Text(word), std::move(folded), edits});
+    if (folded_.size() < shortestFolded_ || folded_.size() > longestFolded_) return;
+    const bool full = best_.size() >= wanted_;
+    Candidate candidate;
+    if (std::find(spellings_.begin(), spellings_.end(), folded_) != spellings_.end()) {
+        // What the search already compares equal is the query itself, found elsewhere than
+        // the search looked (a word of a longer entry under -w).
+        if (equalUnder(word, options_)) return;
+        if (full && best_.back().rank == 0) return;
+        candidate.suggestion.meant = true;
+        candidate.rank = 0;
+        SearchOptions wider = options_;
+        const std::array<std::pair<bool, bool>, 3> ignored{
+            {{false, true}, {true, false}, {true, true}}};
+        for (const auto& [accents, letterCase] : ignored) {
+            if ((accents && !options_.RespectAccents) || (letterCase && !options_.RespectCase))
+                continue;
+            wider.RespectAccents = options_.RespectAccents && !accents;
+            wider.RespectCase = options_.RespectCase && !letterCase;
+            if (equalUnder(word, wider)) {
+                candidate.suggestion.options =
+                    std::string("-") + (accents ? "a" : "") + (letterCase ? "i" : "");
+                break;
+            }
+        }
+    } else {
+        if (limit_ == 0) return;
+        const int worst = full ? best_.back().rank - 2 : limit_;
+        if (worst < 1) return;
+        const int edits = EditDistance(folded_, foldedQuery_, worst);
+        if (edits > worst) return;
+        candidate.rank = edits + 1;
+    }
+    // A word meant is named in each of its spellings (Bar and Bär for bar), a word within the
+    // typing errors in its first.
+    candidate.key = candidate.suggestion.meant ? Text(word) : folded_;
+    for (const Candidate& other : best_)
+        if (other.key == candidate.key) return;
+    candidate.suggestion.word = Text(word);
+    insert(std::move(candidate));
+}
+
+void WordSuggestions::insert(Candidate candidate) {
+    const auto place =
+        std::upper_bound(best_.begin(), best_.end(), candidate.rank,
+                         [](int rank, const Candidate& other) { return rank < other.rank; });
+    best_.insert(place, std::move(candidate));
     if (best_.size() > wanted_) best_.pop_back();
+}
+
+void WordSuggestions::append(const WordSuggestions& later) {
+    // Each collector kept, for its own text, every word that can still be among the best: a
+    // word it dropped had as many better or earlier ones there, which stand here too.
+    for (const Candidate& candidate : later.best_) {
+        if (best_.size() >= wanted_ && candidate.rank >= best_.back().rank) continue;
+        const bool known = std::any_of(best_.begin(), best_.end(), [&](const Candidate& other) {
+            return other.key == candidate.key;
+        });
+        if (!known) insert(candidate);
+    }
+}
+
+std::vector<Suggestion> WordSuggestions::suggestions() const {
+    std::vector<Suggestion> named;
+    for (const Candidate& candidate : best_) named.push_back(candidate.suggestion);
+    return named;
 }
 
 std::vector<Text> WordSuggestions::words() const {
     std::vector<Text> words;
-    for (const Candidate& candidate : best_) words.push_back(candidate.word);
+    for (const Candidate& candidate : best_) words.push_back(candidate.suggestion.word);
     return words;
 }
 

@@ -95,25 +95,72 @@ L ''                  ''                    1  -w ''
 
 # --- usage ----------------------------------------------------------------------------------
 # --- nothing found: the list's words within one or two typing errors on stderr ------------
-begin "nothing found names the nearest words of the list, as UTF-8"
+# run_at_terminal COMMAND...: as run, with stderr a pseudo-terminal (raw, so that a line ends
+# in LF as written), whose bytes land in $ERR.
+run_at_terminal() {
+    python3 - "$OUT" "$ERR" "$@" <<'PY'
+import os, pty, subprocess, sys, tty
+out, err, command = sys.argv[1], sys.argv[2], sys.argv[3:]
+leader, follower = pty.openpty()
+tty.setraw(follower)
+with open(out, "wb") as stdout, open(os.devnull, "rb") as stdin:
+    child = subprocess.Popen(command, stdin=stdin, stdout=stdout, stderr=follower)
+os.close(follower)
+said = b""
+while True:
+    try:
+        chunk = os.read(leader, 65536)
+    except OSError:
+        break
+    if not chunk:
+        break
+    said += chunk
+with open(err, "wb") as f:
+    f.write(said)
+sys.exit(child.wait())
+PY
+    STATUS=$?
+}
+
+begin "nothing found names the nearest words of the list, as UTF-8, to a person at a terminal"
 printf 'Schmetterling|butterfly\r\nSchmetterlinge|butterflies\r\nK\xFChlschrank|fridge\r\n' >woerter.txt
-run "$LOOKUP" Schmetterlnig
+run_at_terminal "$LOOKUP" Schmetterlnig
 expect_status 1
 expect_no_stdout
 expect_stderr 'woerterbuch-lookup: nothing found for "Schmetterlnig"; perhaps: Schmetterling, Schmetterlinge\n'
-run "$LOOKUP" -w Kuehlschrnak
+run_at_terminal "$LOOKUP" -w Kuehlschrnak
 expect_status 1
 expect_no_stdout
 expect_stderr 'woerterbuch-lookup: nothing found for "Kuehlschrnak"; perhaps: Kühlschrank\n'
-run "$LOOKUP" --raw Kuehlschrnak
+run_at_terminal "$LOOKUP" --raw Kuehlschrnak
 expect_stderr 'woerterbuch-lookup: nothing found for "Kuehlschrnak"; perhaps: K\xFChlschrank\n'
-# Nothing near: nothing said; found: nothing said either.
-run "$LOOKUP" Zebra
+# A script reading stderr gets no hint, and pays no second pass for it.
+run "$LOOKUP" Schmetterlnig
 expect_status 1
 expect_no_stderr
-run "$LOOKUP" Schmetterling
+# Nothing near: nothing said; found: nothing said either.
+run_at_terminal "$LOOKUP" Zebra
+expect_status 1
+expect_no_stderr
+run_at_terminal "$LOOKUP" Schmetterling
 expect_status 0
 expect_no_stderr
+
+begin "nothing found names first the word meant, and the options that find it"
+printf 'aus|out\r\nHaus|house\r\nStra\xDFe|street\r\nFu\xDFball|football\r\nCaf\xE9|coffee house\r\nEichh\xF6rnchen|squirrel\r\nM\xE4dchen|girl\r\nHaus und Hof|house and home\r\n' >woerter.txt
+run_at_terminal "$LOOKUP" -w haus
+expect_status 1
+expect_stderr 'woerterbuch-lookup: nothing found for "haus"; perhaps: Haus (-i), aus\n'
+run_at_terminal "$LOOKUP" Strasse
+expect_stderr 'woerterbuch-lookup: nothing found for "Strasse"; perhaps: Straße\n'
+run_at_terminal "$LOOKUP" -w Fussball
+expect_stderr 'woerterbuch-lookup: nothing found for "Fussball"; perhaps: Fußball\n'
+run_at_terminal "$LOOKUP" -w Cafe
+expect_stderr 'woerterbuch-lookup: nothing found for "Cafe"; perhaps: Café (-a)\n'
+run_at_terminal "$LOOKUP" -i -w EICHHÖRNCHEN
+expect_stderr 'woerterbuch-lookup: nothing found for "EICHHÖRNCHEN"; perhaps: Eichhörnchen (-a)\n'
+run_at_terminal "$LOOKUP" -w MAEDCHEN
+expect_stderr 'woerterbuch-lookup: nothing found for "MAEDCHEN"; perhaps: Mädchen\n'
 
 begin "--help prints the usage on stdout"
 run "$LOOKUP" --help

@@ -318,9 +318,10 @@ TEST_F(SearchProviderTest, AReplacedListAnswersAtOnce) {
     const QStringList previous = bus.initialResultSet({QStringLiteral("haus")});
     EXPECT_EQ(previous.size(), 7);
     writeList("Haus|building\r\nHausboot|houseboat\r\n");
-    // Haus is one typing error from "hausb".
+    // Haus is one typing error from "hausb", which is no word of the list: it comes before the
+    // longer word that begins with the query.
     EXPECT_EQ(Field(bus.resultMetas(bus.subsearchResultSet(previous, {"hausb"})), "name"),
-              (QStringList{"houseboat", "building"}));
+              (QStringList{"building", "houseboat"}));
     EXPECT_EQ(names({QStringLiteral("haus")}), (QStringList{"building", "houseboat"}));
     writeList("Haus|dwelling\r\n");
     const QList<RemoteMatch> matches = bus.match(QStringLiteral("haus"));
@@ -555,6 +556,16 @@ TEST_F(SearchProviderTest, TheRealListForgivesSpellingsFormsAndTypingErrors) {
         {"Schmetterlnig", {"butterfly"}},
         {"recieve", {"erhalten", "empfangen"}},
         {"go", {"to go", "gehen"}},
+        // A near word before a long continuation, the spelling as typed first, a hyphen as a
+        // blank, the forms of a verb the source writes with its objects.
+        {"Lampr", {"lamp", "Lampe"}},
+        {"chiar", {"Stuhl", "chair"}},
+        {"Waser", {"water", "Wasser"}},
+        {"fährt", {"operates"}},
+        {"Bär", {"bear"}},
+        {"living room", {"Wohnzimmer"}},
+        {"schrieb", {"to write", "schreiben"}},
+        {"hilft", {"to help", "helfen"}},
     };
     for (const Wanted& wanted : named) {
         std::string shown;
@@ -610,6 +621,21 @@ TEST_F(SearchProviderTest, TheRealListForgivesSpellingsFormsAndTypingErrors) {
     }
     // At least nine in ten; each miss is printed, but does not fail alone.
     EXPECT_GE(found * 10, table.size() * 9) << found << " of " << table.size();
+    std::printf("among the first three: %zu of %zu\n", found, table.size());
+
+    // Two letters: a few rows of the phrases that hold them as a word ("hoo-ha"), then words
+    // that begin with them.
+    const QList<QVariantMap> twoLetters =
+        bus.resultMetas(bus.initialResultSet({QStringLiteral("ha")}).mid(0, 5));
+    QStringList beginning;
+    for (const QVariantMap& meta : twoLetters)
+        for (const char* field : {"name", "description"})
+            if (meta.value(field).toString().startsWith(QStringLiteral("ha"),
+                                                        Qt::CaseInsensitive) &&
+                meta.value(field).toString().size() > 2 &&
+                meta.value(field).toString().at(2).isLetter())
+                beginning << meta.value(field).toString();
+    EXPECT_FALSE(beginning.isEmpty()) << "no word beginning with ha among the first five";
 
     // The index was saved in the user's cache; the next start maps it, so that its first call
     // already forgives.

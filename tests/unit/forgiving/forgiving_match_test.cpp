@@ -9,7 +9,10 @@
 #include "base_forms.h"
 #include "forgiving_fold.h"
 #include "forgiving_index.h"
+#include "suggestion_pass.h"
+#include "temp_dir.h"
 #include "typo_match.h"
+#include "word_bytes.h"
 
 namespace wb {
 namespace {
@@ -138,6 +141,119 @@ TEST(WordSuggestions, NamesTheNearestWordsAsTheListWritesThem) {
     EXPECT_TRUE(none.words().empty());
 }
 
+struct MeantCase {
+    const char* query;
+    SearchOptions options;
+    const char* list;
+    std::vector<std::string> named;  // word, then " (options)" where some find it
+};
+
+std::vector<std::string> Named(const std::vector<Suggestion>& suggestions) {
+    std::vector<std::string> named;
+    for (const Suggestion& suggestion : suggestions)
+        named.push_back(suggestion.word +
+                        (suggestion.options.empty() ? "" : " (" + suggestion.options + ")"));
+    return named;
+}
+
+TEST(WordSuggestions, NamesTheWordMeantFirstWithTheOptionsThatFindIt) {
+    const SearchOptions whole{.WholeWordsOnly = true};
+    const SearchOptions caseBlind{.RespectCase = false, .WholeWordsOnly = true};
+    const std::vector<MeantCase> cases{
+        {"haus", whole, "aus|out\r\nHaut|skin\r\nHaus|house\r\n", {"Haus (-i)", "aus", "Haut"}},
+        {"Strasse",
+         {},
+         "Trasse|route\r\nStra\xDF"
+         "e|street\r\n",
+         {"Stra\xDF"
+          "e",
+          "Trasse"}},
+        {"Fussball",
+         whole,
+         "Fu\xDF"
+         "ball|football\r\n",
+         {"Fu\xDF"
+          "ball"}},
+        {"Cafe", whole, "case|Fall\r\nCaf\xE9|coffee house\r\n", {"Caf\xE9 (-a)", "case"}},
+        // With case and accents ignored the list's É stays upper case (folding.h): no option
+        // finds it.
+        {"cafe", whole, "CAF\xC9|cafe\r\n", {"CAF\xC9"}},
+        {"EICHH\xD6RNCHEN",
+         caseBlind,
+         "Einh\xF6rnchen|unicorn\r\nEichh\xF6rnchen|squirrel\r\n",
+         {"Eichh\xF6rnchen (-a)", "Einh\xF6rnchen"}},
+        {"Maedchen",
+         whole,
+         "M\xE4"
+         "dchen|girl\r\n",
+         {"M\xE4"
+          "dchen"}},
+        {"M\xE4"
+         "dchen",
+         whole,
+         "Maedchen|girl\r\n",
+         {"Maedchen"}},
+        // Too short for a typing error, not for the word meant.
+        {"bar",
+         whole,
+         "Bar|bar\r\nB\xE4r|bear\r\nbat|Fledermaus\r\n",
+         {"Bar (-i)", "B\xE4r (-ai)"}},
+        // What the options already find is the query itself: a word of a longer entry.
+        {"haus", caseBlind, "Haus und Hof|house and home\r\nhaus|x\r\n", {}},
+        // Each spelling of a word meant once, in the list's order.
+        {"haus", whole, "HAUS|house\r\nHaus|house\r\nHAUS|again\r\n", {"HAUS (-i)", "Haus (-i)"}},
+    };
+    for (const MeantCase& c : cases) {
+        WordSuggestions suggestions(c.query, 5, c.options);
+        suggestions.addLine(c.list);
+        EXPECT_EQ(Named(suggestions.suggestions()), c.named) << c.query;
+    }
+}
+
+TEST(WordSuggestions, AJoinedListGivesWhatOneReadingGivesWhereverItIsCut) {
+    const std::string list =
+        "Haut|skin\r\nhas|hat\r\nHals|neck\r\nHaus|house\r\nMaus|mouse\r\naus|out\r\n"
+        "HAUS|house\r\nHaus|house again\r\nhaus|x\r\nLaus|louse\r\n";
+    for (const std::size_t wanted : {1u, 3u, 5u}) {
+        WordSuggestions whole("haus", wanted, {.WholeWordsOnly = true});
+        whole.addLine(list);
+        const std::vector<std::string> expected = Named(whole.suggestions());
+        for (std::size_t cut = 0; cut <= list.size(); ++cut) {
+            // Cut between lines and inside words alike, as long as no word is split.
+            if (cut > 0 && cut < list.size() && IsWordByte(list[cut - 1]) && IsWordByte(list[cut]))
+                continue;
+            WordSuggestions first("haus", wanted, {.WholeWordsOnly = true});
+            WordSuggestions second = first;
+            first.addLine(std::string_view(list).substr(0, cut));
+            second.addLine(std::string_view(list).substr(cut));
+            first.append(second);
+            EXPECT_EQ(Named(first.suggestions()), expected)
+                << "wanted " << wanted << ", cut " << cut;
+        }
+    }
+}
+
+TEST(SuggestFromList, ReadsTheWholeListAcrossBlocksUpToItsCtrlZ) {
+    test::TempDir dir{false};
+    const std::string path = (dir.path() / "woerter.txt").string();
+    // Words of no use past the first blocks, so that the words named stand far in, one of
+    // them across the edge of a 4 MiB block.
+    std::string list;
+    while (list.size() < (std::size_t{4} << 20) - 5) list += "xyzzy|qwv\r\n";
+    list.resize((std::size_t{4} << 20) - 3);
+    list += "Schmetterling|butterfly\r\n";
+    while (list.size() < (std::size_t{9} << 20)) list += "xyzzy|qwv\r\n";
+    list +=
+        "Haus|house\r\nSchmetterlinge|butterflies\r\n\x1A"
+        "Schmetterlin|after the end\r\n";
+    dir.write("woerter.txt", list);
+
+    EXPECT_EQ(Named(SuggestFromList(path, "Schmetterlnig", {}, 5)),
+              (std::vector<std::string>{"Schmetterling", "Schmetterlinge"}));
+    EXPECT_EQ(Named(SuggestFromList(path, "haus", {}, 5)), std::vector<std::string>{"Haus (-i)"});
+    EXPECT_TRUE(SuggestFromList((dir.path() / "missing.txt").string(), "haus", {}, 5).empty());
+}
+
 TEST(IrregularFormsOf, TakesPastFormsInBracesAndConjugatedSubEntries) {
     const std::string transList =
         "# a comment :: line\n"
@@ -163,6 +279,38 @@ TEST(IrregularFormsOf, TakesPastFormsInBracesAndConjugatedSubEntries) {
     EXPECT_FALSE(has("H\xE4user", "Haus"));
     EXPECT_FALSE(has("houses", "house"));
     EXPECT_FALSE(has("bauen", "gehen"));
+}
+
+TEST(IrregularFormsOf, TakesTheFormsOfVerbsWithObjectsUnderTheBareVerb) {
+    const std::string transList =
+        "etw. schreiben {vt} | schreibend | geschrieben | er/sie schreibt | ich/er/sie schrieb :: "
+        "to write sth. {wrote; written} | writing | written | he/she writes | I/he/she wrote\n"
+        "jdm. helfen {vi} (Person) | helfend | geholfen | du hilfst | er/sie hilft :: to help sb. "
+        "| helping | helped | you help | he/she helps\n"
+        "ein Fahrzeug fahren; ein Fahrzeug lenken {vt} | fahrend; lenkend | du f\xC3\xA4hrst; du "
+        "lenkst | er/sie f\xC3\xA4hrt; er/sie lenkt :: to drive; to steer | driving; steering | "
+        "you drive; you steer | he/she drives; he/she steers\n"
+        // Forms that do not pair with the verbs of the head are none of theirs.
+        "laufen; rennen {vi} | er/sie l\xC3\xA4uft :: to run; to race | he/she runs\n";
+    const std::vector<std::pair<Text, Text>> forms = IrregularFormsOf(transList);
+    const auto has = [&forms](const char* form, const char* base) {
+        return std::find(forms.begin(), forms.end(), std::pair<Text, Text>(form, base)) !=
+               forms.end();
+    };
+    EXPECT_TRUE(has("schrieb", "schreiben"));
+    EXPECT_TRUE(has("schreibt", "schreiben"));
+    EXPECT_TRUE(has("wrote", "to write"));
+    EXPECT_TRUE(has("hilft", "helfen"));
+    EXPECT_TRUE(has("helps", "help"));
+    EXPECT_TRUE(has("helps", "to help"));
+    EXPECT_TRUE(has("f\xE4hrt", "fahren"));
+    EXPECT_TRUE(has("lenkt", "lenken"));
+    EXPECT_TRUE(has("drives", "to drive"));
+    EXPECT_TRUE(has("steers", "to steer"));
+    EXPECT_FALSE(has("lenkt", "fahren"));
+    EXPECT_FALSE(has("l\xE4uft", "laufen"));
+    EXPECT_FALSE(has("l\xE4uft", "rennen"));
+    EXPECT_FALSE(has("runs", "to run"));
 }
 
 TEST(BaseForms, GivesIrregularFormsWithoutDictionaries) {

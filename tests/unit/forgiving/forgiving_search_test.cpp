@@ -89,6 +89,63 @@ TEST_F(ForgivingSearchTest, EveryTierInItsPlace) {
               (std::vector<std::string>{"*c : Haus [0]", "*b : Hausa [3]"}));
 }
 
+struct OrderCase {
+    const char* query;
+    std::vector<std::string> shown;
+};
+
+TEST_F(ForgivingSearchTest, ANearWordBeatsALongerOneThatBeginsWithTheQuery) {
+    writeList(
+        "Lampreten|lampreys\r\n"
+        "Waserl|Wasserl\r\n"
+        "Lampe|lamp\r\n"
+        "Wasser|water\r\n"
+        "Hausaufgabe|homework\r\n"
+        "Haut|skin\r\n"
+        "Haus|house\r\n");
+    ForgivingSearch search(path, IrregularOnly);
+    search.prepare();
+    const std::vector<OrderCase> cases{
+        // No word of the list: the word within one edit first, the continuations after it.
+        {"Lampr", {"*lamp : Lampe [5]", "*lampreys : Lampreten [3]"}},
+        // A near word that begins with the query is one of its continuations.
+        {"Waser", {"*water : Wasser [5]", "*Wasserl : Waserl [3]"}},
+        // A word of the list: its continuations before the words near it.
+        {"Haus", {"*house : Haus [0]", "*homework : Hausaufgabe [3]", "*skin : Haut [5]"}},
+    };
+    for (const OrderCase& c : cases)
+        EXPECT_EQ(Shown(search.search(c.query, 20)), c.shown) << c.query;
+}
+
+TEST_F(ForgivingSearchTest, TheSpellingAsTypedFirstAHyphenABlankAFewRowsOfTwoLetters) {
+    writeList(
+        "Bar|bar\r\n"
+        "B\xE4r|bear\r\n"
+        "living room set|Sitzgruppe\r\n"
+        "living-room|Wohnzimmer\r\n"
+        "hoo-ha|Getue\r\n"
+        "ha-ha|Lachen\r\n"
+        "Rosch Ha-Schana|Neujahr\r\n"
+        "aha|oh\r\n"
+        "ein ha|one more\r\n"
+        "ha ha|again\r\n"
+        "haben|to have\r\n");
+    ForgivingSearch search(path, IrregularOnly);
+    search.prepare();
+    const std::vector<OrderCase> cases{
+        {"B\xE4r", {"*bear : B\xE4r [0]", "*bar : Bar [0]"}},
+        {"Bar", {"*bar : Bar [0]", "*bear : B\xE4r [0]"}},
+        {"living room", {"*Wohnzimmer : living-room [0]", "*Sitzgruppe : living room set [2]"}},
+        {"living-room", {"*Wohnzimmer : living-room [0]", "*Sitzgruppe : living room set [2]"}},
+        // Three rows of the word "ha", then the fields and the words that begin with it.
+        {"ha",
+         {"*Getue : hoo-ha [2]", "*Lachen : ha-ha [2]", "*Neujahr : Rosch Ha-Schana [2]",
+          "*again : ha ha [3]", "*to have : haben [3]", "*one more : ein ha [4]", "*oh : aha [6]"}},
+    };
+    for (const OrderCase& c : cases)
+        EXPECT_EQ(Shown(search.search(c.query, 20)), c.shown) << c.query;
+}
+
 TEST_F(ForgivingSearchTest, ForgivesSpellingsBothWays) {
     writeList(
         "Stra\xDF"
@@ -102,7 +159,9 @@ TEST_F(ForgivingSearchTest, ForgivesSpellingsBothWays) {
         "*street : Stra\xDF"
         "e [0]",
         "*Swiss street : Strasse [0]"};
-    EXPECT_EQ(Shown(search.search("Strasse", 20)), street);
+    // The spelling as typed first, the others in the list's order.
+    EXPECT_EQ(Shown(search.search("Strasse", 20)),
+              (std::vector<std::string>{street[1], street[0]}));
     EXPECT_EQ(Shown(search.search("STRA\xDF"
                                   "E",
                                   20)),
@@ -111,7 +170,7 @@ TEST_F(ForgivingSearchTest, ForgivesSpellingsBothWays) {
         "*girl : M\xE4"
         "dchen [0]",
         "*girl, written out : Maedchen [0]"};
-    EXPECT_EQ(Shown(search.search("Maedchen", 20)), girl);
+    EXPECT_EQ(Shown(search.search("Maedchen", 20)), (std::vector<std::string>{girl[1], girl[0]}));
     EXPECT_EQ(Shown(search.search("m\xC4"
                                   "dchen",
                                   20)),
