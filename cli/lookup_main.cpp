@@ -14,6 +14,8 @@
 
 #include "added_dictionaries.h"
 #include "cp1252.h"
+#include "dictionary_file.h"
+#include "line_ends.h"
 #include "path_checks.h"
 #include "program_manners.h"
 #include "retry_on_interrupt.h"
