@@ -86,9 +86,12 @@ void ResultList::linesAppended() {
     scrollBarOutOfDate();
     viewport()->update();
     if (QAccessible::isActive()) {
-        // The separator before the first new line is new text too.
+        // The separator before the first new line is new text too. What is told is cut as
+        // every answer to assistive technology is (kMaxAccessibleCharacters): the event
+        // goes over D-Bus with the text in it.
         const Position from = first == 0 ? 0 : lineStart(first) - 1;
-        QAccessibleTextInsertEvent inserted(this, ToInt(from), text(from, characterCount()));
+        const Position to = std::min(characterCount(), from + kMaxAccessibleCharacters);
+        QAccessibleTextInsertEvent inserted(this, ToInt(from), text(from, to));
         QAccessible::updateAccessibility(&inserted);
     }
 }

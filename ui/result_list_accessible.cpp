@@ -61,16 +61,18 @@ public:
     void setCursorPosition(int position) override { list()->setCursorPosition(position); }
 
     QString text(int startOffset, int endOffset) const override {
-        return list()->text(startOffset, endOffset);
+        const Position from = std::clamp<Position>(startOffset, 0, list()->characterCount());
+        return list()->text(from, std::min<Position>(endOffset, from + kMaxAccessibleCharacters));
     }
     int characterCount() const override { return ToInt(list()->characterCount()); }
 
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                          int* endOffset) const override {
         const auto [from, to] = unitAt(offset, boundary);
+        const Position clippedTo = std::min(to, from + kMaxAccessibleCharacters);
         *startOffset = ToInt(from);
-        *endOffset = ToInt(to);
-        return list()->text(from, to);
+        *endOffset = ToInt(clippedTo);
+        return list()->text(from, clippedTo);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                              int* endOffset) const override {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "result_list.h"
+#include "result_list_accessible.h"
 #include "result_list_appender.h"
 #include "shown_line.h"
 #include "ui_tests.h"
@@ -28,6 +29,7 @@ namespace wb::test {
 namespace {
 
 using Lines = std::vector<ResultLine>;
+using Position = ResultList::Position;
 
 Lines SampleLines() {
     return {"house : Haus",
@@ -1012,6 +1014,32 @@ private slots:
         const QPoint origin = list->viewport()->mapToGlobal(QPoint(0, 0));
         QCOMPARE(text->offsetAtPoint(origin + QPoint(300, 8)), -1);
         QCOMPARE(text->offsetAtPoint(origin - QPoint(5, 5)), -1);
+    }
+
+    // No answer to a screen reader holds more than one D-Bus message carries: the whole text
+    // of a longer list is cut at its end, a range within the limit is answered whole anywhere.
+    void answersToAssistiveTechnologyFitOneMessage() {
+        ResultList list;
+        AppendBatched(list, Numbered("line ", 170000, 95));
+        const Position count = list.characterCount();
+        QVERIFY(count > kMaxAccessibleCharacters);
+        QAccessibleTextInterface* text = AccessibleText(list);
+        QCOMPARE(text->characterCount(), int(count));
+        const QString all = text->text(0, text->characterCount());
+        QCOMPARE(all.size(), kMaxAccessibleCharacters);
+        QCOMPARE(all.right(40), list.text(kMaxAccessibleCharacters - 40, kMaxAccessibleCharacters));
+        QCOMPARE(text->text(int(count) - 300, int(count)), list.text(count - 300, count));
+        const int late = int(count) - kMaxAccessibleCharacters / 2;
+        QCOMPARE(text->text(late, int(count)).size(), int(count) - late);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(late, QAccessible::NoBoundary, &start, &end).size(),
+                 kMaxAccessibleCharacters);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(kMaxAccessibleCharacters));
+        // A unit within the limit is whole.
+        QCOMPARE(text->textAtOffset(late, QAccessible::ParagraphBoundary, &start, &end),
+                 list.lineText(list.lineOf(late)));
     }
 
     // A million lines: appended at once, the view shows the first and the last alike.
