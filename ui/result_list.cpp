@@ -650,10 +650,11 @@ bool ResultList::moveByKey(QKeyEvent* event) {
             }
             case Move::Row: {
                 const std::int64_t target = globalRow(row) + move.direction;
-                // Up from the first row goes to the start only when it selects; down from
-                // the last row goes to the end either way, as in a plain text edit.
+                // Up from the first row goes to the start, and down from the last row to the
+                // end, only when it selects, as in a plain text edit; without Shift the caret
+                // stays.
                 if (target < 0) to = select ? 0 : cursor_;
-                else if (target >= rows_.totalRows()) to = characterCount();
+                else if (target >= rows_.totalRows()) to = select ? characterCount() : cursor_;
                 else to = positionInRow(rowNumbered(target), x);
                 keepX = true;
                 break;

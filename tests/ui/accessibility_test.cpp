@@ -268,9 +268,12 @@ private slots:
     void theFocusedControlIsToldAsANewObjectAfterASwitch_data() {
         QTest::addColumn<QString>("focused");
         QTest::addColumn<QString>("english");
-        QTest::newRow("the query field") << "ed_query" << "Word:";
-        QTest::newRow("the result list") << "Memo1" << "Results";
-        QTest::newRow("a check box") << "cb_case" << "Case sensitive search";
+        QTest::newRow("the query field") << "ed_query"
+                                         << "Word:";
+        QTest::newRow("the result list") << "Memo1"
+                                         << "Results";
+        QTest::newRow("a check box") << "cb_case"
+                                     << "Case sensitive search";
     }
     void theFocusedControlIsToldAsANewObjectAfterASwitch() {
         QFETCH(QString, focused);

@@ -586,6 +586,55 @@ private slots:
         QCOMPARE(after->selectedText(), PlainSelection(*before));
     }
 
+    // The Page keys through a longer list, from the caret at several heights in the view, put
+    // the caret and the view where the plain text edit put them.
+    void pagesAsThePlainTextEditDid_data() {
+        QTest::addColumn<int>("line");      // where the caret starts, with that line at the top
+        QTest::addColumn<int>("rowsDown");  // then moved this many rows down within the view
+        QTest::addColumn<QList<int>>("keys");
+        const QList<int> downsAndUps = {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp,
+                                        Qt::Key_PageUp, Qt::Key_PageUp};
+        for (const int rowsDown : {0, 3, 7}) {
+            QTest::addRow("from the top, %d rows down", rowsDown) << 0 << rowsDown << downsAndUps;
+            QTest::addRow("from line 20, %d rows down, up", rowsDown)
+                << 20 << rowsDown << QList<int>{Qt::Key_PageUp, Qt::Key_PageUp};
+            QTest::addRow("from the end, %d rows down, up", rowsDown)
+                << 48 << rowsDown << QList<int>{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_PageUp};
+        }
+    }
+    void pagesAsThePlainTextEditDid() {
+        QFETCH(int, line);
+        QFETCH(int, rowsDown);
+        QFETCH(QList<int>, keys);
+        Lines lines = WrappingLines();
+        for (const ResultLine& more : Numbered("more ", 40)) lines.push_back(more);
+        const std::unique_ptr<Pair> pair = ShownPair(lines);
+        QPlainTextEdit* before = pair->before.get();
+        ResultList* after = pair->after.get();
+        QTextCursor cursor = before->textCursor();
+        cursor.setPosition(int(after->lineStart(line)));
+        before->setTextCursor(cursor);
+        after->setCursorPosition(after->lineStart(line));
+        for (int i = 0; i < rowsDown; ++i) {
+            QTest::keyClick(before, Qt::Key_Down);
+            QTest::keyClick(after, Qt::Key_Down);
+        }
+        QCOMPARE(after->cursorPosition(), before->textCursor().position());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(before, Qt::Key(keys[i]));
+            QTest::keyClick(after, Qt::Key(keys[i]));
+            const QString step = QString("after key %1 of %2").arg(i + 1).arg(keys.size());
+            QVERIFY2(after->verticalScrollBar()->value() == before->verticalScrollBar()->value(),
+                     qPrintable(step + QString(": the view at row %1, not %2")
+                                           .arg(after->verticalScrollBar()->value())
+                                           .arg(before->verticalScrollBar()->value())));
+            QVERIFY2(after->cursorPosition() == before->textCursor().position(),
+                     qPrintable(step + QString(": the caret at %1, not %2")
+                                           .arg(after->cursorPosition())
+                                           .arg(before->textCursor().position())));
+        }
+    }
+
     // Clicks and drags select as in the plain text edit; what is selected also goes to the
     // X11 primary selection, where there is one.
     void theMouseSelectsAsInThePlainTextEdit_data() {
