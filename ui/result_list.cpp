@@ -86,9 +86,12 @@ void ResultList::linesAppended() {
     scrollBarOutOfDate();
     viewport()->update();
     if (QAccessible::isActive()) {
-        // The separator before the first new line is new text too.
+        // The separator before the first new line is new text too. What is told is cut as
+        // every answer to assistive technology is (kMaxAccessibleCharacters): the event
+        // goes over D-Bus with the text in it.
         const Position from = first == 0 ? 0 : lineStart(first) - 1;
-        QAccessibleTextInsertEvent inserted(this, ToInt(from), text(from, characterCount()));
+        const Position to = std::min(characterCount(), from + kMaxAccessibleCharacters);
+        QAccessibleTextInsertEvent inserted(this, ToInt(from), text(from, to));
         QAccessible::updateAccessibility(&inserted);
     }
 }
@@ -424,7 +427,14 @@ std::pair<ResultList::Position, ResultList::Position> ResultList::rowBounds(
     const Row row = rowOf(position);
     const QTextLine shown = layout(row.line)->lineAt(row.row);
     const Position from = lineStart(row.line) + shown.textStart();
-    return {from, from + shown.textLength()};
+    Position to = from + shown.textLength();
+    // A row broken at a blank ends before the blank, where the next row begins, as a text
+    // edit's line ends.
+    const bool lastRow = row.row + 1 >= layout(row.line)->lineCount();
+    if (!lastRow && to > from &&
+        ShownCharacter(static_cast<unsigned char>(byteAt(to - 1))).isSpace())
+        --to;
+    return {from, to};
 }
 
 QRectF ResultList::cursorRect() const {
@@ -459,12 +469,11 @@ std::optional<std::int64_t> ResultList::pageTop(int direction) const {
     return globalRow(first);
 }
 
-// The caret keeps its height in the view and moves at least one row; where the view cannot
-// page, it goes to the last row, or the first.
-ResultList::Row ResultList::pageRow(Row caret, int direction) {
+// The caret keeps the height `caretY` in the view and moves at least one row; where the view
+// cannot page, it goes to the last row, or the first.
+ResultList::Row ResultList::pageRow(Row caret, int direction, qreal caretY) {
     const std::int64_t caretRow = globalRow(caret);
     const std::int64_t lastRow = rows_.totalRows() - 1;
-    const qreal caretY = rowTop(caret);
     const std::optional<std::int64_t> top = pageTop(direction);
     if (!top) return direction > 0 ? rowNumbered(lastRow) : Row{};
     scrollToRow(*top);
@@ -476,34 +485,43 @@ ResultList::Row ResultList::pageRow(Row caret, int direction) {
     return rowNumbered(std::clamp<std::int64_t>(target, 0, lastRow));
 }
 
-void ResultList::moveCursor(Position position, bool keepAnchor) {
-    position = std::clamp<Position>(position, 0, characterCount());
-    const bool hadSelection = hasSelectedText();
-    const Position oldAnchor = anchor_;
-    const Position oldCursor = cursor_;
-    cursor_ = position;
-    if (!keepAnchor) anchor_ = position;
-    restartBlinking();
-    viewport()->update();
-    const bool selectionMoved =
-        (hadSelection || hasSelectedText()) && (oldAnchor != anchor_ || oldCursor != cursor_);
-    if (oldCursor != cursor_ || selectionMoved) tellCursorMoved(selectionMoved);
+void ResultList::moveCursor(Position position, bool keepAnchor, Tell tell) {
+    select(keepAnchor ? anchor_ : position, position, tell);
 }
 
-void ResultList::tellCursorMoved(bool selectionMoved) {
-    if (QAccessible::isActive()) {
-        if (selectionMoved) {
-            QAccessibleTextSelectionEvent selection(this, ToInt(std::min(anchor_, cursor_)),
-                                                    ToInt(std::max(anchor_, cursor_)));
-            selection.setCursorPosition(ToInt(cursor_));
-            QAccessible::updateAccessibility(&selection);
-        } else {
+// As a read-only text edit tells assistive technology: the caret whenever it moves, the
+// selection whenever it appears, goes or changes, and a collapsing selection both ways, so
+// that a screen reader says "unselected" and reads where the caret landed.
+void ResultList::select(Position anchor, Position position, Tell tell) {
+    position = std::clamp<Position>(position, 0, characterCount());
+    anchor = std::clamp<Position>(anchor, 0, characterCount());
+    const Position oldAnchor = anchor_;
+    const Position oldCursor = cursor_;
+    anchor_ = anchor;
+    cursor_ = position;
+    viewport()->update();
+    const bool hadSelection = oldAnchor != oldCursor;
+    const bool caretMoved =
+        tell != Tell::SelectionAlone && (oldCursor != cursor_ || tell == Tell::CaretAndSelection);
+    const bool selectionChanged =
+        tell == Tell::Selection || tell == Tell::CaretAndSelection ||
+        hadSelection != hasSelectedText() ||
+        (hasSelectedText() && (oldAnchor != anchor_ || oldCursor != cursor_));
+    if (caretMoved) {
+        pageCaretY_.reset();
+        if (QAccessible::isActive()) {
             QAccessibleTextCursorEvent moved(this, ToInt(cursor_));
             QAccessible::updateAccessibility(&moved);
         }
+        emit cursorPositionChanged();
     }
-    emit cursorPositionChanged();
-    if (selectionMoved) emit selectionChanged();
+    if (selectionChanged) {
+        if (QAccessible::isActive()) {
+            QAccessibleTextSelectionEvent selection(this, ToInt(anchor_), ToInt(cursor_));
+            QAccessible::updateAccessibility(&selection);
+        }
+        emit this->selectionChanged();
+    }
 }
 
 void ResultList::setCursorPosition(Position position, bool keepAnchor) {
@@ -528,28 +546,48 @@ void ResultList::copySelectionToPrimary() const {
 
 void ResultList::selectAll() {
     verticalX_ = -1;
-    anchor_ = 0;
-    moveCursor(characterCount(), true);
+    // Select All tells the selection, not the caret that went to the end with it.
+    select(0, characterCount(), Tell::SelectionAlone);
     copySelectionToPrimary();
 }
 
+// The word a double click takes, as a text edit finds it: back over blanks, then over a run of
+// word signs or of other letters from just after the place; forward from there over the same
+// kind. A place at the end of a line after a blank or a sign takes no word.
 ResultList::Position ResultList::wordStart(Position position) const {
     const std::int64_t line = lineOf(position);
-    const QString shown = lineShown(line);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown);
-    words.setPosition(static_cast<qsizetype>(position - lineStart(line)));
-    if (!words.isAtBoundary() || (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem) == 0)
-        words.toPreviousBoundary();
-    return lineStart(line) + std::max<qsizetype>(0, words.position());
+    const Position start = lineStart(line);
+    const Position length = lineEnd(line) - start;
+    const Position at = position - start;
+    if (at == 0) return position;
+    const auto shown = [&](Position i) {
+        return ShownCharacter(static_cast<unsigned char>(byteAt(start + i)));
+    };
+    if (at == length && (shown(at - 1).isSpace() || IsWordSeparator(shown(at - 1))))
+        return position;
+    Position from = at < length ? at + 1 : at;
+    while (from > 0 && shown(from - 1).isSpace()) --from;
+    if (from > 0 && IsWordSeparator(shown(from - 1)))
+        while (from > 0 && IsWordSeparator(shown(from - 1))) --from;
+    else
+        while (from > 0 && !shown(from - 1).isSpace() && !IsWordSeparator(shown(from - 1))) --from;
+    return start + from;
 }
 
 ResultList::Position ResultList::wordEnd(Position position) const {
     const std::int64_t line = lineOf(position);
-    const QString shown = lineShown(line);
-    QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown);
-    words.setPosition(static_cast<qsizetype>(position - lineStart(line)));
-    const qsizetype next = words.toNextBoundary();
-    return lineStart(line) + (next < 0 ? shown.size() : next);
+    const Position start = lineStart(line);
+    const Position length = lineEnd(line) - start;
+    Position to = position - start;
+    const auto shown = [&](Position i) {
+        return ShownCharacter(static_cast<unsigned char>(byteAt(start + i)));
+    };
+    if (to >= length) return position;
+    if (IsWordSeparator(shown(to)))
+        while (to < length && IsWordSeparator(shown(to))) ++to;
+    else
+        while (to < length && !shown(to).isSpace() && !IsWordSeparator(shown(to))) ++to;
+    return start + to;
 }
 
 bool ResultList::moveByKey(QKeyEvent* event) {
@@ -590,6 +628,7 @@ bool ResultList::moveByKey(QKeyEvent* event) {
                             ? verticalX_
                             : shown.cursorToX(static_cast<int>(cursor_ - lineStart(row.line)));
         bool keepX = false;
+        std::optional<qreal> pagedFromY;
         switch (move.kind) {
             case Move::Char:
                 if (!collapsing) to = from + move.direction;
@@ -611,29 +650,35 @@ bool ResultList::moveByKey(QKeyEvent* event) {
             }
             case Move::Row: {
                 const std::int64_t target = globalRow(row) + move.direction;
-                // Up from the first row goes to the start only when it selects; down from
-                // the last row goes to the end either way, as in a plain text edit.
+                // Up from the first row goes to the start, and down from the last row to the
+                // end, only when it selects, as in a plain text edit; without Shift the caret
+                // stays.
                 if (target < 0) to = select ? 0 : cursor_;
-                else if (target >= rows_.totalRows()) to = characterCount();
+                else if (target >= rows_.totalRows()) to = select ? characterCount() : cursor_;
                 else to = positionInRow(rowNumbered(target), x);
                 keepX = true;
                 break;
             }
-            case Move::Page:
-                to = positionInRow(pageRow(row, move.direction), x);
+            case Move::Page: {
+                // Pages in a row keep the height the caret had in the view at the first, as
+                // in a plain text edit, even where the end of the list moved it in between.
+                ensureCursorVisible();
+                const qreal caretY = pageCaretY_ ? *pageCaretY_ : rowTop(row);
+                to = positionInRow(pageRow(row, move.direction, caretY), x);
+                pagedFromY = caretY;
                 keepX = true;
                 break;
+            }
             case Move::RowEdge: {
-                const Position rowStart = lineStart(row.line) + shown.textStart();
-                to = move.direction < 0 ? rowStart : rowStart + shown.textLength();
-                // A row broken at a blank ends before the blank, where the next row begins.
-                const bool lastRow = row.row + 1 >= layout(row.line)->lineCount();
-                if (move.direction > 0 && !lastRow && to > rowStart && byteAt(to - 1) == ' ') --to;
+                const auto [rowStart, rowEnd] = rowBounds(cursor_);
+                to = move.direction < 0 ? rowStart : rowEnd;
                 break;
             }
             case Move::Document: to = move.direction > 0 ? characterCount() : 0; break;
         }
-        moveCursor(to, select);
+        // Every key that extends the selection tells it, changed or not, as a text edit does.
+        moveCursor(to, select, select ? Tell::Selection : Tell::Changes);
+        if (pagedFromY) pageCaretY_ = pagedFromY;
         verticalX_ = keepX ? x : -1;
         ensureCursorVisible();
         if (select) copySelectionToPrimary();
@@ -666,8 +711,17 @@ void ResultList::keyPressEvent(QKeyEvent* event) {
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
     } else if (!moveByKey(event)) {
-        event->ignore();  // Tab, Enter, Escape and the rest are the window's
-        return;
+        // The arrows the caret does not answer (Ctrl+Up, Alt+Down, ...) scroll the view a row
+        // and leave the caret, as in a read-only text edit; Left and Right have no row to
+        // scroll but are the list's all the same.
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+            verticalScrollBar()->triggerAction(event->key() == Qt::Key_Up
+                                                   ? QAbstractSlider::SliderSingleStepSub
+                                                   : QAbstractSlider::SliderSingleStepAdd);
+        } else if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
+            event->ignore();  // Tab, Enter, Escape and the rest are the window's
+            return;
+        }
     }
     event->accept();
 }
@@ -697,7 +751,7 @@ void ResultList::paintEvent(QPaintEvent* event) {
                 selections.push_back({static_cast<int>(from - lineStart(line)),
                                       static_cast<int>(to - from), selected});
             laidOut->draw(&painter, QPointF(0, top), selections, area);
-            if (hasFocus() && cursorOn_ && lineOf(cursor_) == line)
+            if (hasFocus() && lineOf(cursor_) == line)
                 laidOut->drawCursor(&painter, QPointF(0, top),
                                     static_cast<int>(cursor_ - lineStart(line)), 1);
         }
@@ -741,8 +795,7 @@ void ResultList::mousePressEvent(QMouseEvent* event) {
         const std::int64_t line = lineOf(at);
         lineFrom_ = lineStart(line);
         lineTo_ = std::min(lineEnd(line) + 1, characterCount());
-        anchor_ = lineFrom_;
-        moveCursor(lineTo_, true);
+        select(lineFrom_, lineTo_);
         copySelectionToPrimary();
         selectingLines_ = true;
         return;
@@ -789,35 +842,30 @@ void ResultList::dragSelectionTo(QPointF point) {
     } else {
         autoScroll_.stop();
     }
+    const auto [anchor, position] = selectionDraggedTo(point);
+    // Every move of a mouse that selects tells the selection, changed or not, as a text edit does.
+    select(anchor, position, Tell::Selection);
+}
+
+std::pair<ResultList::Position, ResultList::Position> ResultList::selectionDraggedTo(
+    QPointF point) const {
     const Position at = positionAt(point);
     if (selectingLines_) {
         // After a triple click it grows by whole lines from the line clicked.
         const std::int64_t line = lineOf(at);
-        if (at < lineFrom_) {
-            anchor_ = lineTo_;
-            moveCursor(lineStart(line), true);
-        } else {
-            anchor_ = lineFrom_;
-            moveCursor(std::max(lineTo_, std::min(lineEnd(line) + 1, characterCount())), true);
-        }
-        return;
+        if (at < lineFrom_) return {lineTo_, lineStart(line)};
+        return {lineFrom_, std::max(lineTo_, std::min(lineEnd(line) + 1, characterCount()))};
     }
-    if (!selectingWords_) {
-        moveCursor(at, true);
-        return;
-    }
+    if (!selectingWords_) return {anchor_, at};
     // After a double click the selection grows by whole words from the word clicked: to the
     // nearer end of the word under the mouse, and not while the mouse is between words.
-    if (at >= wordFrom_ && at <= wordTo_) {
-        anchor_ = wordFrom_;
-        moveCursor(wordTo_, true);
-        return;
-    }
+    if (at >= wordFrom_ && at <= wordTo_) return {wordFrom_, wordTo_};
+    const std::pair unchanged{anchor_, cursor_};
     const std::int64_t line = lineOf(at);
     const Layout laidOut = layout(line);
     const int inLine = static_cast<int>(at - lineStart(line));
     const int length = static_cast<int>(lineEnd(line) - lineStart(line));
-    if (inLine >= length) return;
+    if (inLine >= length) return unchanged;
     const int start = laidOut->previousCursorPosition(inLine + 1, QTextLayout::SkipWords);
     int end = start;
     const auto shown = [&](int i) {
@@ -828,25 +876,28 @@ void ResultList::dragSelectionTo(QPointF point) {
     else
         while (end < length && !shown(end).isSpace() && !IsWordSeparator(shown(end))) ++end;
     const QTextLine row = laidOut->lineForTextPosition(start);
-    if (end == start || laidOut->lineForTextPosition(end).lineNumber() != row.lineNumber()) return;
+    if (end == start || laidOut->lineForTextPosition(end).lineNumber() != row.lineNumber())
+        return unchanged;
     const qreal startX = row.cursorToX(start);
     const qreal endX = row.cursorToX(end);
-    if (point.x() < startX || point.x() > endX) return;
-    anchor_ = at < wordFrom_ ? wordTo_ : wordFrom_;
+    if (point.x() < startX || point.x() > endX) return unchanged;
     const int nearer = point.x() - startX < endX - point.x() ? start : end;
-    moveCursor(lineStart(line) + nearer, true);
+    return {at < wordFrom_ ? wordTo_ : wordFrom_, lineStart(line) + nearer};
 }
 
 void ResultList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     autoScroll_.stop();
-    selectingWords_ = false;
-    selectingLines_ = false;
     if (mightDrag_) {
         mightDrag_ = false;
         moveCursor(positionAt(event->position()), false);
     }
-    if (selectingWithMouse_) copySelectionToPrimary();
+    if (selectingWithMouse_ || selectingLines_) {
+        copySelectionToPrimary();
+        select(anchor_, cursor_, Tell::Selection);
+    }
+    selectingWords_ = false;
+    selectingLines_ = false;
     selectingWithMouse_ = false;
     event->accept();
 }
@@ -856,9 +907,9 @@ void ResultList::mouseDoubleClickEvent(QMouseEvent* event) {
     mightDrag_ = false;
     const Position at = positionAt(event->position());
     wordFrom_ = wordStart(at);
-    wordTo_ = wordEnd(at);
-    anchor_ = wordFrom_;
-    moveCursor(wordTo_, true);
+    wordTo_ = wordEnd(wordFrom_);
+    // The caret is told even where the press put it at the word's end already.
+    select(wordFrom_, wordTo_, Tell::CaretAndSelection);
     copySelectionToPrimary();
     selectingWords_ = true;
     doubleClickAt_ = event->position();
@@ -897,29 +948,27 @@ QMenu* ResultList::createStandardContextMenu(QWidget* parent) {
 }
 
 void ResultList::contextMenuEvent(QContextMenuEvent* event) {
+    QPoint at = event->globalPos();
+    // Asked for by the keyboard (the Menu key, Shift+F10), the menu opens at the caret.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        ensureCursorVisible();
+        at = viewport()->mapToGlobal(cursorRect().toRect().center());
+    }
     QMenu* menu = createStandardContextMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(at);
 }
 
+// The caret shows while the list has the focus, and does not blink: a read-only text edit
+// blinks only a caret that edits, whatever the desktop's flash time.
 void ResultList::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    restartBlinking();
     viewport()->update();
 }
 
 void ResultList::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    blink_.stop();
-    cursorOn_ = false;
     viewport()->update();
-}
-
-void ResultList::restartBlinking() {
-    cursorOn_ = hasFocus();
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    if (hasFocus() && flash >= 2) blink_.start(flash / 2, this);
-    else blink_.stop();
 }
 
 void ResultList::timerEvent(QTimerEvent* event) {
@@ -931,12 +980,7 @@ void ResultList::timerEvent(QTimerEvent* event) {
         dragSelectionTo(viewport()->mapFromGlobal(QCursor::pos()));
         return;
     }
-    if (event->timerId() != blink_.timerId()) {
-        QAbstractScrollArea::timerEvent(event);
-        return;
-    }
-    cursorOn_ = !cursorOn_;
-    viewport()->update(cursorRect().toAlignedRect().adjusted(-1, 0, 1, 0));
+    QAbstractScrollArea::timerEvent(event);
 }
 
 }  // namespace wb

@@ -134,21 +134,25 @@ private:
     Row rowNumbered(std::int64_t globalRow) const;
     std::int64_t globalRow(Row row) const;
     std::optional<std::int64_t> pageTop(int direction) const;
-    Row pageRow(Row caret, int direction);
+    Row pageRow(Row caret, int direction, qreal caretY);
     void scrollBarOutOfDate() const;
     void updateScrollBar();
     void scrollToRow(std::int64_t row);
     void ensureCursorVisible();
 
-    void moveCursor(Position position, bool keepAnchor);
+    // What moving the caret or the selection tells, as a text edit tells it: what changed;
+    // the selection (and the caret) even where nothing did; or what changed of the selection
+    // alone.
+    enum class Tell { Changes, Selection, CaretAndSelection, SelectionAlone };
+    void moveCursor(Position position, bool keepAnchor, Tell tell = Tell::Changes);
+    void select(Position anchor, Position position, Tell tell = Tell::Changes);
     Position positionInRow(Row row, qreal x) const;
     Position wordStart(Position position) const;
     Position wordEnd(Position position) const;
     bool moveByKey(QKeyEvent* event);
     void copySelectionToPrimary() const;
     void dragSelectionTo(QPointF point);
-    void restartBlinking();
-    void tellCursorMoved(bool selectionMoved);
+    std::pair<Position, Position> selectionDraggedTo(QPointF point) const;
 
     ChunkedVector<char> bytes_;       // the lines, joined by '\n'
     ChunkedVector<Position> starts_;  // where each line starts in bytes_
@@ -165,7 +169,8 @@ private:
     Row top_;  // the row at the top of the view
     Position cursor_ = 0;
     Position anchor_ = 0;
-    qreal verticalX_ = -1;  // where Up and Down keep the caret, or -1
+    qreal verticalX_ = -1;             // where Up and Down keep the caret, or -1
+    std::optional<qreal> pageCaretY_;  // the caret's height in the view where paging began
     bool selectingWithMouse_ = false;
     bool mightDrag_ = false;  // pressed on the selection
     QPointF pressedAt_;
@@ -178,8 +183,6 @@ private:
     Position lineFrom_ = 0;        // the line triple-clicked, with its line break
     Position lineTo_ = 0;
     QBasicTimer autoScroll_;  // runs while the mouse selects from outside the view
-    bool cursorOn_ = false;
-    QBasicTimer blink_;
 };
 
 }  // namespace wb

@@ -61,16 +61,18 @@ public:
     void setCursorPosition(int position) override { list()->setCursorPosition(position); }
 
     QString text(int startOffset, int endOffset) const override {
-        return list()->text(startOffset, endOffset);
+        const Position from = std::clamp<Position>(startOffset, 0, list()->characterCount());
+        return list()->text(from, std::min<Position>(endOffset, from + kMaxAccessibleCharacters));
     }
     int characterCount() const override { return ToInt(list()->characterCount()); }
 
     QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                          int* endOffset) const override {
         const auto [from, to] = unitAt(offset, boundary);
+        const Position clippedTo = std::min(to, from + kMaxAccessibleCharacters);
         *startOffset = ToInt(from);
-        *endOffset = ToInt(to);
-        return list()->text(from, to);
+        *endOffset = ToInt(clippedTo);
+        return list()->text(from, clippedTo);
     }
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                              int* endOffset) const override {
@@ -83,9 +85,11 @@ public:
     }
     QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
                             int* endOffset) const override {
-        Position after = unitAt(offset, boundary).second;
-        // A line's unit ends before its separator; the next one begins after it.
-        if (after < list()->characterCount() && isSeparator(after)) ++after;
+        const auto [from, to] = unitAt(offset, boundary);
+        // A line or a row ends before its separator, and a row broken at a blank before the
+        // blank: the next unit begins after it.
+        Position after = to;
+        while (after < list()->characterCount() && unitAt(after, boundary).first == from) ++after;
         if (after >= list()->characterCount()) {
             *startOffset = *endOffset = characterCount();
             return {};
@@ -112,11 +116,6 @@ public:
 
 private:
     ResultList* list() const { return static_cast<ResultList*>(widget()); }
-
-    bool isSeparator(Position at) const {
-        const std::int64_t line = list()->lineOf(at);
-        return at == list()->lineEnd(line) && line + 1 < list()->lineCount();
-    }
 
     // The character, word, sentence, row on screen or line around `offset`; a line is one
     // result, and neither a row nor a line takes in the separator after it.

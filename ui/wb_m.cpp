@@ -34,7 +34,11 @@ QPixmap LoadBitmap(const QString& name) {
 }
 
 // Qt exposes a plain widget that is a window as a client area, which a screen reader takes for
-// filler and so says no title in it; the main window is a frame.
+// filler and so says no title in it; the main window is a frame. It is a frame by the role
+// Border, which AT-SPI names a frame as it does Window: for a Window, Qt also tells an
+// activation each time the focus goes to a popup menu and back, and Orca then says the title
+// again after every choice from the result list's menu. The window's real activations are
+// told either way.
 QString Caption(const char* cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 void SetLabel(QLabel& label, const char* caption) {
@@ -51,7 +55,7 @@ void NameAfterLabel(QWidget& field, const QLabel& label) {
 
 QAccessibleInterface* MakeFormAccessible(const QString&, QObject* object) {
     auto* form = qobject_cast<TForm1*>(object);
-    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
+    return form ? new QAccessibleWidget(form, QAccessible::Border) : nullptr;
 }
 
 }  // namespace
@@ -213,16 +217,21 @@ void TForm1::Image3Click() {
 
 void TForm1::announceFocusAnew() {
     // Qt tells a screen reader that a name changed but hands it the control instead of the new
-    // name, and Orca says nothing; nor does it read a control again that it knows has the
+    // name, and Orca says nothing; nor does it read a control again that it takes for the
     // focus. So the window is announced, with its new title, and then the focused control, with
-    // its new name. Orca drops the first of two such events that wait in its queue together,
-    // hence the pause between them.
+    // its new name. Orca drops a focus event when a later one of another object already waits
+    // behind it, as the control's does behind the window's while Orca is busy with the names
+    // that changed, and no pause is long enough on a busy machine. So the control is told as a
+    // new accessible object, one Orca has not read: it reads it whether or not it got to the
+    // window's event. The pause only lets the title come first where Orca keeps up.
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr || focused->window() != this) return;
     QAccessibleEvent window(this, QAccessible::Focus);
     QAccessible::updateAccessibility(&window);
     QTimer::singleShot(kFocusAnnouncementPause, focused, [focused] {
         if (QApplication::focusWidget() != focused) return;  // the user has moved on
+        if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(focused))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
         QAccessibleEvent control(focused, QAccessible::Focus);
         QAccessible::updateAccessibility(&control);
     });

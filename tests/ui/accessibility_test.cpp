@@ -122,7 +122,8 @@ private slots:
              "Care for accents", "", ""},
             {"cb_accents", QAccessible::CheckBox, Utf8("Akzente ber\u00fccksichtigen"),
              "Care for accents", "", ""},
-            {"Form1", QAccessible::Window, Utf8("Offline-W\u00f6rterbuch"), "Offline dictionary",
+            // Border is the role AT-SPI names a frame, as it does Window (see wb_m.cpp).
+            {"Form1", QAccessible::Border, Utf8("Offline-W\u00f6rterbuch"), "Offline dictionary",
              "", ""},
             {"Label6", QAccessible::StaticText, Utf8("Offline-W\u00f6rterbuch von"),
              "Offline dictionary by", "", ""},
@@ -259,6 +260,39 @@ private slots:
         QCOMPARE(Captions(form), english ? EnglishCaptions() : GermanCaptions());
         QCOMPARE(ui.cb_accents->isChecked(), accentsChecked);
         QCOMPARE(QApplication::focusWidget(), ui.ed_query);
+    }
+
+    // After a switch the focused control is told as an accessible object a screen reader has
+    // not read yet, named in the new language, so that it is read even where the reader drops
+    // the window's announcement; the object it knew is gone.
+    void theFocusedControlIsToldAsANewObjectAfterASwitch_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("the query field") << "ed_query"
+                                         << "Word:";
+        QTest::newRow("the result list") << "Memo1"
+                                         << "Results";
+        QTest::newRow("a check box") << "cb_case"
+                                     << "Case sensitive search";
+    }
+    void theFocusedControlIsToldAsANewObjectAfterASwitch() {
+        QFETCH(QString, focused);
+        QFETCH(QString, english);
+        ShownForm window;
+        TForm1& form = *window.form;
+        QWidget* control = form.findChild<QWidget*>(focused);
+        control->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        const QAccessible::Id before = QAccessible::uniqueId(Accessible(control));
+        QTest::mouseClick(form.controls().Image3, Qt::LeftButton, {}, QPoint(5, 5));
+        QTRY_VERIFY(QAccessible::uniqueId(Accessible(control)) != before);
+        QCOMPARE(Accessible(control)->text(QAccessible::Name), english);
+        QCOMPARE(QAccessible::accessibleInterface(before), nullptr);
+        // Only the focused control is made anew.
+        const QAccessible::Id button = QAccessible::uniqueId(Accessible(form.controls().Button1));
+        QTest::mouseClick(form.controls().Image2, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::qWait(400);
+        QCOMPARE(QAccessible::uniqueId(Accessible(form.controls().Button1)), button);
     }
 
     void germanFlagPressedBringsGermanBack() {

@@ -1,20 +1,25 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTextBlock>
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "result_list.h"
+#include "result_list_accessible.h"
 #include "result_list_appender.h"
 #include "shown_line.h"
 #include "ui_tests.h"
@@ -24,6 +29,7 @@ namespace wb::test {
 namespace {
 
 using Lines = std::vector<ResultLine>;
+using Position = ResultList::Position;
 
 Lines SampleLines() {
     return {"house : Haus",
@@ -189,6 +195,80 @@ int DifferentPixels(const QImage& a, const QImage& b) {
 void SavePicture(const QImage& picture, const QString& name) {
     const QByteArray folder = qgetenv("WB_RESULT_LIST_PICTURES");
     if (!folder.isEmpty()) picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
+}
+
+// What each list tells of its caret and its selection, in the words of the accessibility
+// events that go with its signals: "caret 12", "selection 4-9" (anchor, then caret). A plain
+// text edit sends its caret event with cursorPositionChanged and its selection event with
+// selectionChanged, and the list does the same.
+class ToldRecorder {
+public:
+    explicit ToldRecorder(const Pair& pair) {
+        QPlainTextEdit* before = pair.before.get();
+        ResultList* after = pair.after.get();
+        QObject::connect(before, &QPlainTextEdit::cursorPositionChanged, &context_, [=, this] {
+            before_ << QString("caret %1").arg(before->textCursor().position());
+        });
+        QObject::connect(before, &QPlainTextEdit::selectionChanged, &context_, [=, this] {
+            before_ << QString("selection %1-%2")
+                           .arg(before->textCursor().anchor())
+                           .arg(before->textCursor().position());
+        });
+        QObject::connect(after, &ResultList::cursorPositionChanged, &context_,
+                         [=, this] { after_ << QString("caret %1").arg(after->cursorPosition()); });
+        QObject::connect(after, &ResultList::selectionChanged, &context_, [=, this] {
+            after_ << QString("selection %1-%2")
+                          .arg(after->anchorPosition())
+                          .arg(after->cursorPosition());
+        });
+    }
+
+    // What was told since the last call, each thing once, sorted: a text edit tells some
+    // things twice, and in an order that differs from gesture to gesture.
+    QStringList takeBefore() { return Distinct(std::exchange(before_, {})); }
+    QStringList takeAfter() { return Distinct(std::exchange(after_, {})); }
+
+private:
+    static QStringList Distinct(QStringList told) {
+        told.sort();
+        told.removeDuplicates();
+        return told;
+    }
+
+    QObject context_;
+    QStringList before_;
+    QStringList after_;
+};
+
+// One step of a gesture, as the tables below write it: a key ("Ctrl+Shift+End"), or a mouse
+// event at the left edge of a character ("press @5", "move @40", "release @40", "click @9",
+// "double @5" for the second press of a double click, "wait" for the double-click time).
+void Perform(QAbstractScrollArea* list, const ResultList& geometry, const QString& step) {
+    const QStringList words = step.split(u' ');
+    if (words.size() == 1 && words[0] == "wait") {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        return;
+    }
+    if (words.size() == 1) {
+        const QKeyCombination key = QKeySequence(words[0])[0];
+        QTest::keyClick(list, key.key(), key.keyboardModifiers());
+        return;
+    }
+    const QRectF box = geometry.characterRect(words[1].mid(1).toLongLong());
+    const QPoint at = QPointF(box.left(), box.center().y()).toPoint();
+    QWidget* view = list->viewport();
+    const QPointF global = view->mapToGlobal(QPointF(at));
+    if (words[0] == "press") QTest::mousePress(view, Qt::LeftButton, {}, at);
+    else if (words[0] == "release") QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+    else if (words[0] == "click") QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    else if (words[0] == "move") MoveHeld(view, at);
+    else if (words[0] == "double") {
+        QMouseEvent twice(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton,
+                          {});
+        QCoreApplication::sendEvent(view, &twice);
+    } else {
+        qFatal("no such step: %s", qPrintable(step));
+    }
 }
 
 QAccessibleTextInterface* AccessibleText(ResultList& list) {
@@ -431,6 +511,7 @@ private slots:
         QTest::addColumn<QList<int>>("keys");  // key | modifiers, one after another
         const int shift = int(Qt::ShiftModifier);
         const int control = int(Qt::ControlModifier);
+        const int alt = int(Qt::AltModifier);
         auto row = [](const char* name, int from, QList<int> keys) {
             QTest::newRow(name) << from << keys;
         };
@@ -469,6 +550,19 @@ private slots:
              Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up});
         row("page down", 0, {Qt::Key_PageDown});
         row("shift page down, page up", 0, {Qt::Key_PageDown | shift, Qt::Key_PageUp});
+        row("page down twice, page up twice", 100,
+            {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_PageUp});
+        row("page up from the middle of the end", 300, {Qt::Key_PageUp, Qt::Key_PageUp});
+        row("page up from below the view", 250, {Qt::Key_PageUp});
+        // The arrows the caret does not answer scroll the view a row, the caret left in place.
+        row("control down scrolls, control up back", 5,
+            {Qt::Key_Down | control, Qt::Key_Down | control, Qt::Key_Down | control,
+             Qt::Key_Up | control});
+        row("alt down scrolls", 5, {Qt::Key_Down | alt, Qt::Key_Down | alt});
+        row("control shift down scrolls", 40, {Qt::Key_Down | control | shift});
+        row("control up at the top", 5, {Qt::Key_Up | control});
+        row("control down past the end", 300,
+            {Qt::Key_End | control, Qt::Key_Down | control, Qt::Key_Down | control});
     }
     void keysMoveAndSelectAsThePlainTextEditDid() {
         QFETCH(int, from);
@@ -490,6 +584,55 @@ private slots:
             QCOMPARE(after->verticalScrollBar()->value(), before->verticalScrollBar()->value());
         }
         QCOMPARE(after->selectedText(), PlainSelection(*before));
+    }
+
+    // The Page keys through a longer list, from the caret at several heights in the view, put
+    // the caret and the view where the plain text edit put them.
+    void pagesAsThePlainTextEditDid_data() {
+        QTest::addColumn<int>("line");      // where the caret starts, with that line at the top
+        QTest::addColumn<int>("rowsDown");  // then moved this many rows down within the view
+        QTest::addColumn<QList<int>>("keys");
+        const QList<int> downsAndUps = {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp,
+                                        Qt::Key_PageUp, Qt::Key_PageUp};
+        for (const int rowsDown : {0, 3, 7}) {
+            QTest::addRow("from the top, %d rows down", rowsDown) << 0 << rowsDown << downsAndUps;
+            QTest::addRow("from line 20, %d rows down, up", rowsDown)
+                << 20 << rowsDown << QList<int>{Qt::Key_PageUp, Qt::Key_PageUp};
+            QTest::addRow("from the end, %d rows down, up", rowsDown)
+                << 48 << rowsDown << QList<int>{Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_PageUp};
+        }
+    }
+    void pagesAsThePlainTextEditDid() {
+        QFETCH(int, line);
+        QFETCH(int, rowsDown);
+        QFETCH(QList<int>, keys);
+        Lines lines = WrappingLines();
+        for (const ResultLine& more : Numbered("more ", 40)) lines.push_back(more);
+        const std::unique_ptr<Pair> pair = ShownPair(lines);
+        QPlainTextEdit* before = pair->before.get();
+        ResultList* after = pair->after.get();
+        QTextCursor cursor = before->textCursor();
+        cursor.setPosition(int(after->lineStart(line)));
+        before->setTextCursor(cursor);
+        after->setCursorPosition(after->lineStart(line));
+        for (int i = 0; i < rowsDown; ++i) {
+            QTest::keyClick(before, Qt::Key_Down);
+            QTest::keyClick(after, Qt::Key_Down);
+        }
+        QCOMPARE(after->cursorPosition(), before->textCursor().position());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            QTest::keyClick(before, Qt::Key(keys[i]));
+            QTest::keyClick(after, Qt::Key(keys[i]));
+            const QString step = QString("after key %1 of %2").arg(i + 1).arg(keys.size());
+            QVERIFY2(after->verticalScrollBar()->value() == before->verticalScrollBar()->value(),
+                     qPrintable(step + QString(": the view at row %1, not %2")
+                                           .arg(after->verticalScrollBar()->value())
+                                           .arg(before->verticalScrollBar()->value())));
+            QVERIFY2(after->cursorPosition() == before->textCursor().position(),
+                     qPrintable(step + QString(": the caret at %1, not %2")
+                                           .arg(after->cursorPosition())
+                                           .arg(before->textCursor().position())));
+        }
     }
 
     // Clicks and drags select as in the plain text edit; what is selected also goes to the
@@ -648,6 +791,157 @@ private slots:
             QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), word);
     }
 
+    // What a screen reader is told of the caret and the selection, step by step, is what the
+    // plain text edit told it: a collapsing selection tells the caret too, and a selection
+    // made where the caret already stood is told.
+    void tellsTheCaretAndTheSelectionAsThePlainTextEditDid_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("shift down, then down") << QStringList{"Ctrl+Home", "Shift+Down", "Down"};
+        QTest::newRow("shift right twice, then left")
+            << QStringList{"Right", "Shift+Right", "Shift+Right", "Left"};
+        QTest::newRow("all to the end, then home")
+            << QStringList{"Ctrl+Shift+End", "Ctrl+Home", "Shift+Up"};
+        QTest::newRow("select all with the caret at the end")
+            << QStringList{"Ctrl+End", "Ctrl+A", "Ctrl+A", "Up"};
+        QTest::newRow("select all at the start") << QStringList{"Ctrl+A", "Left"};
+        QTest::newRow("a click clears a drag's selection")
+            << QStringList{"press @2", "move @9", "release @9", "wait", "click @30"};
+        QTest::newRow("a double click pressed at a word's end")
+            << QStringList{"click @5", "double @5", "release @5", "wait"};
+        QTest::newRow("a double click and a drag by words") << QStringList{
+            "click @15", "double @15", "move @40", "move @60", "release @60", "wait"};
+        QTest::newRow("a triple click and a drag by lines")
+            << QStringList{"click @15", "double @15",   "release @15", "press @15",
+                           "move @100", "release @100", "wait"};
+        QTest::newRow("a shift click") << QStringList{"click @3", "Shift+Right", "click @20"};
+    }
+    void tellsTheCaretAndTheSelectionAsThePlainTextEditDid() {
+        QFETCH(QStringList, steps);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        for (QAbstractScrollArea* list : pair->both()) {
+            list->setFocus();
+            QTextCursor cursor = pair->before->textCursor();
+            cursor.setPosition(3);
+            pair->before->setTextCursor(cursor);
+            pair->after->setCursorPosition(3);
+        }
+        ToldRecorder told(*pair);
+        int toldSteps = 0;
+        for (const QString& step : steps) {
+            for (QAbstractScrollArea* list : pair->both()) Perform(list, *pair->after, step);
+            const QStringList before = told.takeBefore();
+            const QStringList after = told.takeAfter();
+            if (!before.isEmpty()) ++toldSteps;
+            QVERIFY2(after == before,
+                     qPrintable(step + ": the plain text edit told " + before.join(", ") +
+                                "; the list " + after.join(", ")));
+            QVERIFY(SameSelection(*pair));
+        }
+        QVERIFY(toldSteps > 0);
+    }
+
+    // Asked for by the keyboard, the menu opens at the caret, where the plain text edit's did.
+    void theMenuKeyOpensTheMenuAtTheCaret_data() {
+        QTest::addColumn<int>("caret");
+        QTest::newRow("at the start") << 0;
+        QTest::newRow("in a wrapped row") << 70;
+        QTest::newRow("below the view") << 320;
+    }
+    void theMenuKeyOpensTheMenuAtTheCaret() {
+        QFETCH(int, caret);
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        QTextCursor cursor = pair->before->textCursor();
+        cursor.setPosition(caret);
+        pair->before->setTextCursor(cursor);
+        pair->after->verticalScrollBar()->setValue(0);
+        pair->after->setCursorPosition(caret);
+        pair->before->verticalScrollBar()->setValue(0);
+        pair->after->verticalScrollBar()->setValue(0);
+        std::array<QPoint, 2> opened;
+        for (int i = 0; i < 2; ++i) {
+            QAbstractScrollArea* list = pair->both()[std::size_t(i)];
+            // As the window hands on the Menu key: the event's own place is the middle.
+            const QPoint middle = list->rect().center();
+            QContextMenuEvent asked(QContextMenuEvent::Keyboard, middle, list->mapToGlobal(middle));
+            QCoreApplication::sendEvent(list, &asked);
+            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QWidget* menu = QApplication::activePopupWidget();
+            opened[std::size_t(i)] = menu->pos() - list->mapToGlobal(QPoint(0, 0));
+            menu->close();
+            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+        }
+        QCOMPARE(opened[1], opened[0]);
+        QCOMPARE(pair->after->verticalScrollBar()->value(),
+                 pair->before->verticalScrollBar()->value());
+    }
+
+    // The caret shows steadily while the list has the focus, as in the plain text edit, which
+    // blinks only a caret that edits.
+    void theCaretDoesNotBlink() {
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+        QGuiApplication::styleHints()->setCursorFlashTime(60);
+        for (QAbstractScrollArea* list : pair->both()) {
+            list->activateWindow();
+            list->setFocus();
+            QTRY_VERIFY(list->hasFocus());
+        }
+        std::array<QImage, 2> first;
+        for (int i = 0; i < 2; ++i)
+            first[std::size_t(i)] = pair->both()[std::size_t(i)]->grab().toImage();
+        bool steady = true;
+        for (int look = 0; look < 8 && steady; ++look) {
+            QTest::qWait(17);
+            for (int i = 0; i < 2; ++i) {
+                QAbstractScrollArea* list = pair->both()[std::size_t(i)];
+                if (!list->hasFocus()) continue;
+                if (list->grab().toImage() != first[std::size_t(i)]) {
+                    qWarning("the %s changed after %d ms", i == 0 ? "plain text edit" : "list",
+                             17 * (look + 1));
+                    steady = false;
+                }
+            }
+        }
+        QGuiApplication::styleHints()->setCursorFlashTime(flashTime);
+        QVERIFY(steady);
+        QVERIFY(DifferentPixels(first[0], first[1]) <= 40);
+        // And it is there: without the focus the list shows no caret.
+        pair->after->clearFocus();
+        QVERIFY(pair->after->grab().toImage() != first[1]);
+    }
+
+    // A row of a wrapped line ends, for assistive technology, where the plain text edit's
+    // ended: before the blank the row broke at.
+    void rowsEndForAssistiveTechnologyAsInThePlainTextEdit() {
+        const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
+        QAccessibleTextInterface* before =
+            QAccessible::queryAccessibleInterface(pair->before.get())->textInterface();
+        QAccessibleTextInterface* after = AccessibleText(*pair->after);
+        QCOMPARE(after->characterCount(), before->characterCount());
+        int blanksLeftOut = 0;
+        for (int offset = 0; offset < before->characterCount(); ++offset) {
+            int oldStart = -1;
+            int oldEnd = -1;
+            int start = -1;
+            int end = -1;
+            const QString old =
+                before->textAtOffset(offset, QAccessible::LineBoundary, &oldStart, &oldEnd);
+            const QString now =
+                after->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+            QVERIFY2(start == oldStart && end == oldEnd && now == old,
+                     qPrintable(QString("at %1 the plain text edit gives %2-%3, the list %4-%5")
+                                    .arg(offset)
+                                    .arg(oldStart)
+                                    .arg(oldEnd)
+                                    .arg(start)
+                                    .arg(end)));
+            if (end < after->characterCount() && after->text(end, end + 1) == " " &&
+                pair->after->lineOf(end) == pair->after->lineOf(end + 1))
+                ++blanksLeftOut;
+        }
+        QVERIFY(blanksLeftOut > 0);
+    }
+
     // Copy and Select All, with their shortcuts, enabled as in the plain text edit's menu.
     void theContextMenuOffersCopyAndSelectAll() {
         const std::unique_ptr<Pair> pair = ShownPair(WrappingLines());
@@ -714,8 +1008,10 @@ private slots:
         QVERIFY(list->lineText(1).startsWith(firstRow));
         const QString nextRow =
             text->textAfterOffset(inSecond, QAccessible::LineBoundary, &start, &end);
-        QCOMPARE(start, int(list->lineStart(1)) + int(firstRow.size()));
-        QVERIFY(list->lineText(1).mid(firstRow.size()).startsWith(nextRow));
+        // The first row ends before the blank it broke at; the next begins after it.
+        QCOMPARE(list->lineText(1).at(firstRow.size()), u' ');
+        QCOMPARE(start, int(list->lineStart(1)) + int(firstRow.size()) + 1);
+        QVERIFY(list->lineText(1).mid(firstRow.size() + 1).startsWith(nextRow));
         QCOMPARE(text->textBeforeOffset(inSecond, QAccessible::LineBoundary, &start, &end),
                  list->lineText(0));
 
@@ -760,11 +1056,39 @@ private slots:
         QCOMPARE(second.top() - first.top(), first.height());
         const auto [rowStart, rowEnd] = list->rowBounds(list->lineStart(1));
         QCOMPARE(rowStart, list->lineStart(1));
-        QCOMPARE(text->characterRect(int(rowEnd)).top() - second.top(), first.height());
+        // The row ends before the blank it broke at, which stands at its end.
+        QCOMPARE(text->characterRect(int(rowEnd)).top(), second.top());
+        QCOMPARE(text->characterRect(int(rowEnd) + 1).top() - second.top(), first.height());
         // Beside the text, below it, or outside the list there is no character.
         const QPoint origin = list->viewport()->mapToGlobal(QPoint(0, 0));
         QCOMPARE(text->offsetAtPoint(origin + QPoint(300, 8)), -1);
         QCOMPARE(text->offsetAtPoint(origin - QPoint(5, 5)), -1);
+    }
+
+    // No answer to a screen reader holds more than one D-Bus message carries: the whole text
+    // of a longer list is cut at its end, a range within the limit is answered whole anywhere.
+    void answersToAssistiveTechnologyFitOneMessage() {
+        ResultList list;
+        AppendBatched(list, Numbered("line ", 170000, 95));
+        const Position count = list.characterCount();
+        QVERIFY(count > kMaxAccessibleCharacters);
+        QAccessibleTextInterface* text = AccessibleText(list);
+        QCOMPARE(text->characterCount(), int(count));
+        const QString all = text->text(0, text->characterCount());
+        QCOMPARE(all.size(), kMaxAccessibleCharacters);
+        QCOMPARE(all.right(40), list.text(kMaxAccessibleCharacters - 40, kMaxAccessibleCharacters));
+        QCOMPARE(text->text(int(count) - 300, int(count)), list.text(count - 300, count));
+        const int late = int(count) - kMaxAccessibleCharacters / 2;
+        QCOMPARE(text->text(late, int(count)).size(), int(count) - late);
+        int start = -1;
+        int end = -1;
+        QCOMPARE(text->textAtOffset(late, QAccessible::NoBoundary, &start, &end).size(),
+                 kMaxAccessibleCharacters);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, int(kMaxAccessibleCharacters));
+        // A unit within the limit is whole.
+        QCOMPARE(text->textAtOffset(late, QAccessible::ParagraphBoundary, &start, &end),
+                 list.lineText(list.lineOf(late)));
     }
 
     // A million lines: appended at once, the view shows the first and the last alike.
