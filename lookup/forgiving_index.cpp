@@ -1,17 +1,24 @@
 #include "forgiving_index.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
 #include "forgiving_fold.h"
+#include "guarded_mapping.h"
 #include "line_ends.h"
 #include "retry_on_interrupt.h"
 #include "search_types.h"
@@ -201,12 +208,11 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
 }
 
 ForgivingIndex::Range ForgivingIndex::beginningWith(std::string_view query) const {
-    const auto* text = reinterpret_cast<const unsigned char*>(folded_.data());
     // -1, 0, 1 as the key's text is before, begins with, or is after the query.
-    const auto compare = [this, text, query](Key key) {
+    const auto compare = [this, query](Key key) {
         const std::uint32_t from = position(key);
         for (std::size_t i = 0; i < query.size(); ++i) {
-            const unsigned char x = text[from + i];
+            const unsigned char x = foldedByte(from + i);
             const auto y = static_cast<unsigned char>(query[i]);
             // The query holds no CR, so the key's text differs from it by its end at the latest.
             if (x != y) return kOrder[x] < kOrder[y] ? -1 : 1;
@@ -222,9 +228,8 @@ ForgivingIndex::Range ForgivingIndex::beginningWith(std::string_view query) cons
 
 ForgivingIndex::Range ForgivingIndex::wordEqualTo(std::string_view query) const {
     const Range range = beginningWith(query);
-    const auto* text = reinterpret_cast<const unsigned char*>(folded_.data());
     const Key* last = std::partition_point(range.first, range.last, [&](Key key) {
-        return kOrder[text[position(key) + query.size()]] < kFirstWordRank;
+        return kOrder[foldedByte(position(key) + query.size())] < kFirstWordRank;
     });
     return {range.first, last};
 }
@@ -232,7 +237,7 @@ ForgivingIndex::Range ForgivingIndex::wordEqualTo(std::string_view query) const 
 ForgivingIndex::Range ForgivingIndex::fieldEndingAfter(std::string_view query) const {
     const Range range = beginningWith(query);
     const Key* last = std::partition_point(range.first, range.last, [&](Key key) {
-        return folded_[position(key) + query.size()] == kCarriageReturn;
+        return foldedByte(position(key) + query.size()) == kCarriageReturn;
     });
     return {range.first, last};
 }
@@ -240,8 +245,11 @@ ForgivingIndex::Range ForgivingIndex::fieldEndingAfter(std::string_view query) c
 KeyPlace ForgivingIndex::place(std::uint32_t position) const {
     const auto after =
         std::upper_bound(foldedLineStarts_.begin(), foldedLineStarts_.end(), position);
-    const auto line = static_cast<std::uint32_t>(after - foldedLineStarts_.begin() - 1);
+    const auto line = static_cast<std::uint32_t>(
+        std::max<std::ptrdiff_t>(after - foldedLineStarts_.begin() - 1, 0));
     const std::uint32_t start = foldedLineStarts_[line];
+    // A loaded file written over may hold starts out of order, or beyond the folded text.
+    if (start > position || position >= folded_.size()) return {line, Side::Left};
     const void* leftEnd = std::memchr(folded_.data() + start, kCarriageReturn, position - start);
     return {line, leftEnd == nullptr ? Side::Left : Side::Right};
 }
@@ -267,9 +275,15 @@ struct SavedHeader {
     std::uint64_t wordStarts;
     std::uint64_t foldedBytes;
     std::uint64_t wordBytes;
+    // XXH3 (64 bits) of the header up to here and of all that follows it.
+    std::uint64_t checksum;
 };
 // Another layout, or another way of folding or ordering, needs another mark.
-constexpr char kSavedMagic[8] = {'W', 'B', 'F', 'I', 'D', 'X', '0', '1'};
+constexpr char kSavedMagic[8] = {'W', 'B', 'F', 'I', 'D', 'X', '0', '2'};
+constexpr std::size_t kChecksummedHeader = offsetof(SavedHeader, checksum);
+// A new file's name while it is renamed into place: the index's name and six letters.
+constexpr std::size_t kLeftoverSuffix = 7;
+constexpr std::size_t kChecksumBlock = std::size_t{1} << 20;
 
 SavedHeader HeaderFor(const FileIdentity& list) {
     SavedHeader header{};
@@ -288,7 +302,11 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, bytes, size); });
-        if (written <= 0) return false;
+        if (written < 0) return false;
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -302,62 +320,202 @@ bool Rising(std::span<const std::uint32_t> numbers, std::uint64_t last) {
     return true;
 }
 
-class Mapping {
-public:
-    Mapping(void* address, std::size_t size) : address_(address), size_(size) {}
-    ~Mapping() { ::munmap(address_, size_); }
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
+// The checksum of the file `fd` from `from` to its end `size` read in blocks rather than
+// through a mapping, so that checking it leaves nothing resident; the header's own part first.
+bool ChecksumFits(int fd, const SavedHeader& header, std::uint64_t size) {
+    XXH3_state_t* state = XXH3_createState();
+    if (state == nullptr) return false;
+    XXH3_64bits_reset(state);
+    XXH3_64bits_update(state, &header, kChecksummedHeader);
+    std::vector<char> block(kChecksumBlock);
+    bool read = true;
+    for (std::uint64_t at = sizeof header; at < size && read;) {
+        const ssize_t got = RetryOnInterrupt([&] {
+            return ::pread(fd, block.data(), std::min<std::uint64_t>(block.size(), size - at),
+                           static_cast<off_t>(at));
+        });
+        read = got > 0;
+        if (read) {
+            XXH3_64bits_update(state, block.data(), static_cast<std::size_t>(got));
+            at += static_cast<std::uint64_t>(got);
+        }
+    }
+    const bool fits = read && XXH3_64bits_digest(state) == header.checksum;
+    XXH3_freeState(state);
+    return fits;
+}
 
-private:
-    void* address_;
-    std::size_t size_;
-};
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string SixLetters() {
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t seed =
+        XXH3_64bits_withSeed(&counter, sizeof counter,
+                             static_cast<std::uint64_t>(::getpid()) ^
+                                 static_cast<std::uint64_t>(
+                                     std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                 counter.fetch_add(1));
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string letters(6, 'x');
+    for (char& c : letters) {
+        c = kLetters[seed % (sizeof kLetters - 1)];
+        seed /= sizeof kLetters - 1;
+    }
+    return letters;
+}
+
+bool IsLeftoverName(std::string_view name, std::string_view stem) {
+    if (name.size() != stem.size() + kLeftoverSuffix || !name.starts_with(stem) ||
+        name[stem.size()] != '.')
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::string Failure(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}
+
+// Puts the complete, unnamed file `fd` at `path`: it gets a name of its own beside the path
+// (a link cannot replace), which is renamed over the path at once.
+bool LinkIntoPlace(int fd, const std::string& path, std::string& problem) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = path + "." + SixLetters();
+        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        // Without /proc, the descriptor itself can be linked where the process may.
+        if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+            linked = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (linked != 0 && errno == EEXIST) continue;
+        if (linked != 0) {
+            problem = Failure("cannot create " + name, errno);
+            return false;
+        }
+        if (::rename(name.c_str(), path.c_str()) != 0) {
+            problem = Failure("cannot rename " + name + " to " + path, errno);
+            ::unlink(name.c_str());
+            return false;
+        }
+        return true;
+    }
+    problem = Failure("cannot find a free name beside " + path, EEXIST);
+    return false;
+}
 
 }  // namespace
 
 void ForgivingIndex::releaseMappedPages() const {
-    if (mapped_ != nullptr) ::madvise(mapped_, storageBytes_, MADV_DONTNEED);
+    if (mapped_ != nullptr)
+        ::madvise(const_cast<char*>(mapped_->data()), mapped_->size(), MADV_DONTNEED);
 }
 
-bool ForgivingIndex::save(const std::string& path, const FileIdentity& list) const {
-    SavedHeader header = HeaderFor(list);
-    header.lineStarts = lineStarts_.size();
-    header.foldedLineStarts = foldedLineStarts_.size();
-    header.keys = keys_.size();
-    header.wordStarts = wordStarts_.size();
-    header.foldedBytes = folded_.size();
-    header.wordBytes = words_.size();
+bool ForgivingIndex::unchanged() const { return mapped_ == nullptr || mapped_->unchanged(); }
 
-    std::string fresh = path + ".XXXXXX";
-    const int fd = ::mkstemp(fresh.data());
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, &header, sizeof header) &&
-                         WriteAll(fd, lineStarts_.data(), lineStarts_.size_bytes()) &&
-                         WriteAll(fd, foldedLineStarts_.data(), foldedLineStarts_.size_bytes()) &&
-                         WriteAll(fd, keys_.data(), keys_.size_bytes()) &&
-                         WriteAll(fd, wordStarts_.data(), wordStarts_.size_bytes()) &&
-                         WriteAll(fd, folded_.data(), folded_.size()) &&
-                         WriteAll(fd, words_.data(), words_.size());
-    if (::close(fd) != 0 || !written || ::rename(fresh.c_str(), path.c_str()) != 0) {
-        ::unlink(fresh.c_str());
-        return false;
+void ForgivingIndex::RemoveLeftovers(const std::string& path) {
+    const std::string folder = FolderOfPath(path);
+    const std::string stem = NameOf(path);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) return;
+    const int folderFd = ::dirfd(entries);
+    const timespec now = [] {
+        timespec time{};
+        ::clock_gettime(CLOCK_REALTIME, &time);
+        return time;
+    }();
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsLeftoverName(entry->d_name, stem)) continue;
+        struct stat status {};
+        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+            now.tv_sec - status.st_mtim.tv_sec <= 60)
+            continue;
+        ::unlinkat(folderFd, entry->d_name, 0);
     }
-    return true;
+    ::closedir(entries);
+}
+
+bool ForgivingIndex::save(const std::string& path, const FileIdentity& list,
+                          std::string* problem) const {
+    std::string failure;
+    const bool saved = [&] {
+        RemoveLeftovers(path);
+        SavedHeader header = HeaderFor(list);
+        header.lineStarts = lineStarts_.size();
+        header.foldedLineStarts = foldedLineStarts_.size();
+        header.keys = keys_.size();
+        header.wordStarts = wordStarts_.size();
+        header.foldedBytes = folded_.size();
+        header.wordBytes = words_.size();
+        const std::pair<const void*, std::size_t> parts[] = {
+            {lineStarts_.data(), lineStarts_.size_bytes()},
+            {foldedLineStarts_.data(), foldedLineStarts_.size_bytes()},
+            {keys_.data(), keys_.size_bytes()},
+            {wordStarts_.data(), wordStarts_.size_bytes()},
+            {folded_.data(), folded_.size()},
+            {words_.data(), words_.size()},
+        };
+        XXH3_state_t* state = XXH3_createState();
+        if (state == nullptr) {
+            failure = Failure("cannot save the index at " + path, ENOMEM);
+            return false;
+        }
+        XXH3_64bits_reset(state);
+        XXH3_64bits_update(state, &header, kChecksummedHeader);
+        for (const auto& [data, size] : parts) XXH3_64bits_update(state, data, size);
+        header.checksum = XXH3_64bits_digest(state);
+        XXH3_freeState(state);
+
+        const std::string folder = FolderOfPath(path);
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            failure =
+                Failure("cannot create a file in " + folder + " for the index " + path, errno);
+            return false;
+        }
+        bool written = WriteAll(fd, &header, sizeof header);
+        for (const auto& [data, size] : parts) written = written && WriteAll(fd, data, size);
+        if (!written) failure = Failure("cannot write the index " + path, errno);
+        const bool linked = written && LinkIntoPlace(fd, path, failure);
+        if (::close(fd) != 0 && linked) {
+            failure = Failure("cannot write the index " + path, errno);
+            ::unlink(path.c_str());
+            return false;
+        }
+        return linked;
+    }();
+    if (!saved && problem != nullptr) *problem = failure;
+    return saved;
 }
 
 std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
-                                                     const FileIdentity& list) {
+                                                     const FileIdentity& list, NotLoaded* why) {
+    NotLoaded ignored{};
+    NotLoaded& reason = why != nullptr ? *why : ignored;
+    reason = NotLoaded::Missing;
     if (!list.known) return nullptr;
     const int fd = RetryOnInterrupt(
         [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (fd < 0) return nullptr;
     struct stat status {};
     SavedHeader header{};
-    const bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                          static_cast<std::size_t>(status.st_size) >= sizeof header &&
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const bool readable = static_cast<std::size_t>(status.st_size) >= sizeof header &&
                           ::pread(fd, &header, sizeof header, 0) == sizeof header;
     const SavedHeader wanted = HeaderFor(list);
+    reason = NotLoaded::Outdated;
     if (!readable || std::memcmp(header.magic, wanted.magic, sizeof header.magic) != 0 ||
         header.device != wanted.device || header.inode != wanted.inode ||
         header.size != wanted.size || header.modifiedSeconds != wanted.modifiedSeconds ||
@@ -367,6 +525,7 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
         ::close(fd);
         return nullptr;
     }
+    reason = NotLoaded::Damaged;
     // Each count is far below what could overflow the sum, or the sizes differ.
     constexpr std::uint64_t kMost = std::uint64_t{1} << 40;
     const std::uint64_t counts[] = {header.lineStarts, header.foldedLineStarts, header.keys,
@@ -381,21 +540,22 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
         header.lineStarts + header.foldedLineStarts + header.keys + header.wordStarts;
     const std::uint64_t expected =
         sizeof header + numbers * sizeof(std::uint32_t) + header.foldedBytes + header.wordBytes;
-    if (static_cast<std::uint64_t>(status.st_size) != expected) {
+    if (static_cast<std::uint64_t>(status.st_size) != expected ||
+        !ChecksumFits(fd, header, expected)) {
         ::close(fd);
         return nullptr;
     }
-    void* address = ::mmap(nullptr, expected, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (address == MAP_FAILED) return nullptr;
+    reason = NotLoaded::Missing;
+    auto mapping = std::make_shared<GuardedMapping>(fd, expected, IdentityFrom(status));
+    if (mapping->failed()) return nullptr;
     // A query reads a few scattered pages: mapped one by one, not with their neighbours or as
     // huge pages, so that the program's resident memory holds little more than it read.
+    void* address = const_cast<char*>(mapping->data());
     ::madvise(address, expected, MADV_RANDOM);
     ::madvise(address, expected, MADV_NOHUGEPAGE);
-    auto mapping = std::make_shared<Mapping>(address, expected);
 
     std::unique_ptr<ForgivingIndex> index(new ForgivingIndex());
-    const char* at = static_cast<const char*>(address) + sizeof header;
+    const char* at = mapping->data() + sizeof header;
     const auto numbersOf = [&at](std::uint64_t count) {
         std::span<const std::uint32_t> span(reinterpret_cast<const std::uint32_t*>(at),
                                             static_cast<std::size_t>(count));
@@ -413,18 +573,21 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
     index->wordStarts_ = numbersOf(header.wordStarts);
     index->folded_ = bytesOf(header.foldedBytes);
     index->words_ = bytesOf(header.wordBytes);
-    index->storage_ = std::move(mapping);
     index->storageBytes_ = expected;
-    index->mapped_ = address;
+    index->mapped_ = mapping.get();
+    index->storage_ = std::move(mapping);
     // What the searches rely on to stay inside the parts; a key outside the folded text is
-    // held inside it by position().
+    // held inside it by position(). A checksum that fits says the parts are as they were
+    // written; these say they were written by a build that fits them together.
+    reason = NotLoaded::Damaged;
     if (index->folded_.empty() || index->folded_.back() != kCarriageReturn ||
-        header.lineStarts != header.foldedLineStarts || !Rising(index->lineStarts_, header.size) ||
+        header.lineStarts != header.foldedLineStarts ||
+        (header.keys != 0 && header.lineStarts < 2) || !Rising(index->lineStarts_, header.size) ||
         !Rising(index->foldedLineStarts_, header.foldedBytes) ||
         // Every position of the folded text lies in a line.
         index->foldedLineStarts_.back() != header.foldedBytes ||
         !Rising(index->wordStarts_, header.wordBytes) ||
-        index->wordStarts_.back() != header.wordBytes)
+        index->wordStarts_.back() != header.wordBytes || !index->unchanged())
         return nullptr;
     return index;
 }

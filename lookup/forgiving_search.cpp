@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -147,14 +148,30 @@ std::size_t ForgivingSearch::heldBytes() const {
     return built_.index ? built_.index->heldBytes() : 0;
 }
 
+void ForgivingSearch::note(bool& told, const std::string& text) {
+    if (told || !notes_) return;
+    told = true;
+    notes_(text);
+}
+
+bool ForgivingSearch::stillFits() const {
+    return built_.index && built_.index->unchanged() &&
+           IdentityOfOpen(built_.fd) == built_.identity &&
+           IdentityOf(path_.c_str()) == built_.identity;
+}
+
 bool ForgivingSearch::indexFits(const FileIdentity& current) const {
-    return built_.index && current == built_.identity &&
+    return built_.index && current == built_.identity && built_.index->unchanged() &&
            IdentityOfOpen(built_.fd) == built_.identity;
 }
 
 void ForgivingSearch::startIndexing() {
     if (!forms_ && !loadingForms_.valid() && loadForms_)
         loadingForms_ = std::async(std::launch::async, loadForms_);
+    if (!savedIndex_.empty() && !leftoversRemoved_) {
+        leftoversRemoved_ = true;
+        ForgivingIndex::RemoveLeftovers(savedIndex_);
+    }
     const FileIdentity current = IdentityOf(path_.c_str());
     // Nothing there yet: the next query says so, and indexes what is there by then.
     if (building_.valid() || !current.known || indexFits(current)) return;
@@ -162,7 +179,12 @@ void ForgivingSearch::startIndexing() {
     if (!savedIndex_.empty()) {
         try {
             Built opened = OpenList(path_);
-            opened.index = ForgivingIndex::Load(savedIndex_, opened.identity);
+            ForgivingIndex::NotLoaded why{};
+            opened.index = ForgivingIndex::Load(savedIndex_, opened.identity, &why);
+            if (!opened.index && why == ForgivingIndex::NotLoaded::Damaged)
+                note(toldDamaged_, "the saved index " + savedIndex_ +
+                                       " is damaged (it does not hold what its checksum "
+                                       "says); it is made anew");
             if (opened.index && IdentityOf(path_.c_str()) == opened.identity) {
                 opened.mapped = true;
                 drop(built_);
@@ -188,6 +210,8 @@ void ForgivingSearch::takeBuilt(bool wait) {
     Built built = building_.get();
     drop(built_);
     built_ = std::move(built);
+    saveProblem_ = built_.saveProblem;
+    if (!saveProblem_.empty()) note(toldNotSaved_, saveProblem_);
 }
 
 void ForgivingSearch::prepare() {
@@ -247,7 +271,8 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
     }
     // A cache: when it cannot be written, the next start builds the index again. Once written,
     // it is mapped in place of the memory it was built in, which is given back.
-    if (built.index && !savedIndex.empty() && built.index->save(savedIndex, built.identity)) {
+    if (built.index && !savedIndex.empty() &&
+        built.index->save(savedIndex, built.identity, &built.saveProblem)) {
         if (std::unique_ptr<ForgivingIndex> saved =
                 ForgivingIndex::Load(savedIndex, built.identity)) {
             built.index = std::move(saved);
@@ -285,17 +310,27 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
         // A line listed twice is handed out once; more lines are picked while copies took
         // places, up to a bound that a list of nothing but copies cannot pass.
         std::vector<ForgivingMatch> matches;
+        bool tornRead = false;
         for (std::size_t wanted = limit;; wanted *= 2) {
             const std::vector<Picked> picked = pick(query, wanted);
-            matches = matchesOf(picked);
+            std::optional<std::vector<ForgivingMatch>> read = matchesOf(picked);
+            tornRead = !read;
+            if (tornRead) break;
+            matches = std::move(*read);
             std::set<std::tuple<Text, Text, Side>> seen;
             std::erase_if(matches, [&seen](const ForgivingMatch& match) {
                 return !seen.emplace(match.left, match.right, match.translation).second;
             });
             if (matches.size() >= limit || picked.size() < wanted || wanted >= kMaxPicked) break;
         }
-        if (matches.size() > limit) matches.resize(limit);
-        return matches;
+        // The lines read after the index was found fitting: the list, or the saved index, may
+        // have been written over meanwhile, tearing what was read. Then nothing read counts;
+        // the list as it is now is searched, and indexed again by the next query.
+        if (stillFits() && !tornRead) {
+            if (matches.size() > limit) matches.resize(limit);
+            return matches;
+        }
+        drop(built_);
     }
     return searchLineByLine(query, limit);
 }
@@ -367,13 +402,18 @@ std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
     return picked;
 }
 
-std::vector<ForgivingMatch> ForgivingSearch::matchesOf(const std::vector<Picked>& picked) const {
+std::optional<std::vector<ForgivingMatch>> ForgivingSearch::matchesOf(
+    const std::vector<Picked>& picked) const {
     std::vector<ForgivingMatch> matches;
     Text bytes;
     for (const Picked& one : picked) {
         const ForgivingIndex& index = *built_.index;
         const std::uint32_t start = index.lineStart(one.line);
-        bytes.resize(index.nextLineStart(one.line) - start);
+        const std::uint32_t end = index.nextLineStart(one.line);
+        // Only a saved index written over holds such a line.
+        if (end < start || end > static_cast<std::uint64_t>(built_.identity.size))
+            return std::nullopt;
+        bytes.resize(end - start);
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t got = RetryOnInterrupt([&] {
@@ -382,7 +422,7 @@ std::vector<ForgivingMatch> ForgivingSearch::matchesOf(const std::vector<Picked>
             });
             if (got < 0) ThrowHostError(errno);
             // Shorter than when it was indexed: written over in place.
-            if (got == 0) throw DictionaryIoError(kSharingViolation);
+            if (got == 0) return std::nullopt;
             done += static_cast<std::size_t>(got);
         }
         const std::string_view line = LineAt(bytes, 0).text;

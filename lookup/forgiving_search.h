@@ -4,6 +4,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,15 @@ public:
     // Lets go of the pages of a saved index that queries read (ForgivingIndex).
     void releaseMappedPages() const;
 
+    // Told, once in the life of this search each, that the saved index was found damaged and is
+    // made anew, and that an index built could not be saved (saveProblem); on the thread that
+    // calls search, startIndexing or prepare.
+    using Notes = std::function<void(const std::string&)>;
+    void setNotes(Notes notes) { notes_ = std::move(notes); }
+    // Why the index last built was not saved, naming the path; empty when it was, or when
+    // there was nothing to save (no saved index asked for, a list too large to index).
+    const std::string& saveProblem() const { return saveProblem_; }
+
     bool indexed() const { return built_.index != nullptr; }
     // Whether the index is the saved file, mapped into memory.
     bool indexIsMapped() const { return built_.mapped; }
@@ -89,6 +99,7 @@ private:
         FileIdentity identity;
         int fd = -1;  // the list the index was built from, for the lines handed out
         bool mapped = false;
+        std::string saveProblem;  // why a built index was not saved
     };
     struct Picked {
         std::uint32_t line;
@@ -105,8 +116,13 @@ private:
     bool indexFits(const FileIdentity& current) const;
     void drop(Built& built);
     std::vector<Picked> pick(const Text& query, std::size_t limit) const;
-    std::vector<ForgivingMatch> matchesOf(const std::vector<Picked>& picked) const;
+    // The lines picked; nothing when one of them is no longer where the index says.
+    std::optional<std::vector<ForgivingMatch>> matchesOf(const std::vector<Picked>& picked) const;
     std::vector<ForgivingMatch> searchLineByLine(const Text& query, std::size_t limit);
+    // Whether the index and the list it answers from are still as they were when a query began
+    // to read them.
+    bool stillFits() const;
+    void note(bool& told, const std::string& text);
 
     std::string path_;
     FormsLoader loadForms_;
@@ -119,6 +135,11 @@ private:
     std::future<std::unique_ptr<BaseForms>> loadingForms_;
     // Set on the way out, so that an index being built is not waited for.
     std::atomic<bool> stopping_ = false;
+    Notes notes_;
+    std::string saveProblem_;
+    bool toldDamaged_ = false;
+    bool toldNotSaved_ = false;
+    bool leftoversRemoved_ = false;
 };
 
 }  // namespace wb

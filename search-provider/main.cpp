@@ -121,6 +121,12 @@ int MakeIndex() {
                      wb::Cp1252ToUtf8(wb::DictionaryIoMessageWithCause(error.number())).c_str());
         return 1;
     }
+    // A cache that cannot be written makes every later start build the index again.
+    if (!search.saveProblem().empty()) {
+        std::fprintf(stderr, "woerterbuch-search-provider: the index was not saved: %s\n",
+                     search.saveProblem().c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -171,6 +177,8 @@ int main(int argc, char** argv) {
     const std::string savedIndex = SavedIndexPath();
     wb::ForgivingSearch search(
         listPath, [source] { return wb::LoadBaseForms(source); }, savedIndex, files);
+    // A saved index found damaged, or one that could not be saved, once each.
+    search.setNotes([](const std::string& note) { wb::LogLine(QFile::decodeName(note.c_str())); });
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);

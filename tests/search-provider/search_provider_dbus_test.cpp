@@ -642,6 +642,28 @@ TEST_F(SearchProviderTest, AnIndexOfNoListIsRefused) {
     EXPECT_FALSE(fs::exists(home.path() / ".cache/woerterbuch/search-index"));
 }
 
+// The cache folder is a file: nothing can be saved, which --make-index says and the provider
+// logs once per start; both still answer.
+TEST_F(SearchProviderTest, AnIndexThatCannotBeSavedIsSaidSo) {
+    writeList(kList);
+    fs::create_directories(home.path() / ".cache");
+    std::ofstream(home.path() / ".cache/woerterbuch") << "not a folder";
+    const std::string index = (home.path() / ".cache/woerterbuch/search-index").string();
+    std::string errors;
+    EXPECT_EQ(makeIndex(errors), 1);
+    EXPECT_NE(errors.find(index), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Not a directory"), std::string::npos) << errors;
+
+    EXPECT_FALSE(names({QStringLiteral("Haus")}).isEmpty());
+    EXPECT_FALSE(names({QStringLiteral("Maus")}).isEmpty());
+    EXPECT_TRUE(logHas(index));
+    const std::string log = ReadFile(kProviderLog);
+    std::size_t count = 0;
+    for (std::size_t at = log.find(index); at != std::string::npos; at = log.find(index, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << log;
+}
+
 TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
     writeList(kList);
     const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
