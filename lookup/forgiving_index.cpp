@@ -15,7 +15,11 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <numeric>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "forgiving_fold.h"
 #include "guarded_mapping.h"
@@ -69,64 +73,133 @@ std::string_view WordFrom(std::string_view text, std::size_t at) {
     return text.substr(at, end - at);
 }
 
+// Runs job(0) ... job(count - 1), each on a thread of its own but the first, which runs on
+// the caller's; rethrows the first exception any of them threw, once all have ended.
+template <class Job>
+void RunSideBySide(std::size_t count, const Job& job) {
+    std::vector<std::exception_ptr> failures(count);
+    const auto run = [&](std::size_t i) {
+        try {
+            job(i);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(count);
+    for (std::size_t i = 1; i < count; ++i) threads.emplace_back(run, i);
+    run(0);
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
+
+// Where the first line starting at or after `at` starts: after the next CR (and the LF of a
+// CR LF), since every CR ends a line.
+std::size_t NextLineStart(std::string_view data, std::size_t at) {
+    const std::size_t cr = data.find(kCarriageReturn, at);
+    if (cr == std::string_view::npos) return data.size();
+    return cr + 1 < data.size() && data[cr + 1] == '\n' ? cr + 2 : cr + 1;
+}
+
+// One stretch of whole lines, folded on a thread of its own: positions in its own folded text.
+struct FoldedStretch {
+    Text folded;
+    std::vector<std::uint32_t> lineStarts;  // in the list's bytes
+    std::vector<std::uint32_t> foldedLineStarts;
+    std::vector<std::uint32_t> keys;  // field starts marked
+};
+
 }  // namespace
 
-ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* stop) {
+unsigned ForgivingIndex::ThreadsFor(std::size_t bytes) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpful = bytes / kBytesPerThread + 1;
+    return static_cast<unsigned>(std::min<std::size_t>({cores, kMaxThreads, helpful}));
+}
+
+ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* stop,
+                               unsigned threads) {
     if (data.size() > kMaxBytes) throw std::length_error("the word list is too large to index");
-    auto parts = std::make_shared<Parts>();
-    Text& folded = parts->folded;
-    folded.reserve(data.size() + data.size() / 32);
-    const auto addField = [&](std::string_view field) {
-        const auto start = static_cast<std::uint32_t>(folded.size());
-        AppendForgivingFold(folded, field);
-        const std::size_t end = folded.size();
-        if (end > start) parts->keys.push_back(start | kFieldStartFlag);
-        for (std::size_t at = start + 1; at < end; ++at) {
-            if (IsWordByte(static_cast<unsigned char>(folded[at])) &&
-                !IsWordByte(static_cast<unsigned char>(folded[at - 1])))
-                parts->keys.push_back(static_cast<Key>(at));
-        }
-        folded += kCarriageReturn;
-    };
+    if (threads == 0) threads = ThreadsFor(data.size());
     const auto stopping = [stop] {
         return stop != nullptr && stop->load(std::memory_order_relaxed);
     };
-    std::size_t lineStart = 0;
-    std::size_t lines = 0;
-    while (lineStart < data.size()) {
-        if (++lines % kLinesBetweenStopChecks == 0 && stopping()) throw Stopped{};
-        const LineInRun line = LineAt(data, lineStart);
-        parts->lineStarts.push_back(static_cast<std::uint32_t>(lineStart));
-        parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
-        const DictionaryEntry entry = splitEntry(line.text);
-        addField(entry.LeftPart);
-        addField(entry.RightPart);
-        lineStart = line.next;
+    // Stretches of about equal size, each beginning where a line does.
+    std::vector<std::size_t> bounds{0};
+    for (unsigned t = 1; t < threads; ++t)
+        bounds.push_back(std::max(bounds.back(), NextLineStart(data, data.size() * t / threads)));
+    bounds.push_back(data.size());
+    std::vector<FoldedStretch> stretches(threads);
+    RunSideBySide(threads, [&](std::size_t t) {
+        FoldedStretch& stretch = stretches[t];
+        const std::string_view lines = data.substr(bounds[t], bounds[t + 1] - bounds[t]);
+        Text& folded = stretch.folded;
+        folded.reserve(lines.size() + lines.size() / 32);
+        const auto addField = [&](std::string_view field) {
+            const auto start = static_cast<std::uint32_t>(folded.size());
+            AppendForgivingFold(folded, field);
+            const std::size_t end = folded.size();
+            if (end > start) stretch.keys.push_back(start | kFieldStartFlag);
+            for (std::size_t at = start + 1; at < end; ++at) {
+                if (IsWordByte(static_cast<unsigned char>(folded[at])) &&
+                    !IsWordByte(static_cast<unsigned char>(folded[at - 1])))
+                    stretch.keys.push_back(static_cast<Key>(at));
+            }
+            folded += kCarriageReturn;
+            if (folded.size() >= kFieldStartFlag)
+                throw std::length_error("the word list is too large to index");
+        };
+        std::size_t count = 0;
+        for (std::size_t lineStart = 0; lineStart < lines.size();) {
+            if (++count % kLinesBetweenStopChecks == 0 && stopping()) throw Stopped{};
+            const LineInRun line = LineAt(lines, lineStart);
+            stretch.lineStarts.push_back(static_cast<std::uint32_t>(bounds[t] + lineStart));
+            stretch.foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
+            const DictionaryEntry entry = splitEntry(line.text);
+            addField(entry.LeftPart);
+            addField(entry.RightPart);
+            lineStart = line.next;
+        }
+    });
+
+    // The stretches one after another, their positions moved by what comes before them.
+    auto parts = std::make_shared<Parts>();
+    std::size_t foldedBytes = 0, keyCount = 0, lineCount = 0;
+    for (const FoldedStretch& stretch : stretches) {
+        foldedBytes += stretch.folded.size();
+        keyCount += stretch.keys.size();
+        lineCount += stretch.lineStarts.size();
+    }
+    if (foldedBytes >= kFieldStartFlag)
+        throw std::length_error("the word list is too large to index");
+    Text& folded = parts->folded;
+    folded.reserve(std::max<std::size_t>(foldedBytes, 1));
+    parts->keys.reserve(keyCount);
+    parts->lineStarts.reserve(lineCount + 1);
+    parts->foldedLineStarts.reserve(lineCount + 1);
+    for (FoldedStretch& stretch : stretches) {
+        const auto offset = static_cast<std::uint32_t>(folded.size());
+        folded += stretch.folded;
+        parts->lineStarts.insert(parts->lineStarts.end(), stretch.lineStarts.begin(),
+                                 stretch.lineStarts.end());
+        for (const std::uint32_t start : stretch.foldedLineStarts)
+            parts->foldedLineStarts.push_back(start + offset);
+        for (const Key key : stretch.keys) parts->keys.push_back(key + offset);
+        stretch = FoldedStretch();
     }
     parts->lineStarts.push_back(static_cast<std::uint32_t>(data.size()));
     parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
-    if (folded.size() >= kFieldStartFlag)
-        throw std::length_error("the word list is too large to index");
     // No field at all: one CR, so that the folded text is never empty.
     if (folded.empty()) folded += kCarriageReturn;
 
-    SortKeys(*parts, stop);
+    SortKeys(*parts, stop, threads);
+    CollectWords(*parts, threads);
 
-    std::string_view previous;
-    for (const Key key : parts->keys) {
-        const std::string_view word = WordFrom(folded, key & ~kFieldStartFlag);
-        if (word.empty() || word == previous) continue;
-        parts->wordStarts.push_back(static_cast<std::uint32_t>(parts->words.size()));
-        parts->words += word;
-        previous = word;
-    }
-    parts->wordStarts.push_back(static_cast<std::uint32_t>(parts->words.size()));
     folded.shrink_to_fit();
     parts->keys.shrink_to_fit();
     parts->words.shrink_to_fit();
     parts->wordStarts.shrink_to_fit();
-    parts->lineStarts.shrink_to_fit();
-    parts->foldedLineStarts.shrink_to_fit();
 
     folded_ = parts->folded;
     lineStarts_ = parts->lineStarts;
@@ -141,9 +214,42 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
     storage_ = std::move(parts);
 }
 
-void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
-    // Each key's first eight bytes, as ranks, beside it: sorted by those in eight stable passes
-    // of a byte each (a radix sort), then only keys that begin alike are compared further.
+void ForgivingIndex::CollectWords(Parts& parts, unsigned threads) {
+    // Each thread takes a stretch of the sorted keys; a word that goes on across the start of
+    // a stretch was taken by the one before. Keys of one word stand together.
+    const std::vector<Key>& keys = parts.keys;
+    const std::string_view folded = parts.folded;
+    struct Taken {
+        Text words;
+        std::vector<std::uint32_t> starts;
+    };
+    std::vector<Taken> taken(threads);
+    RunSideBySide(threads, [&](std::size_t t) {
+        const std::size_t first = keys.size() * t / threads;
+        const std::size_t last = keys.size() * (t + 1) / threads;
+        std::string_view previous =
+            first == 0 ? std::string_view() : WordFrom(folded, keys[first - 1] & ~kFieldStartFlag);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string_view word = WordFrom(folded, keys[i] & ~kFieldStartFlag);
+            if (word.empty() || word == previous) continue;
+            taken[t].starts.push_back(static_cast<std::uint32_t>(taken[t].words.size()));
+            taken[t].words += word;
+            previous = word;
+        }
+    });
+    for (const Taken& one : taken) {
+        const auto offset = static_cast<std::uint32_t>(parts.words.size());
+        parts.words += one.words;
+        for (const std::uint32_t start : one.starts) parts.wordStarts.push_back(start + offset);
+    }
+    parts.wordStarts.push_back(static_cast<std::uint32_t>(parts.words.size()));
+}
+
+void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsigned threads) {
+    // Each key's first eight bytes, as ranks, beside it. Sorted first by the first of those
+    // into one group per byte, then each group on a thread of whichever is free: by the
+    // other seven in stable passes of a byte each (a radix sort), then only keys that begin
+    // alike are compared further.
     struct Sortable {
         std::uint32_t high;  // the ranks of bytes 0 to 3
         std::uint32_t low;   // of bytes 4 to 7; 0 past the key's end
@@ -154,57 +260,104 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
     const auto stopping = [stop] {
         return stop != nullptr && stop->load(std::memory_order_relaxed);
     };
-    std::vector<Sortable> sortable;
-    sortable.reserve(parts.keys.size());
-    for (const Key key : parts.keys) {
-        std::uint64_t prefix = 0;
-        bool ended = false;
-        for (std::uint32_t i = 0; i < 8; ++i) {
-            const unsigned char byte = ended ? kCarriageReturn : text[at(key) + i];
-            ended = ended || byte == kCarriageReturn;
-            prefix = (prefix << 8) | kOrder[byte];
-        }
-        sortable.push_back(
-            {static_cast<std::uint32_t>(prefix >> 32), static_cast<std::uint32_t>(prefix), key});
-    }
-    // The keys come in the list's order, which each stable pass keeps among equal bytes.
-    std::vector<Sortable> passed(sortable.size());
-    for (int pass = 0; pass < 8; ++pass) {
-        if (stopping()) throw Stopped{};
-        const auto byteOf = [pass](const Sortable& s) {
-            return pass < 4 ? (s.low >> (8 * pass)) & 0xFF : (s.high >> (8 * (pass - 4))) & 0xFF;
-        };
-        std::array<std::size_t, 257> starts{};
-        for (const Sortable& s : sortable) ++starts[byteOf(s) + 1];
-        if (std::find(starts.begin(), starts.end(), sortable.size()) != starts.end()) continue;
-        for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
-        for (const Sortable& s : sortable) passed[starts[byteOf(s)]++] = s;
-        sortable.swap(passed);
-    }
-    std::vector<Sortable>().swap(passed);
-    // Keys alike in their first eight bytes and longer than that, by the rest of their text.
-    std::size_t comparisons = 0;
-    const auto byTheRest = [&](const Sortable& a, const Sortable& b) {
-        if (++comparisons % kComparisonsBetweenStopChecks == 0 && stopping()) throw Stopped{};
-        const std::uint32_t from = at(a.key), to = at(b.key);
-        for (std::uint32_t i = 8;; ++i) {
-            const unsigned char x = text[from + i], y = text[to + i];
-            if (x != y) return kOrder[x] < kOrder[y];
-            if (x == kCarriageReturn) return from < to;
-        }
+    const std::vector<Key>& keys = parts.keys;
+    const std::size_t count = keys.size();
+    const auto stretch = [&](std::size_t t) {
+        return std::pair(count * t / threads, count * (t + 1) / threads);
     };
-    for (std::size_t first = 0; first < sortable.size();) {
-        std::size_t last = first + 1;
-        while (last < sortable.size() && sortable[last].high == sortable[first].high &&
-               sortable[last].low == sortable[first].low)
-            ++last;
-        // A text that ended within the eight bytes is the same text: already in the list's order.
-        if (last - first > 1 && (sortable[first].low & 0xFF) != 0)
-            std::sort(sortable.begin() + static_cast<std::ptrdiff_t>(first),
-                      sortable.begin() + static_cast<std::ptrdiff_t>(last), byTheRest);
-        first = last;
+    std::vector<Sortable> sortable(count);
+    // The groups each thread's stretch of keys fills, to place them in the list's order.
+    std::vector<std::array<std::size_t, 256>> fills(threads);
+    RunSideBySide(threads, [&](std::size_t t) {
+        fills[t].fill(0);
+        const auto [first, last] = stretch(t);
+        for (std::size_t i = first; i < last; ++i) {
+            const Key key = keys[i];
+            std::uint64_t prefix = 0;
+            bool ended = false;
+            for (std::uint32_t b = 0; b < 8; ++b) {
+                const unsigned char byte = ended ? kCarriageReturn : text[at(key) + b];
+                ended = ended || byte == kCarriageReturn;
+                prefix = (prefix << 8) | kOrder[byte];
+            }
+            sortable[i] = {static_cast<std::uint32_t>(prefix >> 32),
+                           static_cast<std::uint32_t>(prefix), key};
+            ++fills[t][sortable[i].high >> 24];
+        }
+    });
+    std::array<std::size_t, 257> groupStarts{};
+    std::vector<std::array<std::size_t, 256>> places(threads);
+    for (std::size_t group = 0, next = 0; group < 256; ++group) {
+        groupStarts[group] = next;
+        for (unsigned t = 0; t < threads; ++t) {
+            places[t][group] = next;
+            next += fills[t][group];
+        }
     }
-    for (std::size_t i = 0; i < sortable.size(); ++i) parts.keys[i] = sortable[i].key;
+    groupStarts[256] = count;
+    std::vector<Sortable> grouped(count);
+    RunSideBySide(threads, [&](std::size_t t) {
+        const auto [first, last] = stretch(t);
+        for (std::size_t i = first; i < last; ++i)
+            grouped[places[t][sortable[i].high >> 24]++] = sortable[i];
+    });
+
+    // The largest groups first, so that no thread is left with a large one at the end.
+    std::vector<std::size_t> order(256);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return groupStarts[a + 1] - groupStarts[a] > groupStarts[b + 1] - groupStarts[b];
+    });
+    std::atomic<std::size_t> nextGroup = 0;
+    RunSideBySide(threads, [&](std::size_t) {
+        std::size_t comparisons = 0;
+        const auto byTheRest = [&](const Sortable& a, const Sortable& b) {
+            if (++comparisons % kComparisonsBetweenStopChecks == 0 && stopping()) throw Stopped{};
+            const std::uint32_t from = at(a.key), to = at(b.key);
+            for (std::uint32_t i = 8;; ++i) {
+                const unsigned char x = text[from + i], y = text[to + i];
+                if (x != y) return kOrder[x] < kOrder[y];
+                if (x == kCarriageReturn) return from < to;
+            }
+        };
+        for (std::size_t n = nextGroup++; n < order.size(); n = nextGroup++) {
+            Sortable* const begin = grouped.data() + groupStarts[order[n]];
+            Sortable* const end = grouped.data() + groupStarts[order[n] + 1];
+            const auto size = static_cast<std::size_t>(end - begin);
+            if (size < 2) continue;
+            // In the list's order, which each stable pass keeps among equal bytes.
+            std::vector<Sortable> passed(size);
+            Sortable* from = begin;
+            Sortable* to = passed.data();
+            for (int pass = 0; pass < 7; ++pass) {
+                if (stopping()) throw Stopped{};
+                const auto byteOf = [pass](const Sortable& s) {
+                    return pass < 4 ? (s.low >> (8 * pass)) & 0xFF
+                                    : (s.high >> (8 * (pass - 4))) & 0xFF;
+                };
+                std::array<std::size_t, 257> starts{};
+                for (std::size_t i = 0; i < size; ++i) ++starts[byteOf(from[i]) + 1];
+                if (std::find(starts.begin(), starts.end(), size) != starts.end()) continue;
+                for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+                for (std::size_t i = 0; i < size; ++i) to[starts[byteOf(from[i])]++] = from[i];
+                std::swap(from, to);
+            }
+            if (from != begin) std::copy(from, from + size, begin);
+            // Keys alike in their first eight bytes and longer than that, by the rest of
+            // their text; a text that ended within the eight bytes is the same text, already
+            // in the list's order.
+            for (Sortable* first = begin; first < end;) {
+                Sortable* last = first + 1;
+                while (last < end && last->high == first->high && last->low == first->low) ++last;
+                if (last - first > 1 && (first->low & 0xFF) != 0) std::sort(first, last, byTheRest);
+                first = last;
+            }
+        }
+    });
+    RunSideBySide(threads, [&](std::size_t t) {
+        const auto [first, last] = stretch(t);
+        for (std::size_t i = first; i < last; ++i) parts.keys[i] = grouped[i].key;
+    });
 }
 
 ForgivingIndex::Range ForgivingIndex::beginningWith(std::string_view query) const {

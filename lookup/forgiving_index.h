@@ -53,10 +53,15 @@ public:
     struct Stopped {};
 
     // `data`: the bytes of the list up to its end or its first Ctrl-Z. The list may hold at
-    // most kMaxBytes; throws std::length_error beyond that. Building takes seconds for a large
-    // list; once `stop` (when given) is set, it ends soon with Stopped.
+    // most kMaxBytes; throws std::length_error beyond that. Building takes about a second for
+    // Debian's list on one core; it is shared out among `threads` (0: ThreadsFor), which all
+    // give the same index. Once `stop` (when given) is set, it ends soon with Stopped.
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;
-    explicit ForgivingIndex(std::string_view data, const std::atomic<bool>* stop = nullptr);
+    explicit ForgivingIndex(std::string_view data, const std::atomic<bool>* stop = nullptr,
+                            unsigned threads = 0);
+    // The threads worth building a list of `bytes` with: one per 2 MiB, no more than there
+    // are cores, and at most 8.
+    static unsigned ThreadsFor(std::size_t bytes);
 
     // Writes the index to `path`, made for the list of identity `list`, replacing what was
     // there as a whole: an unnamed file, given a name only once it is complete, so that a kill
@@ -141,7 +146,11 @@ private:
     static constexpr Key kFieldStartFlag = Key{1} << 31;
     struct Parts;
     ForgivingIndex() = default;
-    static void SortKeys(Parts& parts, const std::atomic<bool>* stop);
+    static constexpr std::size_t kBytesPerThread = std::size_t{2} << 20;
+    static constexpr std::size_t kMaxThreads = 8;
+    static void SortKeys(Parts& parts, const std::atomic<bool>* stop, unsigned threads);
+    // The distinct words of the sorted keys, in their order.
+    static void CollectWords(Parts& parts, unsigned threads);
     std::size_t LineIn(std::uint32_t line) const {
         return std::min<std::size_t>(line, lineStarts_.size() - 2);
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <limits>
 #include <optional>
 #include <set>
@@ -201,9 +202,14 @@ void ForgivingSearch::startIndexing() {
 }
 
 void ForgivingSearch::takeBuilt(bool wait) {
-    const auto ready = [wait](const auto& future) {
-        return future.valid() &&
-               (wait || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    takeBuiltBy(wait ? std::chrono::steady_clock::time_point::max()
+                     : std::chrono::steady_clock::time_point::min());
+}
+
+void ForgivingSearch::takeBuiltBy(std::chrono::steady_clock::time_point until) {
+    const auto ready = [until](const auto& future) {
+        return future.valid() && (until == std::chrono::steady_clock::time_point::max() ||
+                                  future.wait_until(until) == std::future_status::ready);
     };
     if (ready(loadingForms_)) forms_ = loadingForms_.get();
     if (!ready(building_)) return;
@@ -284,13 +290,19 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
 
 std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size_t limit) {
     if (query.empty() || limit == 0 || query.find(kCarriageReturn) != Text::npos) return {};
-    try {
-        takeBuilt(false);
-    } catch (const DictionaryIoError&) {
-        // The search line by line below meets the same failure and reports it.
-    } catch (const std::bad_alloc&) {
-        // Searched line by line, which needs far less.
-    }
+    // An index being built, and the base forms, are waited for a little: built on all cores
+    // they are there within that for Debian's list, and an answer from them forgives.
+    const auto until = std::chrono::steady_clock::now() + kWaitForIndex;
+    const auto takeWhatIsReady = [this, until] {
+        try {
+            takeBuiltBy(until);
+        } catch (const DictionaryIoError&) {
+            // The search line by line below meets the same failure and reports it.
+        } catch (const std::bad_alloc&) {
+            // Searched line by line, which needs far less.
+        }
+    };
+    takeWhatIsReady();
     FileIdentity current = IdentityOf(path_.c_str());
     // A list too large to index stays searched line by line until it changes.
     const bool tooLarge = current.known && current == built_.identity && !built_.index;
@@ -304,6 +316,7 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
         } catch (const DictionaryIoError&) {
             // Searched line by line below, which reports it.
         }
+        takeWhatIsReady();
         current = IdentityOf(path_.c_str());
     }
     if (indexFits(current)) {

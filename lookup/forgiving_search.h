@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <future>
@@ -55,6 +56,11 @@ public:
     // milliseconds; the first such query also waits for the base forms (Hunspell's
     // dictionaries take a few hundred).
     static constexpr std::size_t kIndexedAtOnceBytes = std::size_t{1} << 20;
+    // How long a query waits for an index being built and for the base forms before it
+    // searches line by line instead: so long that Debian's list, built on a few cores, and
+    // Hunspell's dictionaries are there by the first call after a start, and so short that a
+    // search line by line after it still answers within about 300 ms.
+    static constexpr std::chrono::milliseconds kWaitForIndex{200};
     using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
 
     // `files` reads the list, on the building thread too.
@@ -110,9 +116,10 @@ private:
     static Built OpenList(const std::string& path);
     static Built Build(const std::string& path, const std::string& savedIndex, std::size_t maxBytes,
                        FileSystem* files, const std::atomic<bool>* stop);
-    // Takes a finished index and finished base forms; `wait` waits for them. Throws what
-    // building threw.
+    // Takes a finished index and finished base forms; `wait` waits for them, takeBuiltBy
+    // until `until` at most. Throws what building threw.
     void takeBuilt(bool wait);
+    void takeBuiltBy(std::chrono::steady_clock::time_point until);
     bool indexFits(const FileIdentity& current) const;
     void drop(Built& built);
     std::vector<Picked> pick(const Text& query, std::size_t limit) const;
