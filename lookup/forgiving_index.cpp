@@ -44,6 +44,11 @@ constexpr std::array<std::uint8_t, 256> kOrder = [] {
     return order;
 }();
 
+// The keys are sorted in groups of the same first two bytes, each by the six bytes after.
+constexpr std::size_t kGroups = 1 << 16;
+constexpr int kGroupShift = 16;
+constexpr int kPassesInGroup = 6;
+
 // How often building looks whether it is to stop: often enough to stop within milliseconds.
 constexpr std::size_t kLinesBetweenStopChecks = 1 << 14;
 constexpr std::size_t kComparisonsBetweenStopChecks = 1 << 16;
@@ -136,6 +141,10 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
         const std::string_view lines = data.substr(bounds[t], bounds[t + 1] - bounds[t]);
         Text& folded = stretch.folded;
         folded.reserve(lines.size() + lines.size() / 32);
+        // About what Debian's list needs: a word every eight bytes, a line every thirty.
+        stretch.keys.reserve(lines.size() / 8);
+        stretch.lineStarts.reserve(lines.size() / 30);
+        stretch.foldedLineStarts.reserve(lines.size() / 30);
         const auto addField = [&](std::string_view field) {
             const auto start = static_cast<std::uint32_t>(folded.size());
             AppendForgivingFold(folded, field);
@@ -246,9 +255,9 @@ void ForgivingIndex::CollectWords(Parts& parts, unsigned threads) {
 }
 
 void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsigned threads) {
-    // Each key's first eight bytes, as ranks, beside it. Sorted first by the first of those
-    // into one group per byte, then each group on a thread of whichever is free: by the
-    // other seven in stable passes of a byte each (a radix sort), then only keys that begin
+    // Each key's first eight bytes, as ranks, beside it. Sorted first by the first two of those
+    // into one group per pair, then each group on a thread of whichever is free: by the
+    // other six in stable passes of a byte each (a radix sort), then only keys that begin
     // alike are compared further.
     struct Sortable {
         std::uint32_t high;  // the ranks of bytes 0 to 3
@@ -265,11 +274,11 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
     const auto stretch = [&](std::size_t t) {
         return std::pair(count * t / threads, count * (t + 1) / threads);
     };
-    std::vector<Sortable> sortable(count);
+    // Left unset until the threads fill them, each its own pages.
+    const std::unique_ptr<Sortable[]> sortable(new Sortable[count]);
     // The groups each thread's stretch of keys fills, to place them in the list's order.
-    std::vector<std::array<std::size_t, 256>> fills(threads);
+    std::vector<std::vector<std::size_t>> fills(threads, std::vector<std::size_t>(kGroups));
     RunSideBySide(threads, [&](std::size_t t) {
-        fills[t].fill(0);
         const auto [first, last] = stretch(t);
         for (std::size_t i = first; i < last; ++i) {
             const Key key = keys[i];
@@ -282,28 +291,28 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
             }
             sortable[i] = {static_cast<std::uint32_t>(prefix >> 32),
                            static_cast<std::uint32_t>(prefix), key};
-            ++fills[t][sortable[i].high >> 24];
+            ++fills[t][sortable[i].high >> kGroupShift];
         }
     });
-    std::array<std::size_t, 257> groupStarts{};
-    std::vector<std::array<std::size_t, 256>> places(threads);
-    for (std::size_t group = 0, next = 0; group < 256; ++group) {
+    std::vector<std::size_t> groupStarts(kGroups + 1);
+    std::vector<std::vector<std::size_t>> places(threads, std::vector<std::size_t>(kGroups));
+    for (std::size_t group = 0, next = 0; group < kGroups; ++group) {
         groupStarts[group] = next;
         for (unsigned t = 0; t < threads; ++t) {
             places[t][group] = next;
             next += fills[t][group];
         }
     }
-    groupStarts[256] = count;
-    std::vector<Sortable> grouped(count);
+    groupStarts[kGroups] = count;
+    const std::unique_ptr<Sortable[]> grouped(new Sortable[count]);
     RunSideBySide(threads, [&](std::size_t t) {
         const auto [first, last] = stretch(t);
         for (std::size_t i = first; i < last; ++i)
-            grouped[places[t][sortable[i].high >> 24]++] = sortable[i];
+            grouped[places[t][sortable[i].high >> kGroupShift]++] = sortable[i];
     });
 
     // The largest groups first, so that no thread is left with a large one at the end.
-    std::vector<std::size_t> order(256);
+    std::vector<std::size_t> order(kGroups);
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return groupStarts[a + 1] - groupStarts[a] > groupStarts[b + 1] - groupStarts[b];
@@ -321,15 +330,15 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
             }
         };
         for (std::size_t n = nextGroup++; n < order.size(); n = nextGroup++) {
-            Sortable* const begin = grouped.data() + groupStarts[order[n]];
-            Sortable* const end = grouped.data() + groupStarts[order[n] + 1];
+            Sortable* const begin = grouped.get() + groupStarts[order[n]];
+            Sortable* const end = grouped.get() + groupStarts[order[n] + 1];
             const auto size = static_cast<std::size_t>(end - begin);
             if (size < 2) continue;
             // In the list's order, which each stable pass keeps among equal bytes.
             std::vector<Sortable> passed(size);
             Sortable* from = begin;
             Sortable* to = passed.data();
-            for (int pass = 0; pass < 7; ++pass) {
+            for (int pass = 0; pass < kPassesInGroup; ++pass) {
                 if (stopping()) throw Stopped{};
                 const auto byteOf = [pass](const Sortable& s) {
                     return pass < 4 ? (s.low >> (8 * pass)) & 0xFF

@@ -60,7 +60,7 @@ public:
     explicit ForgivingIndex(std::string_view data, const std::atomic<bool>* stop = nullptr,
                             unsigned threads = 0);
     // The threads worth building a list of `bytes` with: one per 2 MiB, no more than there
-    // are cores, and at most 8.
+    // are cores, and at most 16.
     static unsigned ThreadsFor(std::size_t bytes);
 
     // Writes the index to `path`, made for the list of identity `list`, replacing what was
@@ -147,7 +147,7 @@ private:
     struct Parts;
     ForgivingIndex() = default;
     static constexpr std::size_t kBytesPerThread = std::size_t{2} << 20;
-    static constexpr std::size_t kMaxThreads = 8;
+    static constexpr std::size_t kMaxThreads = 16;
     static void SortKeys(Parts& parts, const std::atomic<bool>* stop, unsigned threads);
     // The distinct words of the sorted keys, in their order.
     static void CollectWords(Parts& parts, unsigned threads);

@@ -197,8 +197,8 @@ void ForgivingSearch::startIndexing() {
             // Building meets the same failure and reports it.
         }
     }
-    building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, savedIndex_,
-                           maxIndexedBytes_, &files_, &stopping_);
+    building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, maxIndexedBytes_,
+                           &files_, &stopping_);
 }
 
 void ForgivingSearch::takeBuilt(bool wait) {
@@ -207,17 +207,52 @@ void ForgivingSearch::takeBuilt(bool wait) {
 }
 
 void ForgivingSearch::takeBuiltBy(std::chrono::steady_clock::time_point until) {
-    const auto ready = [until](const auto& future) {
-        return future.valid() && (until == std::chrono::steady_clock::time_point::max() ||
-                                  future.wait_until(until) == std::future_status::ready);
+    const bool waitForAll = until == std::chrono::steady_clock::time_point::max();
+    const auto ready = [](const auto& future, std::chrono::steady_clock::time_point by) {
+        return future.valid() && (by == std::chrono::steady_clock::time_point::max() ||
+                                  future.wait_until(by) == std::future_status::ready);
     };
-    if (ready(loadingForms_)) forms_ = loadingForms_.get();
-    if (!ready(building_)) return;
-    Built built = building_.get();
-    drop(built_);
-    built_ = std::move(built);
-    saveProblem_ = built_.saveProblem;
+    if (ready(loadingForms_, until)) forms_ = loadingForms_.get();
+    if (ready(building_, until)) {
+        Built built = building_.get();
+        drop(built_);
+        built_ = std::move(built);
+        // Saved while the queries are answered from it; an earlier save is let finish first,
+        // so that two never write at once.
+        if (built_.index && !savedIndex_.empty()) {
+            if (saving_.valid()) saving_.wait();
+            takeSaved();
+            saving_ = std::async(std::launch::async, &ForgivingSearch::Save, built_.index,
+                                 savedIndex_, built_.identity);
+        }
+    }
+    // A query does not wait for the file: it has the index in memory meanwhile.
+    if (ready(saving_, waitForAll ? until : std::chrono::steady_clock::time_point::min()))
+        takeSaved();
+}
+
+void ForgivingSearch::takeSaved() {
+    if (!saving_.valid()) return;
+    Saved saved = saving_.get();
+    saveProblem_ = saved.problem;
     if (!saveProblem_.empty()) note(toldNotSaved_, saveProblem_);
+    // Mapped in place of the memory it was built in, which is given back, as long as it is
+    // the index of the list as it still is.
+    if (saved.index && built_.index == saved.from && !built_.mapped) {
+        built_.index = std::move(saved.index);
+        built_.mapped = true;
+    }
+}
+
+ForgivingSearch::Saved ForgivingSearch::Save(std::shared_ptr<const ForgivingIndex> index,
+                                             const std::string& path,
+                                             const FileIdentity& identity) {
+    // A cache: when it cannot be written, the next start builds the index again.
+    Saved saved;
+    if (index->save(path, identity, &saved.problem))
+        saved.index = ForgivingIndex::Load(path, identity);
+    saved.from = std::move(index);
+    return saved;
 }
 
 void ForgivingSearch::prepare() {
@@ -245,8 +280,7 @@ ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path) {
     return built;
 }
 
-ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
-                                              const std::string& savedIndex, std::size_t maxBytes,
+ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size_t maxBytes,
                                               FileSystem* files, const std::atomic<bool>* stop) {
     Built built = OpenList(path);
     if (static_cast<std::size_t>(built.identity.size) > maxBytes) return built;
@@ -263,7 +297,7 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
         if (!(IdentityOfOpen(built.fd) == built.identity) ||
             !(IdentityOf(path.c_str()) == built.identity))
             throw DictionaryIoError(kSharingViolation);
-        if (data.size() <= maxBytes) built.index = std::make_unique<ForgivingIndex>(data, stop);
+        if (data.size() <= maxBytes) built.index = std::make_shared<ForgivingIndex>(data, stop);
     } catch (const std::length_error&) {
         // Too large to index after all: searched line by line.
     } catch (const ForgivingIndex::Stopped&) {
@@ -274,16 +308,6 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
     } catch (...) {
         ::close(built.fd);
         throw;
-    }
-    // A cache: when it cannot be written, the next start builds the index again. Once written,
-    // it is mapped in place of the memory it was built in, which is given back.
-    if (built.index && !savedIndex.empty() &&
-        built.index->save(savedIndex, built.identity, &built.saveProblem)) {
-        if (std::unique_ptr<ForgivingIndex> saved =
-                ForgivingIndex::Load(savedIndex, built.identity)) {
-            built.index = std::move(saved);
-            built.mapped = true;
-        }
     }
     return built;
 }

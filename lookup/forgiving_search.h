@@ -101,11 +101,16 @@ public:
 
 private:
     struct Built {
-        std::unique_ptr<ForgivingIndex> index;  // none for a list too large
+        std::shared_ptr<const ForgivingIndex> index;  // none for a list too large
         FileIdentity identity;
         int fd = -1;  // the list the index was built from, for the lines handed out
         bool mapped = false;
-        std::string saveProblem;  // why a built index was not saved
+    };
+    // A built index saved, and mapped from its file.
+    struct Saved {
+        std::shared_ptr<const ForgivingIndex> from;
+        std::unique_ptr<ForgivingIndex> index;  // none when it could not be saved or mapped
+        std::string problem;                    // why it could not be saved
     };
     struct Picked {
         std::uint32_t line;
@@ -114,8 +119,12 @@ private:
     };
     // The open list and its identity, or the error of opening it.
     static Built OpenList(const std::string& path);
-    static Built Build(const std::string& path, const std::string& savedIndex, std::size_t maxBytes,
-                       FileSystem* files, const std::atomic<bool>* stop);
+    static Built Build(const std::string& path, std::size_t maxBytes, FileSystem* files,
+                       const std::atomic<bool>* stop);
+    static Saved Save(std::shared_ptr<const ForgivingIndex> index, const std::string& path,
+                      const FileIdentity& identity);
+    // Takes a finished save: the index mapped from the file, or why there is none.
+    void takeSaved();
     // Takes a finished index and finished base forms; `wait` waits for them, takeBuiltBy
     // until `until` at most. Throws what building threw.
     void takeBuilt(bool wait);
@@ -139,6 +148,7 @@ private:
     Built built_;
     std::unique_ptr<BaseForms> forms_;
     std::future<Built> building_;
+    std::future<Saved> saving_;
     std::future<std::unique_ptr<BaseForms>> loadingForms_;
     // Set on the way out, so that an index being built is not waited for.
     std::atomic<bool> stopping_ = false;

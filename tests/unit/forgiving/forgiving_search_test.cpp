@@ -276,6 +276,8 @@ TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
                                      "e",
                                      20)),
                   (std::vector<std::string>{"*street : Strasse [0]"}));
+        // Answered from memory while it is saved.
+        first.prepare();
         EXPECT_TRUE(first.indexIsMapped());
     }
     ForgivingSearch second(path, IrregularOnly, saved);
