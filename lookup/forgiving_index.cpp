@@ -183,20 +183,29 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
     if (foldedBytes >= kFieldStartFlag)
         throw std::length_error("the word list is too large to index");
     Text& folded = parts->folded;
-    folded.reserve(std::max<std::size_t>(foldedBytes, 1));
-    parts->keys.reserve(keyCount);
-    parts->lineStarts.reserve(lineCount + 1);
-    parts->foldedLineStarts.reserve(lineCount + 1);
-    for (FoldedStretch& stretch : stretches) {
-        const auto offset = static_cast<std::uint32_t>(folded.size());
-        folded += stretch.folded;
-        parts->lineStarts.insert(parts->lineStarts.end(), stretch.lineStarts.begin(),
-                                 stretch.lineStarts.end());
-        for (const std::uint32_t start : stretch.foldedLineStarts)
-            parts->foldedLineStarts.push_back(start + offset);
-        for (const Key key : stretch.keys) parts->keys.push_back(key + offset);
-        stretch = FoldedStretch();
+    folded.resize(foldedBytes);
+    parts->keys.resize(keyCount);
+    parts->lineStarts.resize(lineCount);
+    parts->foldedLineStarts.resize(lineCount);
+    std::vector<std::size_t> foldedAt{0}, keysAt{0}, linesAt{0};
+    for (const FoldedStretch& stretch : stretches) {
+        foldedAt.push_back(foldedAt.back() + stretch.folded.size());
+        keysAt.push_back(keysAt.back() + stretch.keys.size());
+        linesAt.push_back(linesAt.back() + stretch.lineStarts.size());
     }
+    RunSideBySide(threads, [&](std::size_t t) {
+        FoldedStretch& stretch = stretches[t];
+        const auto offset = static_cast<std::uint32_t>(foldedAt[t]);
+        std::copy(stretch.folded.begin(), stretch.folded.end(), folded.begin() + foldedAt[t]);
+        std::copy(stretch.lineStarts.begin(), stretch.lineStarts.end(),
+                  parts->lineStarts.begin() + linesAt[t]);
+        std::transform(stretch.foldedLineStarts.begin(), stretch.foldedLineStarts.end(),
+                       parts->foldedLineStarts.begin() + linesAt[t],
+                       [offset](std::uint32_t start) { return start + offset; });
+        std::transform(stretch.keys.begin(), stretch.keys.end(), parts->keys.begin() + keysAt[t],
+                       [offset](Key key) { return key + offset; });
+        stretch = FoldedStretch();
+    });
     parts->lineStarts.push_back(static_cast<std::uint32_t>(data.size()));
     parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
     // No field at all: one CR, so that the folded text is never empty.
