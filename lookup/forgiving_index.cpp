@@ -26,6 +26,7 @@
 #include "line_ends.h"
 #include "retry_on_interrupt.h"
 #include "search_types.h"
+#include "side_by_side.h"
 
 namespace wb {
 
@@ -76,27 +77,6 @@ std::string_view WordFrom(std::string_view text, std::size_t at) {
     std::size_t end = at;
     while (end < text.size() && IsWordByte(static_cast<unsigned char>(text[end]))) ++end;
     return text.substr(at, end - at);
-}
-
-// Runs job(0) ... job(count - 1), each on a thread of its own but the first, which runs on
-// the caller's; rethrows the first exception any of them threw, once all have ended.
-template <class Job>
-void RunSideBySide(std::size_t count, const Job& job) {
-    std::vector<std::exception_ptr> failures(count);
-    const auto run = [&](std::size_t i) {
-        try {
-            job(i);
-        } catch (...) {
-            failures[i] = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    for (std::size_t i = 1; i < count; ++i) threads.emplace_back(run, i);
-    run(0);
-    for (std::thread& thread : threads) thread.join();
-    for (const std::exception_ptr& failure : failures)
-        if (failure) std::rethrow_exception(failure);
 }
 
 // Where the first line starting at or after `at` starts: after the next CR (and the LF of a

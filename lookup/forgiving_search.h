@@ -60,7 +60,7 @@ public:
     // searches line by line instead: so long that Debian's list, built on a few cores, and
     // Hunspell's dictionaries are there by the first call after a start, and so short that a
     // search line by line after it still answers within about 300 ms.
-    static constexpr std::chrono::milliseconds kWaitForIndex{200};
+    static constexpr std::chrono::milliseconds kWaitForIndex{280};
     using FormsLoader = std::function<std::unique_ptr<BaseForms>()>;
 
     // `files` reads the list, on the building thread too.
