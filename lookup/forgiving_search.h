@@ -41,15 +41,17 @@ struct ForgivingMatch {
 // words of the list, ranked by ForgivingTier and within a tier in the list's order.
 // It keeps an index of the list while the list stays the same (ForgivingIndex). Built, it is
 // saved at `savedIndex` (when given) for the next start, which maps it instead of building it
-// again as long as the list is the same. Building takes about a second for Debian's list and
-// runs on a thread of its own; until the index is there, and for a list too large to index, the
-// list is searched line by line with the earlier ranking (what RankedSearch ranks by), keeping no
-// more than is handed out. A list whose identity changed is searched line by line while it is
-// indexed anew. The base forms are loaded on a thread of their own too; until then queries find
+// again as long as the list is the same. Building takes a few tenths of a second for Debian's
+// list on all cores, beside the queries, which wait for it up to kWaitForIndex; after that,
+// until the index is there, and for a list too large to index, the list is searched line by
+// line with the earlier ranking (what RankedSearch ranks by), keeping no more than is handed
+// out. A list whose identity changed is searched line by line while it is indexed anew; so is
+// one that changed while a query read its lines, and a saved index that changed while mapped
+// is dropped. The base forms are loaded on threads of their own too; until then queries find
 // none.
 class ForgivingSearch {
 public:
-    // 64 MiB: building an index takes about four times the list's size for some seconds (the
+    // 64 MiB: building an index takes about six times the list's size for a moment (the
     // list imported from Debian's is 29 MB); a larger list is searched line by line.
     static constexpr std::size_t kMaxIndexedBytes = std::size_t{64} << 20;
     // A list up to this size is indexed within the query that finds it new, in tens of
