@@ -120,15 +120,21 @@ void StopTheProvider() {
 
 // The first call starts the provider through D-Bus; the index is built, or mapped from the
 // file a start before saved, meanwhile. Until it is there, calls are answered line by line.
-void TimeTheFirstCalls(const QString& word, const char* how) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
-        QStringLiteral("GetInitialResultSet"));
-    call << QStringList{word};
+// As GNOME Shell asks (GetInitialResultSet) or as KRunner does (Match).
+void TimeTheFirstCalls(const QString& word, const char* how, bool asKRunner = false) {
+    QDBusMessage call =
+        asKRunner ? QDBusMessage::createMethodCall(kBusName, kObjectPath,
+                                                   QStringLiteral("org.kde.krunner1"),
+                                                   QStringLiteral("Match"))
+                  : QDBusMessage::createMethodCall(
+                        kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+                        QStringLiteral("GetInitialResultSet"));
+    if (asKRunner) call << word;
+    else call << QStringList{word};
     const auto start = Clock::now();
     const int results = ResultCount(QDBusConnection::sessionBus().call(call));
-    std::printf("first call %s, with D-Bus activation (%s): %.1f ms, %d results\n", how,
-                qPrintable(word),
+    std::printf("first %s call %s, with D-Bus activation (%s): %.1f ms, %d results\n",
+                asKRunner ? "KRunner" : "GNOME Shell", how, qPrintable(word),
                 std::chrono::duration<double, std::milli>(Clock::now() - start).count(), results);
     const auto waited = Clock::now();
     int calls = 0;
@@ -160,6 +166,13 @@ int main(int argc, char** argv) {
     TimeTheFirstCalls(arguments.front(), "without a saved index");
     StopTheProvider();
     TimeTheFirstCalls(arguments.front(), "with the index saved by the first start");
+    StopTheProvider();
+    TimeTheFirstCalls(arguments.front(), "with the saved index", true);
+    StopTheProvider();
+    // The saved index gone, as after the cache was cleaned.
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    if (!cache.isEmpty()) std::remove((cache + "/woerterbuch/search-index").constData());
+    TimeTheFirstCalls(arguments.front(), "without a saved index", true);
     std::printf("%-22s %-20s %8s %10s %10s %10s\n", "call", "word", "results", "median ms",
                 "p90 ms", "fastest ms");
     for (const QString& word : arguments) {

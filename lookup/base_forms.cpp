@@ -6,10 +6,14 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "cp1252.h"
 #include "forgiving_fold.h"
 #include "path_checks.h"
+#include "side_by_side.h"
 
 namespace wb {
 
@@ -210,12 +214,38 @@ std::vector<std::pair<Text, Text>> IrregularFormsOf(std::string_view transList) 
 }
 
 std::unique_ptr<BaseForms> LoadBaseForms(const std::string& transList) {
-    auto forms = std::make_unique<BaseForms>();
-    if (transList.empty() || !IsRegularFile(transList)) return forms;
-    std::ifstream in(transList, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    for (const auto& [form, base] : IrregularFormsOf(bytes.str())) forms->addIrregular(form, base);
+    std::string bytes;
+    if (!transList.empty() && IsRegularFile(transList)) {
+        std::ifstream in(transList, std::ios::binary | std::ios::ate);
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
+    // Hunspell's dictionaries on one thread, the source's irregular forms in stretches of
+    // whole lines on others (no more than four: the index is built meanwhile), taken in the
+    // source's order.
+    const std::size_t stretches = std::clamp<std::size_t>(
+        bytes.size() >> 22, 1, std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < stretches; ++i) {
+        const std::size_t newline = bytes.find('\n', bytes.size() * i / stretches);
+        bounds.push_back(
+            std::max(bounds.back(), newline == std::string::npos ? bytes.size() : newline + 1));
+    }
+    bounds.push_back(bytes.size());
+    std::unique_ptr<BaseForms> forms;
+    std::vector<std::vector<std::pair<Text, Text>>> found(stretches);
+    RunSideBySide(stretches + 1, [&](std::size_t i) {
+        if (i == 0) {
+            forms = std::make_unique<BaseForms>();
+            return;
+        }
+        const std::string_view all = bytes;
+        found[i - 1] = IrregularFormsOf(all.substr(bounds[i - 1], bounds[i] - bounds[i - 1]));
+    });
+    for (const auto& stretch : found)
+        for (const auto& [form, base] : stretch) forms->addIrregular(form, base);
     return forms;
 }
 

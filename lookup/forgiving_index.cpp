@@ -1,20 +1,32 @@
 #include "forgiving_index.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <numeric>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 #include "forgiving_fold.h"
+#include "guarded_mapping.h"
 #include "line_ends.h"
 #include "retry_on_interrupt.h"
 #include "search_types.h"
+#include "side_by_side.h"
 
 namespace wb {
 
@@ -32,6 +44,11 @@ constexpr std::array<std::uint8_t, 256> kOrder = [] {
         if (kWordBytes[byte]) order[byte] = static_cast<std::uint8_t>(next++);
     return order;
 }();
+
+// The keys are sorted in groups of the same first two bytes, each by the six bytes after.
+constexpr std::size_t kGroups = 1 << 16;
+constexpr int kGroupShift = 16;
+constexpr int kPassesInGroup = 6;
 
 // How often building looks whether it is to stop: often enough to stop within milliseconds.
 constexpr std::size_t kLinesBetweenStopChecks = 1 << 14;
@@ -62,64 +79,125 @@ std::string_view WordFrom(std::string_view text, std::size_t at) {
     return text.substr(at, end - at);
 }
 
+// Where the first line starting at or after `at` starts: after the next CR (and the LF of a
+// CR LF), since every CR ends a line.
+std::size_t NextLineStart(std::string_view data, std::size_t at) {
+    const std::size_t cr = data.find(kCarriageReturn, at);
+    if (cr == std::string_view::npos) return data.size();
+    return cr + 1 < data.size() && data[cr + 1] == '\n' ? cr + 2 : cr + 1;
+}
+
+// One stretch of whole lines, folded on a thread of its own: positions in its own folded text.
+struct FoldedStretch {
+    Text folded;
+    std::vector<std::uint32_t> lineStarts;  // in the list's bytes
+    std::vector<std::uint32_t> foldedLineStarts;
+    std::vector<std::uint32_t> keys;  // field starts marked
+};
+
 }  // namespace
 
-ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* stop) {
+unsigned ForgivingIndex::ThreadsFor(std::size_t bytes) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpful = bytes / kBytesPerThread + 1;
+    return static_cast<unsigned>(std::min<std::size_t>({cores, kMaxThreads, helpful}));
+}
+
+ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* stop,
+                               unsigned threads) {
     if (data.size() > kMaxBytes) throw std::length_error("the word list is too large to index");
-    auto parts = std::make_shared<Parts>();
-    Text& folded = parts->folded;
-    folded.reserve(data.size() + data.size() / 32);
-    const auto addField = [&](std::string_view field) {
-        const auto start = static_cast<std::uint32_t>(folded.size());
-        AppendForgivingFold(folded, field);
-        const std::size_t end = folded.size();
-        if (end > start) parts->keys.push_back(start | kFieldStartFlag);
-        for (std::size_t at = start + 1; at < end; ++at) {
-            if (IsWordByte(static_cast<unsigned char>(folded[at])) &&
-                !IsWordByte(static_cast<unsigned char>(folded[at - 1])))
-                parts->keys.push_back(static_cast<Key>(at));
-        }
-        folded += kCarriageReturn;
-    };
+    if (threads == 0) threads = ThreadsFor(data.size());
     const auto stopping = [stop] {
         return stop != nullptr && stop->load(std::memory_order_relaxed);
     };
-    std::size_t lineStart = 0;
-    std::size_t lines = 0;
-    while (lineStart < data.size()) {
-        if (++lines % kLinesBetweenStopChecks == 0 && stopping()) throw Stopped{};
-        const LineInRun line = LineAt(data, lineStart);
-        parts->lineStarts.push_back(static_cast<std::uint32_t>(lineStart));
-        parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
-        const DictionaryEntry entry = splitEntry(line.text);
-        addField(entry.LeftPart);
-        addField(entry.RightPart);
-        lineStart = line.next;
+    // Stretches of about equal size, each beginning where a line does.
+    std::vector<std::size_t> bounds{0};
+    for (unsigned t = 1; t < threads; ++t)
+        bounds.push_back(std::max(bounds.back(), NextLineStart(data, data.size() * t / threads)));
+    bounds.push_back(data.size());
+    std::vector<FoldedStretch> stretches(threads);
+    RunSideBySide(threads, [&](std::size_t t) {
+        FoldedStretch& stretch = stretches[t];
+        const std::string_view lines = data.substr(bounds[t], bounds[t + 1] - bounds[t]);
+        Text& folded = stretch.folded;
+        folded.reserve(lines.size() + lines.size() / 32);
+        // About what Debian's list needs: a word every eight bytes, a line every thirty.
+        stretch.keys.reserve(lines.size() / 8);
+        stretch.lineStarts.reserve(lines.size() / 30);
+        stretch.foldedLineStarts.reserve(lines.size() / 30);
+        const auto addField = [&](std::string_view field) {
+            const auto start = static_cast<std::uint32_t>(folded.size());
+            AppendForgivingFold(folded, field);
+            const std::size_t end = folded.size();
+            if (end > start) stretch.keys.push_back(start | kFieldStartFlag);
+            for (std::size_t at = start + 1; at < end; ++at) {
+                if (IsWordByte(static_cast<unsigned char>(folded[at])) &&
+                    !IsWordByte(static_cast<unsigned char>(folded[at - 1])))
+                    stretch.keys.push_back(static_cast<Key>(at));
+            }
+            folded += kCarriageReturn;
+            if (folded.size() >= kFieldStartFlag)
+                throw std::length_error("the word list is too large to index");
+        };
+        std::size_t count = 0;
+        for (std::size_t lineStart = 0; lineStart < lines.size();) {
+            if (++count % kLinesBetweenStopChecks == 0 && stopping()) throw Stopped{};
+            const LineInRun line = LineAt(lines, lineStart);
+            stretch.lineStarts.push_back(static_cast<std::uint32_t>(bounds[t] + lineStart));
+            stretch.foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
+            const DictionaryEntry entry = splitEntry(line.text);
+            addField(entry.LeftPart);
+            addField(entry.RightPart);
+            lineStart = line.next;
+        }
+    });
+
+    // The stretches one after another, their positions moved by what comes before them.
+    auto parts = std::make_shared<Parts>();
+    std::size_t foldedBytes = 0, keyCount = 0, lineCount = 0;
+    for (const FoldedStretch& stretch : stretches) {
+        foldedBytes += stretch.folded.size();
+        keyCount += stretch.keys.size();
+        lineCount += stretch.lineStarts.size();
     }
+    if (foldedBytes >= kFieldStartFlag)
+        throw std::length_error("the word list is too large to index");
+    Text& folded = parts->folded;
+    folded.resize(foldedBytes);
+    parts->keys.resize(keyCount);
+    parts->lineStarts.resize(lineCount);
+    parts->foldedLineStarts.resize(lineCount);
+    std::vector<std::size_t> foldedAt{0}, keysAt{0}, linesAt{0};
+    for (const FoldedStretch& stretch : stretches) {
+        foldedAt.push_back(foldedAt.back() + stretch.folded.size());
+        keysAt.push_back(keysAt.back() + stretch.keys.size());
+        linesAt.push_back(linesAt.back() + stretch.lineStarts.size());
+    }
+    RunSideBySide(threads, [&](std::size_t t) {
+        FoldedStretch& stretch = stretches[t];
+        const auto offset = static_cast<std::uint32_t>(foldedAt[t]);
+        std::copy(stretch.folded.begin(), stretch.folded.end(), folded.begin() + foldedAt[t]);
+        std::copy(stretch.lineStarts.begin(), stretch.lineStarts.end(),
+                  parts->lineStarts.begin() + linesAt[t]);
+        std::transform(stretch.foldedLineStarts.begin(), stretch.foldedLineStarts.end(),
+                       parts->foldedLineStarts.begin() + linesAt[t],
+                       [offset](std::uint32_t start) { return start + offset; });
+        std::transform(stretch.keys.begin(), stretch.keys.end(), parts->keys.begin() + keysAt[t],
+                       [offset](Key key) { return key + offset; });
+        stretch = FoldedStretch();
+    });
     parts->lineStarts.push_back(static_cast<std::uint32_t>(data.size()));
     parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
-    if (folded.size() >= kFieldStartFlag)
-        throw std::length_error("the word list is too large to index");
     // No field at all: one CR, so that the folded text is never empty.
     if (folded.empty()) folded += kCarriageReturn;
 
-    SortKeys(*parts, stop);
+    SortKeys(*parts, stop, threads);
+    CollectWords(*parts, threads);
 
-    std::string_view previous;
-    for (const Key key : parts->keys) {
-        const std::string_view word = WordFrom(folded, key & ~kFieldStartFlag);
-        if (word.empty() || word == previous) continue;
-        parts->wordStarts.push_back(static_cast<std::uint32_t>(parts->words.size()));
-        parts->words += word;
-        previous = word;
-    }
-    parts->wordStarts.push_back(static_cast<std::uint32_t>(parts->words.size()));
     folded.shrink_to_fit();
     parts->keys.shrink_to_fit();
     parts->words.shrink_to_fit();
     parts->wordStarts.shrink_to_fit();
-    parts->lineStarts.shrink_to_fit();
-    parts->foldedLineStarts.shrink_to_fit();
 
     folded_ = parts->folded;
     lineStarts_ = parts->lineStarts;
@@ -134,9 +212,42 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
     storage_ = std::move(parts);
 }
 
-void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
-    // Each key's first eight bytes, as ranks, beside it: sorted by those in eight stable passes
-    // of a byte each (a radix sort), then only keys that begin alike are compared further.
+void ForgivingIndex::CollectWords(Parts& parts, unsigned threads) {
+    // Each thread takes a stretch of the sorted keys; a word that goes on across the start of
+    // a stretch was taken by the one before. Keys of one word stand together.
+    const std::vector<Key>& keys = parts.keys;
+    const std::string_view folded = parts.folded;
+    struct Taken {
+        Text words;
+        std::vector<std::uint32_t> starts;
+    };
+    std::vector<Taken> taken(threads);
+    RunSideBySide(threads, [&](std::size_t t) {
+        const std::size_t first = keys.size() * t / threads;
+        const std::size_t last = keys.size() * (t + 1) / threads;
+        std::string_view previous =
+            first == 0 ? std::string_view() : WordFrom(folded, keys[first - 1] & ~kFieldStartFlag);
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string_view word = WordFrom(folded, keys[i] & ~kFieldStartFlag);
+            if (word.empty() || word == previous) continue;
+            taken[t].starts.push_back(static_cast<std::uint32_t>(taken[t].words.size()));
+            taken[t].words += word;
+            previous = word;
+        }
+    });
+    for (const Taken& one : taken) {
+        const auto offset = static_cast<std::uint32_t>(parts.words.size());
+        parts.words += one.words;
+        for (const std::uint32_t start : one.starts) parts.wordStarts.push_back(start + offset);
+    }
+    parts.wordStarts.push_back(static_cast<std::uint32_t>(parts.words.size()));
+}
+
+void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsigned threads) {
+    // Each key's first eight bytes, as ranks, beside it. Sorted first by the first two of those
+    // into one group per pair, then each group on a thread of whichever is free: by the
+    // other six in stable passes of a byte each (a radix sort), then only keys that begin
+    // alike are compared further.
     struct Sortable {
         std::uint32_t high;  // the ranks of bytes 0 to 3
         std::uint32_t low;   // of bytes 4 to 7; 0 past the key's end
@@ -147,66 +258,112 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop) {
     const auto stopping = [stop] {
         return stop != nullptr && stop->load(std::memory_order_relaxed);
     };
-    std::vector<Sortable> sortable;
-    sortable.reserve(parts.keys.size());
-    for (const Key key : parts.keys) {
-        std::uint64_t prefix = 0;
-        bool ended = false;
-        for (std::uint32_t i = 0; i < 8; ++i) {
-            const unsigned char byte = ended ? kCarriageReturn : text[at(key) + i];
-            ended = ended || byte == kCarriageReturn;
-            prefix = (prefix << 8) | kOrder[byte];
-        }
-        sortable.push_back(
-            {static_cast<std::uint32_t>(prefix >> 32), static_cast<std::uint32_t>(prefix), key});
-    }
-    // The keys come in the list's order, which each stable pass keeps among equal bytes.
-    std::vector<Sortable> passed(sortable.size());
-    for (int pass = 0; pass < 8; ++pass) {
-        if (stopping()) throw Stopped{};
-        const auto byteOf = [pass](const Sortable& s) {
-            return pass < 4 ? (s.low >> (8 * pass)) & 0xFF : (s.high >> (8 * (pass - 4))) & 0xFF;
-        };
-        std::array<std::size_t, 257> starts{};
-        for (const Sortable& s : sortable) ++starts[byteOf(s) + 1];
-        if (std::find(starts.begin(), starts.end(), sortable.size()) != starts.end()) continue;
-        for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
-        for (const Sortable& s : sortable) passed[starts[byteOf(s)]++] = s;
-        sortable.swap(passed);
-    }
-    std::vector<Sortable>().swap(passed);
-    // Keys alike in their first eight bytes and longer than that, by the rest of their text.
-    std::size_t comparisons = 0;
-    const auto byTheRest = [&](const Sortable& a, const Sortable& b) {
-        if (++comparisons % kComparisonsBetweenStopChecks == 0 && stopping()) throw Stopped{};
-        const std::uint32_t from = at(a.key), to = at(b.key);
-        for (std::uint32_t i = 8;; ++i) {
-            const unsigned char x = text[from + i], y = text[to + i];
-            if (x != y) return kOrder[x] < kOrder[y];
-            if (x == kCarriageReturn) return from < to;
-        }
+    const std::vector<Key>& keys = parts.keys;
+    const std::size_t count = keys.size();
+    const auto stretch = [&](std::size_t t) {
+        return std::pair(count * t / threads, count * (t + 1) / threads);
     };
-    for (std::size_t first = 0; first < sortable.size();) {
-        std::size_t last = first + 1;
-        while (last < sortable.size() && sortable[last].high == sortable[first].high &&
-               sortable[last].low == sortable[first].low)
-            ++last;
-        // A text that ended within the eight bytes is the same text: already in the list's order.
-        if (last - first > 1 && (sortable[first].low & 0xFF) != 0)
-            std::sort(sortable.begin() + static_cast<std::ptrdiff_t>(first),
-                      sortable.begin() + static_cast<std::ptrdiff_t>(last), byTheRest);
-        first = last;
+    // Left unset until the threads fill them, each its own pages.
+    const std::unique_ptr<Sortable[]> sortable(new Sortable[count]);
+    // The groups each thread's stretch of keys fills, to place them in the list's order.
+    std::vector<std::vector<std::size_t>> fills(threads, std::vector<std::size_t>(kGroups));
+    RunSideBySide(threads, [&](std::size_t t) {
+        const auto [first, last] = stretch(t);
+        for (std::size_t i = first; i < last; ++i) {
+            const Key key = keys[i];
+            std::uint64_t prefix = 0;
+            bool ended = false;
+            for (std::uint32_t b = 0; b < 8; ++b) {
+                const unsigned char byte = ended ? kCarriageReturn : text[at(key) + b];
+                ended = ended || byte == kCarriageReturn;
+                prefix = (prefix << 8) | kOrder[byte];
+            }
+            sortable[i] = {static_cast<std::uint32_t>(prefix >> 32),
+                           static_cast<std::uint32_t>(prefix), key};
+            ++fills[t][sortable[i].high >> kGroupShift];
+        }
+    });
+    std::vector<std::size_t> groupStarts(kGroups + 1);
+    std::vector<std::vector<std::size_t>> places(threads, std::vector<std::size_t>(kGroups));
+    for (std::size_t group = 0, next = 0; group < kGroups; ++group) {
+        groupStarts[group] = next;
+        for (unsigned t = 0; t < threads; ++t) {
+            places[t][group] = next;
+            next += fills[t][group];
+        }
     }
-    for (std::size_t i = 0; i < sortable.size(); ++i) parts.keys[i] = sortable[i].key;
+    groupStarts[kGroups] = count;
+    const std::unique_ptr<Sortable[]> grouped(new Sortable[count]);
+    RunSideBySide(threads, [&](std::size_t t) {
+        const auto [first, last] = stretch(t);
+        for (std::size_t i = first; i < last; ++i)
+            grouped[places[t][sortable[i].high >> kGroupShift]++] = sortable[i];
+    });
+
+    // The largest groups first, so that no thread is left with a large one at the end.
+    std::vector<std::size_t> order(kGroups);
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return groupStarts[a + 1] - groupStarts[a] > groupStarts[b + 1] - groupStarts[b];
+    });
+    std::atomic<std::size_t> nextGroup = 0;
+    RunSideBySide(threads, [&](std::size_t) {
+        std::size_t comparisons = 0;
+        const auto byTheRest = [&](const Sortable& a, const Sortable& b) {
+            if (++comparisons % kComparisonsBetweenStopChecks == 0 && stopping()) throw Stopped{};
+            const std::uint32_t from = at(a.key), to = at(b.key);
+            for (std::uint32_t i = 8;; ++i) {
+                const unsigned char x = text[from + i], y = text[to + i];
+                if (x != y) return kOrder[x] < kOrder[y];
+                if (x == kCarriageReturn) return from < to;
+            }
+        };
+        for (std::size_t n = nextGroup++; n < order.size(); n = nextGroup++) {
+            Sortable* const begin = grouped.get() + groupStarts[order[n]];
+            Sortable* const end = grouped.get() + groupStarts[order[n] + 1];
+            const auto size = static_cast<std::size_t>(end - begin);
+            if (size < 2) continue;
+            // In the list's order, which each stable pass keeps among equal bytes.
+            std::vector<Sortable> passed(size);
+            Sortable* from = begin;
+            Sortable* to = passed.data();
+            for (int pass = 0; pass < kPassesInGroup; ++pass) {
+                if (stopping()) throw Stopped{};
+                const auto byteOf = [pass](const Sortable& s) {
+                    return pass < 4 ? (s.low >> (8 * pass)) & 0xFF
+                                    : (s.high >> (8 * (pass - 4))) & 0xFF;
+                };
+                std::array<std::size_t, 257> starts{};
+                for (std::size_t i = 0; i < size; ++i) ++starts[byteOf(from[i]) + 1];
+                if (std::find(starts.begin(), starts.end(), size) != starts.end()) continue;
+                for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+                for (std::size_t i = 0; i < size; ++i) to[starts[byteOf(from[i])]++] = from[i];
+                std::swap(from, to);
+            }
+            if (from != begin) std::copy(from, from + size, begin);
+            // Keys alike in their first eight bytes and longer than that, by the rest of
+            // their text; a text that ended within the eight bytes is the same text, already
+            // in the list's order.
+            for (Sortable* first = begin; first < end;) {
+                Sortable* last = first + 1;
+                while (last < end && last->high == first->high && last->low == first->low) ++last;
+                if (last - first > 1 && (first->low & 0xFF) != 0) std::sort(first, last, byTheRest);
+                first = last;
+            }
+        }
+    });
+    RunSideBySide(threads, [&](std::size_t t) {
+        const auto [first, last] = stretch(t);
+        for (std::size_t i = first; i < last; ++i) parts.keys[i] = grouped[i].key;
+    });
 }
 
 ForgivingIndex::Range ForgivingIndex::beginningWith(std::string_view query) const {
-    const auto* text = reinterpret_cast<const unsigned char*>(folded_.data());
     // -1, 0, 1 as the key's text is before, begins with, or is after the query.
-    const auto compare = [this, text, query](Key key) {
+    const auto compare = [this, query](Key key) {
         const std::uint32_t from = position(key);
         for (std::size_t i = 0; i < query.size(); ++i) {
-            const unsigned char x = text[from + i];
+            const unsigned char x = foldedByte(from + i);
             const auto y = static_cast<unsigned char>(query[i]);
             // The query holds no CR, so the key's text differs from it by its end at the latest.
             if (x != y) return kOrder[x] < kOrder[y] ? -1 : 1;
@@ -222,9 +379,8 @@ ForgivingIndex::Range ForgivingIndex::beginningWith(std::string_view query) cons
 
 ForgivingIndex::Range ForgivingIndex::wordEqualTo(std::string_view query) const {
     const Range range = beginningWith(query);
-    const auto* text = reinterpret_cast<const unsigned char*>(folded_.data());
     const Key* last = std::partition_point(range.first, range.last, [&](Key key) {
-        return kOrder[text[position(key) + query.size()]] < kFirstWordRank;
+        return kOrder[foldedByte(position(key) + query.size())] < kFirstWordRank;
     });
     return {range.first, last};
 }
@@ -232,7 +388,7 @@ ForgivingIndex::Range ForgivingIndex::wordEqualTo(std::string_view query) const 
 ForgivingIndex::Range ForgivingIndex::fieldEndingAfter(std::string_view query) const {
     const Range range = beginningWith(query);
     const Key* last = std::partition_point(range.first, range.last, [&](Key key) {
-        return folded_[position(key) + query.size()] == kCarriageReturn;
+        return foldedByte(position(key) + query.size()) == kCarriageReturn;
     });
     return {range.first, last};
 }
@@ -240,8 +396,11 @@ ForgivingIndex::Range ForgivingIndex::fieldEndingAfter(std::string_view query) c
 KeyPlace ForgivingIndex::place(std::uint32_t position) const {
     const auto after =
         std::upper_bound(foldedLineStarts_.begin(), foldedLineStarts_.end(), position);
-    const auto line = static_cast<std::uint32_t>(after - foldedLineStarts_.begin() - 1);
+    const auto line = static_cast<std::uint32_t>(
+        std::max<std::ptrdiff_t>(after - foldedLineStarts_.begin() - 1, 0));
     const std::uint32_t start = foldedLineStarts_[line];
+    // A loaded file written over may hold starts out of order, or beyond the folded text.
+    if (start > position || position >= folded_.size()) return {line, Side::Left};
     const void* leftEnd = std::memchr(folded_.data() + start, kCarriageReturn, position - start);
     return {line, leftEnd == nullptr ? Side::Left : Side::Right};
 }
@@ -267,9 +426,15 @@ struct SavedHeader {
     std::uint64_t wordStarts;
     std::uint64_t foldedBytes;
     std::uint64_t wordBytes;
+    // XXH3 (64 bits) of the header up to here and of all that follows it.
+    std::uint64_t checksum;
 };
 // Another layout, or another way of folding or ordering, needs another mark.
-constexpr char kSavedMagic[8] = {'W', 'B', 'F', 'I', 'D', 'X', '0', '2'};
+constexpr char kSavedMagic[8] = {'W', 'B', 'F', 'I', 'D', 'X', '0', '3'};
+constexpr std::size_t kChecksummedHeader = offsetof(SavedHeader, checksum);
+// A new file's name while it is renamed into place: the index's name and six letters.
+constexpr std::size_t kLeftoverSuffix = 7;
+constexpr std::size_t kChecksumBlock = std::size_t{1} << 20;
 
 SavedHeader HeaderFor(const FileIdentity& list) {
     SavedHeader header{};
@@ -288,7 +453,11 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = RetryOnInterrupt([&] { return ::write(fd, bytes, size); });
-        if (written <= 0) return false;
+        if (written < 0) return false;
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         bytes += written;
         size -= static_cast<std::size_t>(written);
     }
@@ -302,62 +471,202 @@ bool Rising(std::span<const std::uint32_t> numbers, std::uint64_t last) {
     return true;
 }
 
-class Mapping {
-public:
-    Mapping(void* address, std::size_t size) : address_(address), size_(size) {}
-    ~Mapping() { ::munmap(address_, size_); }
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
+// The checksum of the file `fd` from `from` to its end `size` read in blocks rather than
+// through a mapping, so that checking it leaves nothing resident; the header's own part first.
+bool ChecksumFits(int fd, const SavedHeader& header, std::uint64_t size) {
+    XXH3_state_t* state = XXH3_createState();
+    if (state == nullptr) return false;
+    XXH3_64bits_reset(state);
+    XXH3_64bits_update(state, &header, kChecksummedHeader);
+    std::vector<char> block(kChecksumBlock);
+    bool read = true;
+    for (std::uint64_t at = sizeof header; at < size && read;) {
+        const ssize_t got = RetryOnInterrupt([&] {
+            return ::pread(fd, block.data(), std::min<std::uint64_t>(block.size(), size - at),
+                           static_cast<off_t>(at));
+        });
+        read = got > 0;
+        if (read) {
+            XXH3_64bits_update(state, block.data(), static_cast<std::size_t>(got));
+            at += static_cast<std::uint64_t>(got);
+        }
+    }
+    const bool fits = read && XXH3_64bits_digest(state) == header.checksum;
+    XXH3_freeState(state);
+    return fits;
+}
 
-private:
-    void* address_;
-    std::size_t size_;
-};
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOfPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string SixLetters() {
+    static std::atomic<std::uint64_t> counter{0};
+    std::uint64_t seed =
+        XXH3_64bits_withSeed(&counter, sizeof counter,
+                             static_cast<std::uint64_t>(::getpid()) ^
+                                 static_cast<std::uint64_t>(
+                                     std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                 counter.fetch_add(1));
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string letters(6, 'x');
+    for (char& c : letters) {
+        c = kLetters[seed % (sizeof kLetters - 1)];
+        seed /= sizeof kLetters - 1;
+    }
+    return letters;
+}
+
+bool IsLeftoverName(std::string_view name, std::string_view stem) {
+    if (name.size() != stem.size() + kLeftoverSuffix || !name.starts_with(stem) ||
+        name[stem.size()] != '.')
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()) + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::string Failure(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}
+
+// Puts the complete, unnamed file `fd` at `path`: it gets a name of its own beside the path
+// (a link cannot replace), which is renamed over the path at once.
+bool LinkIntoPlace(int fd, const std::string& path, std::string& problem) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = path + "." + SixLetters();
+        int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        // Without /proc, the descriptor itself can be linked where the process may.
+        if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+            linked = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (linked != 0 && errno == EEXIST) continue;
+        if (linked != 0) {
+            problem = Failure("cannot create " + name, errno);
+            return false;
+        }
+        if (::rename(name.c_str(), path.c_str()) != 0) {
+            problem = Failure("cannot rename " + name + " to " + path, errno);
+            ::unlink(name.c_str());
+            return false;
+        }
+        return true;
+    }
+    problem = Failure("cannot find a free name beside " + path, EEXIST);
+    return false;
+}
 
 }  // namespace
 
 void ForgivingIndex::releaseMappedPages() const {
-    if (mapped_ != nullptr) ::madvise(mapped_, storageBytes_, MADV_DONTNEED);
+    if (mapped_ != nullptr)
+        ::madvise(const_cast<char*>(mapped_->data()), mapped_->size(), MADV_DONTNEED);
 }
 
-bool ForgivingIndex::save(const std::string& path, const FileIdentity& list) const {
-    SavedHeader header = HeaderFor(list);
-    header.lineStarts = lineStarts_.size();
-    header.foldedLineStarts = foldedLineStarts_.size();
-    header.keys = keys_.size();
-    header.wordStarts = wordStarts_.size();
-    header.foldedBytes = folded_.size();
-    header.wordBytes = words_.size();
+bool ForgivingIndex::unchanged() const { return mapped_ == nullptr || mapped_->unchanged(); }
 
-    std::string fresh = path + ".XXXXXX";
-    const int fd = ::mkstemp(fresh.data());
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, &header, sizeof header) &&
-                         WriteAll(fd, lineStarts_.data(), lineStarts_.size_bytes()) &&
-                         WriteAll(fd, foldedLineStarts_.data(), foldedLineStarts_.size_bytes()) &&
-                         WriteAll(fd, keys_.data(), keys_.size_bytes()) &&
-                         WriteAll(fd, wordStarts_.data(), wordStarts_.size_bytes()) &&
-                         WriteAll(fd, folded_.data(), folded_.size()) &&
-                         WriteAll(fd, words_.data(), words_.size());
-    if (::close(fd) != 0 || !written || ::rename(fresh.c_str(), path.c_str()) != 0) {
-        ::unlink(fresh.c_str());
-        return false;
+void ForgivingIndex::RemoveLeftovers(const std::string& path) {
+    const std::string folder = FolderOfPath(path);
+    const std::string stem = NameOf(path);
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr) return;
+    const int folderFd = ::dirfd(entries);
+    const timespec now = [] {
+        timespec time{};
+        ::clock_gettime(CLOCK_REALTIME, &time);
+        return time;
+    }();
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!IsLeftoverName(entry->d_name, stem)) continue;
+        struct stat status {};
+        if (::fstatat(folderFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+            now.tv_sec - status.st_mtim.tv_sec <= 60)
+            continue;
+        ::unlinkat(folderFd, entry->d_name, 0);
     }
-    return true;
+    ::closedir(entries);
+}
+
+bool ForgivingIndex::save(const std::string& path, const FileIdentity& list,
+                          std::string* problem) const {
+    std::string failure;
+    const bool saved = [&] {
+        RemoveLeftovers(path);
+        SavedHeader header = HeaderFor(list);
+        header.lineStarts = lineStarts_.size();
+        header.foldedLineStarts = foldedLineStarts_.size();
+        header.keys = keys_.size();
+        header.wordStarts = wordStarts_.size();
+        header.foldedBytes = folded_.size();
+        header.wordBytes = words_.size();
+        const std::pair<const void*, std::size_t> parts[] = {
+            {lineStarts_.data(), lineStarts_.size_bytes()},
+            {foldedLineStarts_.data(), foldedLineStarts_.size_bytes()},
+            {keys_.data(), keys_.size_bytes()},
+            {wordStarts_.data(), wordStarts_.size_bytes()},
+            {folded_.data(), folded_.size()},
+            {words_.data(), words_.size()},
+        };
+        XXH3_state_t* state = XXH3_createState();
+        if (state == nullptr) {
+            failure = Failure("cannot save the index at " + path, ENOMEM);
+            return false;
+        }
+        XXH3_64bits_reset(state);
+        XXH3_64bits_update(state, &header, kChecksummedHeader);
+        for (const auto& [data, size] : parts) XXH3_64bits_update(state, data, size);
+        header.checksum = XXH3_64bits_digest(state);
+        XXH3_freeState(state);
+
+        const std::string folder = FolderOfPath(path);
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            failure =
+                Failure("cannot create a file in " + folder + " for the index " + path, errno);
+            return false;
+        }
+        bool written = WriteAll(fd, &header, sizeof header);
+        for (const auto& [data, size] : parts) written = written && WriteAll(fd, data, size);
+        if (!written) failure = Failure("cannot write the index " + path, errno);
+        const bool linked = written && LinkIntoPlace(fd, path, failure);
+        if (::close(fd) != 0 && linked) {
+            failure = Failure("cannot write the index " + path, errno);
+            ::unlink(path.c_str());
+            return false;
+        }
+        return linked;
+    }();
+    if (!saved && problem != nullptr) *problem = failure;
+    return saved;
 }
 
 std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
-                                                     const FileIdentity& list) {
+                                                     const FileIdentity& list, NotLoaded* why) {
+    NotLoaded ignored{};
+    NotLoaded& reason = why != nullptr ? *why : ignored;
+    reason = NotLoaded::Missing;
     if (!list.known) return nullptr;
     const int fd = RetryOnInterrupt(
         [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (fd < 0) return nullptr;
     struct stat status {};
     SavedHeader header{};
-    const bool readable = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                          static_cast<std::size_t>(status.st_size) >= sizeof header &&
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const bool readable = static_cast<std::size_t>(status.st_size) >= sizeof header &&
                           ::pread(fd, &header, sizeof header, 0) == sizeof header;
     const SavedHeader wanted = HeaderFor(list);
+    reason = NotLoaded::Outdated;
     if (!readable || std::memcmp(header.magic, wanted.magic, sizeof header.magic) != 0 ||
         header.device != wanted.device || header.inode != wanted.inode ||
         header.size != wanted.size || header.modifiedSeconds != wanted.modifiedSeconds ||
@@ -367,6 +676,7 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
         ::close(fd);
         return nullptr;
     }
+    reason = NotLoaded::Damaged;
     // Each count is far below what could overflow the sum, or the sizes differ.
     constexpr std::uint64_t kMost = std::uint64_t{1} << 40;
     const std::uint64_t counts[] = {header.lineStarts, header.foldedLineStarts, header.keys,
@@ -381,21 +691,22 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
         header.lineStarts + header.foldedLineStarts + header.keys + header.wordStarts;
     const std::uint64_t expected =
         sizeof header + numbers * sizeof(std::uint32_t) + header.foldedBytes + header.wordBytes;
-    if (static_cast<std::uint64_t>(status.st_size) != expected) {
+    if (static_cast<std::uint64_t>(status.st_size) != expected ||
+        !ChecksumFits(fd, header, expected)) {
         ::close(fd);
         return nullptr;
     }
-    void* address = ::mmap(nullptr, expected, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (address == MAP_FAILED) return nullptr;
+    reason = NotLoaded::Missing;
+    auto mapping = std::make_shared<GuardedMapping>(fd, expected, IdentityFrom(status));
+    if (mapping->failed()) return nullptr;
     // A query reads a few scattered pages: mapped one by one, not with their neighbours or as
     // huge pages, so that the program's resident memory holds little more than it read.
+    void* address = const_cast<char*>(mapping->data());
     ::madvise(address, expected, MADV_RANDOM);
     ::madvise(address, expected, MADV_NOHUGEPAGE);
-    auto mapping = std::make_shared<Mapping>(address, expected);
 
     std::unique_ptr<ForgivingIndex> index(new ForgivingIndex());
-    const char* at = static_cast<const char*>(address) + sizeof header;
+    const char* at = mapping->data() + sizeof header;
     const auto numbersOf = [&at](std::uint64_t count) {
         std::span<const std::uint32_t> span(reinterpret_cast<const std::uint32_t*>(at),
                                             static_cast<std::size_t>(count));
@@ -413,18 +724,21 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
     index->wordStarts_ = numbersOf(header.wordStarts);
     index->folded_ = bytesOf(header.foldedBytes);
     index->words_ = bytesOf(header.wordBytes);
-    index->storage_ = std::move(mapping);
     index->storageBytes_ = expected;
-    index->mapped_ = address;
+    index->mapped_ = mapping.get();
+    index->storage_ = std::move(mapping);
     // What the searches rely on to stay inside the parts; a key outside the folded text is
-    // held inside it by position().
+    // held inside it by position(). A checksum that fits says the parts are as they were
+    // written; these say they were written by a build that fits them together.
+    reason = NotLoaded::Damaged;
     if (index->folded_.empty() || index->folded_.back() != kCarriageReturn ||
-        header.lineStarts != header.foldedLineStarts || !Rising(index->lineStarts_, header.size) ||
+        header.lineStarts != header.foldedLineStarts ||
+        (header.keys != 0 && header.lineStarts < 2) || !Rising(index->lineStarts_, header.size) ||
         !Rising(index->foldedLineStarts_, header.foldedBytes) ||
         // Every position of the folded text lies in a line.
         index->foldedLineStarts_.back() != header.foldedBytes ||
         !Rising(index->wordStarts_, header.wordBytes) ||
-        index->wordStarts_.back() != header.wordBytes)
+        index->wordStarts_.back() != header.wordBytes || !index->unchanged())
         return nullptr;
     return index;
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <limits>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <tuple>
@@ -176,14 +178,30 @@ std::size_t ForgivingSearch::heldBytes() const {
     return built_.index ? built_.index->heldBytes() : 0;
 }
 
+void ForgivingSearch::note(bool& told, const std::string& text) {
+    if (told || !notes_) return;
+    told = true;
+    notes_(text);
+}
+
+bool ForgivingSearch::stillFits() const {
+    return built_.index && built_.index->unchanged() &&
+           IdentityOfOpen(built_.fd) == built_.identity &&
+           IdentityOf(path_.c_str()) == built_.identity;
+}
+
 bool ForgivingSearch::indexFits(const FileIdentity& current) const {
-    return built_.index && current == built_.identity &&
+    return built_.index && current == built_.identity && built_.index->unchanged() &&
            IdentityOfOpen(built_.fd) == built_.identity;
 }
 
 void ForgivingSearch::startIndexing() {
     if (!forms_ && !loadingForms_.valid() && loadForms_)
         loadingForms_ = std::async(std::launch::async, loadForms_);
+    if (!savedIndex_.empty() && !leftoversRemoved_) {
+        leftoversRemoved_ = true;
+        ForgivingIndex::RemoveLeftovers(savedIndex_);
+    }
     const FileIdentity current = IdentityOf(path_.c_str());
     // Nothing there yet: the next query says so, and indexes what is there by then.
     if (building_.valid() || !current.known || indexFits(current)) return;
@@ -191,7 +209,12 @@ void ForgivingSearch::startIndexing() {
     if (!savedIndex_.empty()) {
         try {
             Built opened = OpenList(path_);
-            opened.index = ForgivingIndex::Load(savedIndex_, opened.identity);
+            ForgivingIndex::NotLoaded why{};
+            opened.index = ForgivingIndex::Load(savedIndex_, opened.identity, &why);
+            if (!opened.index && why == ForgivingIndex::NotLoaded::Damaged)
+                note(toldDamaged_, "the saved index " + savedIndex_ +
+                                       " is damaged (it does not hold what its checksum "
+                                       "says); it is made anew");
             if (opened.index && IdentityOf(path_.c_str()) == opened.identity) {
                 opened.mapped = true;
                 drop(built_);
@@ -203,20 +226,62 @@ void ForgivingSearch::startIndexing() {
             // Building meets the same failure and reports it.
         }
     }
-    building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, savedIndex_,
-                           maxIndexedBytes_, &files_, &stopping_);
+    building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, maxIndexedBytes_,
+                           &files_, &stopping_);
 }
 
 void ForgivingSearch::takeBuilt(bool wait) {
-    const auto ready = [wait](const auto& future) {
-        return future.valid() &&
-               (wait || future.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+    takeBuiltBy(wait ? std::chrono::steady_clock::time_point::max()
+                     : std::chrono::steady_clock::time_point::min());
+}
+
+void ForgivingSearch::takeBuiltBy(std::chrono::steady_clock::time_point until) {
+    const bool waitForAll = until == std::chrono::steady_clock::time_point::max();
+    const auto ready = [](const auto& future, std::chrono::steady_clock::time_point by) {
+        return future.valid() && (by == std::chrono::steady_clock::time_point::max() ||
+                                  future.wait_until(by) == std::future_status::ready);
     };
-    if (ready(loadingForms_)) forms_ = loadingForms_.get();
-    if (!ready(building_)) return;
-    Built built = building_.get();
-    drop(built_);
-    built_ = std::move(built);
+    if (ready(loadingForms_, until)) forms_ = loadingForms_.get();
+    if (ready(building_, until)) {
+        Built built = building_.get();
+        drop(built_);
+        built_ = std::move(built);
+        // Saved while the queries are answered from it; an earlier save is let finish first,
+        // so that two never write at once.
+        if (built_.index && !savedIndex_.empty()) {
+            if (saving_.valid()) saving_.wait();
+            takeSaved();
+            saving_ = std::async(std::launch::async, &ForgivingSearch::Save, built_.index,
+                                 savedIndex_, built_.identity);
+        }
+    }
+    // A query does not wait for the file: it has the index in memory meanwhile.
+    if (ready(saving_, waitForAll ? until : std::chrono::steady_clock::time_point::min()))
+        takeSaved();
+}
+
+void ForgivingSearch::takeSaved() {
+    if (!saving_.valid()) return;
+    Saved saved = saving_.get();
+    saveProblem_ = saved.problem;
+    if (!saveProblem_.empty()) note(toldNotSaved_, saveProblem_);
+    // Mapped in place of the memory it was built in, which is given back, as long as it is
+    // the index of the list as it still is.
+    if (saved.index && built_.index == saved.from && !built_.mapped) {
+        built_.index = std::move(saved.index);
+        built_.mapped = true;
+    }
+}
+
+ForgivingSearch::Saved ForgivingSearch::Save(std::shared_ptr<const ForgivingIndex> index,
+                                             const std::string& path,
+                                             const FileIdentity& identity) {
+    // A cache: when it cannot be written, the next start builds the index again.
+    Saved saved;
+    if (index->save(path, identity, &saved.problem))
+        saved.index = ForgivingIndex::Load(path, identity);
+    saved.from = std::move(index);
+    return saved;
 }
 
 void ForgivingSearch::prepare() {
@@ -244,8 +309,7 @@ ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path) {
     return built;
 }
 
-ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
-                                              const std::string& savedIndex, std::size_t maxBytes,
+ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size_t maxBytes,
                                               FileSystem* files, const std::atomic<bool>* stop) {
     Built built = OpenList(path);
     if (static_cast<std::size_t>(built.identity.size) > maxBytes) return built;
@@ -262,7 +326,7 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
         if (!(IdentityOfOpen(built.fd) == built.identity) ||
             !(IdentityOf(path.c_str()) == built.identity))
             throw DictionaryIoError(kSharingViolation);
-        if (data.size() <= maxBytes) built.index = std::make_unique<ForgivingIndex>(data, stop);
+        if (data.size() <= maxBytes) built.index = std::make_shared<ForgivingIndex>(data, stop);
     } catch (const std::length_error&) {
         // Too large to index after all: searched line by line.
     } catch (const ForgivingIndex::Stopped&) {
@@ -274,27 +338,24 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path,
         ::close(built.fd);
         throw;
     }
-    // A cache: when it cannot be written, the next start builds the index again. Once written,
-    // it is mapped in place of the memory it was built in, which is given back.
-    if (built.index && !savedIndex.empty() && built.index->save(savedIndex, built.identity)) {
-        if (std::unique_ptr<ForgivingIndex> saved =
-                ForgivingIndex::Load(savedIndex, built.identity)) {
-            built.index = std::move(saved);
-            built.mapped = true;
-        }
-    }
     return built;
 }
 
 std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size_t limit) {
     if (query.empty() || limit == 0 || query.find(kCarriageReturn) != Text::npos) return {};
-    try {
-        takeBuilt(false);
-    } catch (const DictionaryIoError&) {
-        // The search line by line below meets the same failure and reports it.
-    } catch (const std::bad_alloc&) {
-        // Searched line by line, which needs far less.
-    }
+    // An index being built, and the base forms, are waited for a little: built on all cores
+    // they are there within that for Debian's list, and an answer from them forgives.
+    const auto until = std::chrono::steady_clock::now() + kWaitForIndex;
+    const auto takeWhatIsReady = [this, until] {
+        try {
+            takeBuiltBy(until);
+        } catch (const DictionaryIoError&) {
+            // The search line by line below meets the same failure and reports it.
+        } catch (const std::bad_alloc&) {
+            // Searched line by line, which needs far less.
+        }
+    };
+    takeWhatIsReady();
     FileIdentity current = IdentityOf(path_.c_str());
     // A list too large to index stays searched line by line until it changes.
     const bool tooLarge = current.known && current == built_.identity && !built_.index;
@@ -308,24 +369,35 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
         } catch (const DictionaryIoError&) {
             // Searched line by line below, which reports it.
         }
+        takeWhatIsReady();
         current = IdentityOf(path_.c_str());
     }
     if (indexFits(current)) {
         // A line listed twice is handed out once; more lines are picked while copies took
         // places, up to a bound that a list of nothing but copies cannot pass.
         std::vector<ForgivingMatch> matches;
+        bool tornRead = false;
         for (std::size_t wanted = limit;; wanted *= 2) {
             const std::vector<Picked> picked = pick(query, wanted);
-            matches = matchesOf(picked);
+            std::optional<std::vector<ForgivingMatch>> read = matchesOf(picked);
+            tornRead = !read;
+            if (tornRead) break;
+            matches = std::move(*read);
             std::set<std::tuple<Text, Text, Side>> seen;
             std::erase_if(matches, [&seen](const ForgivingMatch& match) {
                 return !seen.emplace(match.left, match.right, match.translation).second;
             });
             if (matches.size() >= limit || picked.size() < wanted || wanted >= kMaxPicked) break;
         }
-        PutTypedSpellingFirst(matches, query);
-        if (matches.size() > limit) matches.resize(limit);
-        return matches;
+        // The lines read after the index was found fitting: the list, or the saved index, may
+        // have been written over meanwhile, tearing what was read. Then nothing read counts;
+        // the list as it is now is searched, and indexed again by the next query.
+        if (stillFits() && !tornRead) {
+            PutTypedSpellingFirst(matches, query);
+            if (matches.size() > limit) matches.resize(limit);
+            return matches;
+        }
+        drop(built_);
     }
     return searchLineByLine(query, limit);
 }
@@ -415,13 +487,18 @@ std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
     return picked;
 }
 
-std::vector<ForgivingMatch> ForgivingSearch::matchesOf(const std::vector<Picked>& picked) const {
+std::optional<std::vector<ForgivingMatch>> ForgivingSearch::matchesOf(
+    const std::vector<Picked>& picked) const {
     std::vector<ForgivingMatch> matches;
     Text bytes;
     for (const Picked& one : picked) {
         const ForgivingIndex& index = *built_.index;
         const std::uint32_t start = index.lineStart(one.line);
-        bytes.resize(index.nextLineStart(one.line) - start);
+        const std::uint32_t end = index.nextLineStart(one.line);
+        // Only a saved index written over holds such a line.
+        if (end < start || end > static_cast<std::uint64_t>(built_.identity.size))
+            return std::nullopt;
+        bytes.resize(end - start);
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t got = RetryOnInterrupt([&] {
@@ -430,7 +507,7 @@ std::vector<ForgivingMatch> ForgivingSearch::matchesOf(const std::vector<Picked>
             });
             if (got < 0) ThrowHostError(errno);
             // Shorter than when it was indexed: written over in place.
-            if (got == 0) throw DictionaryIoError(kSharingViolation);
+            if (got == 0) return std::nullopt;
             done += static_cast<std::size_t>(got);
         }
         const std::string_view line = LineAt(bytes, 0).text;

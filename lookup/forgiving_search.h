@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,21 +41,28 @@ struct ForgivingMatch {
 // words of the list, ranked by ForgivingTier and within a tier in the list's order.
 // It keeps an index of the list while the list stays the same (ForgivingIndex). Built, it is
 // saved at `savedIndex` (when given) for the next start, which maps it instead of building it
-// again as long as the list is the same. Building takes about a second for Debian's list and
-// runs on a thread of its own; until the index is there, and for a list too large to index, the
-// list is searched line by line with the earlier ranking (what RankedSearch ranks by), keeping no
-// more than is handed out. A list whose identity changed is searched line by line while it is
-// indexed anew. The base forms are loaded on a thread of their own too; until then queries find
+// again as long as the list is the same. Building takes a few tenths of a second for Debian's
+// list on all cores, beside the queries, which wait for it up to kWaitForIndex; after that,
+// until the index is there, and for a list too large to index, the list is searched line by
+// line with the earlier ranking (what RankedSearch ranks by), keeping no more than is handed
+// out. A list whose identity changed is searched line by line while it is indexed anew; so is
+// one that changed while a query read its lines, and a saved index that changed while mapped
+// is dropped. The base forms are loaded on threads of their own too; until then queries find
 // none.
 class ForgivingSearch {
 public:
-    // 64 MiB: building an index takes about four times the list's size for some seconds (the
+    // 64 MiB: building an index takes about six times the list's size for a moment (the
     // list imported from Debian's is 29 MB); a larger list is searched line by line.
     static constexpr std::size_t kMaxIndexedBytes = std::size_t{64} << 20;
     // A list up to this size is indexed within the query that finds it new, in tens of
     // milliseconds; the first such query also waits for the base forms (Hunspell's
     // dictionaries take a few hundred).
     static constexpr std::size_t kIndexedAtOnceBytes = std::size_t{1} << 20;
+    // How long a query waits for an index being built and for the base forms before it
+    // searches line by line instead: so long that Debian's list, built on a few cores, and
+    // Hunspell's dictionaries are there by the first call after a start, and so short that a
+    // search line by line after it still answers within about 300 ms.
+    static constexpr std::chrono::milliseconds kWaitForIndex{280};
     // Shared, so that the searches of several lists can hold one set (SharedBaseForms).
     using FormsLoader = std::function<std::shared_ptr<const BaseForms>()>;
 
@@ -77,6 +86,15 @@ public:
     // Lets go of the pages of a saved index that queries read (ForgivingIndex).
     void releaseMappedPages() const;
 
+    // Told, once in the life of this search each, that the saved index was found damaged and is
+    // made anew, and that an index built could not be saved (saveProblem); on the thread that
+    // calls search, startIndexing or prepare.
+    using Notes = std::function<void(const std::string&)>;
+    void setNotes(Notes notes) { notes_ = std::move(notes); }
+    // Why the index last built was not saved, naming the path; empty when it was, or when
+    // there was nothing to save (no saved index asked for, a list too large to index).
+    const std::string& saveProblem() const { return saveProblem_; }
+
     bool indexed() const { return built_.index != nullptr; }
     // Whether the index is the saved file, mapped into memory.
     bool indexIsMapped() const { return built_.mapped; }
@@ -86,10 +104,16 @@ public:
 
 private:
     struct Built {
-        std::unique_ptr<ForgivingIndex> index;  // none for a list too large
+        std::shared_ptr<const ForgivingIndex> index;  // none for a list too large
         FileIdentity identity;
         int fd = -1;  // the list the index was built from, for the lines handed out
         bool mapped = false;
+    };
+    // A built index saved, and mapped from its file.
+    struct Saved {
+        std::shared_ptr<const ForgivingIndex> from;
+        std::unique_ptr<ForgivingIndex> index;  // none when it could not be saved or mapped
+        std::string problem;                    // why it could not be saved
     };
     struct Picked {
         std::uint32_t line;
@@ -98,16 +122,26 @@ private:
     };
     // The open list and its identity, or the error of opening it.
     static Built OpenList(const std::string& path);
-    static Built Build(const std::string& path, const std::string& savedIndex, std::size_t maxBytes,
-                       FileSystem* files, const std::atomic<bool>* stop);
-    // Takes a finished index and finished base forms; `wait` waits for them. Throws what
-    // building threw.
+    static Built Build(const std::string& path, std::size_t maxBytes, FileSystem* files,
+                       const std::atomic<bool>* stop);
+    static Saved Save(std::shared_ptr<const ForgivingIndex> index, const std::string& path,
+                      const FileIdentity& identity);
+    // Takes a finished save: the index mapped from the file, or why there is none.
+    void takeSaved();
+    // Takes a finished index and finished base forms; `wait` waits for them, takeBuiltBy
+    // until `until` at most. Throws what building threw.
     void takeBuilt(bool wait);
+    void takeBuiltBy(std::chrono::steady_clock::time_point until);
     bool indexFits(const FileIdentity& current) const;
     void drop(Built& built);
     std::vector<Picked> pick(const Text& query, std::size_t limit) const;
-    std::vector<ForgivingMatch> matchesOf(const std::vector<Picked>& picked) const;
+    // The lines picked; nothing when one of them is no longer where the index says.
+    std::optional<std::vector<ForgivingMatch>> matchesOf(const std::vector<Picked>& picked) const;
     std::vector<ForgivingMatch> searchLineByLine(const Text& query, std::size_t limit);
+    // Whether the index and the list it answers from are still as they were when a query began
+    // to read them.
+    bool stillFits() const;
+    void note(bool& told, const std::string& text);
 
     std::string path_;
     FormsLoader loadForms_;
@@ -117,9 +151,15 @@ private:
     Built built_;
     std::shared_ptr<const BaseForms> forms_;
     std::future<Built> building_;
+    std::future<Saved> saving_;
     std::future<std::shared_ptr<const BaseForms>> loadingForms_;
     // Set on the way out, so that an index being built is not waited for.
     std::atomic<bool> stopping_ = false;
+    Notes notes_;
+    std::string saveProblem_;
+    bool toldDamaged_ = false;
+    bool toldNotSaved_ = false;
+    bool leftoversRemoved_ = false;
 };
 
 }  // namespace wb

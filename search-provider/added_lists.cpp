@@ -44,6 +44,12 @@ int MakeIndexOf(const std::string& listPath, const std::string& savedIndex) {
                      Cp1252ToUtf8(DictionaryIoMessageWithCause(error.number())).c_str());
         return 1;
     }
+    // A cache that cannot be written makes every later start build the index again.
+    if (!search.saveProblem().empty()) {
+        std::fprintf(stderr, "woerterbuch-search-provider: the index was not saved: %s\n",
+                     search.saveProblem().c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -62,6 +68,10 @@ void AddedListSearches::addTo(SearchProvider& provider) {
 
 void AddedListSearches::startIndexing() {
     for (auto& named : searches_) named.second->startIndexing();
+}
+
+void AddedListSearches::setNotes(const ForgivingSearch::Notes& notes) {
+    for (auto& named : searches_) named.second->setNotes(notes);
 }
 
 void AddedListSearches::releaseMappedPages() const {

@@ -34,6 +34,7 @@ public:
     // As ForgivingSearch's, for each.
     void startIndexing();
     void releaseMappedPages() const;
+    void setNotes(const ForgivingSearch::Notes& notes);
 
     // MakeIndexOf each added dictionary; 0 when every index is there.
     static int MakeIndexes();

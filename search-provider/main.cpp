@@ -162,6 +162,12 @@ int main(int argc, char** argv) {
     const wb::ForgivingSearch::FormsLoader sharedForms = [&forms] { return forms.get(); };
     wb::ForgivingSearch search(listPath, sharedForms, savedIndex, files);
     wb::AddedListSearches added(sharedForms, files);
+    // A saved index found damaged, or one that could not be saved, once each.
+    const wb::ForgivingSearch::Notes logNote = [](const std::string& note) {
+        wb::LogLine(QFile::decodeName(note.c_str()));
+    };
+    search.setNotes(logNote);
+    added.setNotes(logNote);
     wb::ResultActivator activator(programFolder);
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);

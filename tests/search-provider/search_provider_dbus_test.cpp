@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <cstdio>
@@ -666,6 +667,60 @@ TEST_F(SearchProviderTest, AnIndexOfNoListIsRefused) {
     EXPECT_EQ(makeIndex(errors), 1);
     EXPECT_NE(errors.find("there is no word list"), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(home.path() / ".cache/woerterbuch/search-index"));
+}
+
+// The cache folder is a file: nothing can be saved, which --make-index says and the provider
+// logs once per start; both still answer.
+TEST_F(SearchProviderTest, AnIndexThatCannotBeSavedIsSaidSo) {
+    writeList(kList);
+    fs::create_directories(home.path() / ".cache");
+    std::ofstream(home.path() / ".cache/woerterbuch") << "not a folder";
+    const std::string index = (home.path() / ".cache/woerterbuch/search-index").string();
+    std::string errors;
+    EXPECT_EQ(makeIndex(errors), 1);
+    EXPECT_NE(errors.find(index), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Not a directory"), std::string::npos) << errors;
+
+    EXPECT_FALSE(names({QStringLiteral("Haus")}).isEmpty());
+    EXPECT_FALSE(names({QStringLiteral("Maus")}).isEmpty());
+    EXPECT_TRUE(logHas(index));
+    const std::string log = ReadFile(kProviderLog);
+    std::size_t count = 0;
+    for (std::size_t at = log.find(index); at != std::string::npos; at = log.find(index, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << log;
+}
+
+// Killed while it writes the index, --make-index leaves nothing beside it: the file has no
+// name until it is whole.
+TEST_F(SearchProviderTest, AnIndexSaveKilledHalfwayLeavesNothing) {
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
+    writeList(kList);
+    const fs::path cache = home.path() / ".cache/woerterbuch";
+    for (const char* when : {"2", "4", "6"}) {
+        QProcess make;
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
+        variables.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataHome));
+        variables.remove(QStringLiteral("XDG_CACHE_HOME"));
+        make.setProcessEnvironment(variables);
+        // The index's writes are the only ones of a --make-index that works.
+        make.start(strace,
+                   {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                    QStringLiteral("-e"), QStringLiteral("trace=write"), QStringLiteral("-e"),
+                    QStringLiteral("inject=write:signal=SIGKILL:when=%1").arg(when),
+                    QString::fromStdString(provider), QStringLiteral("--make-index")});
+        ASSERT_TRUE(make.waitForFinished(60000));
+        std::vector<std::string> names;
+        if (fs::is_directory(cache))
+            for (const auto& entry : fs::directory_iterator(cache))
+                names.push_back(entry.path().filename().string());
+        EXPECT_TRUE(names.empty()) << when << ": " << names.front();
+    }
+    std::string errors;
+    EXPECT_EQ(makeIndex(errors), 0) << errors;
+    EXPECT_TRUE(fs::is_regular_file(cache / "search-index"));
 }
 
 TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,33 @@ TEST(IrregularFormsOf, TakesTheFormsOfVerbsWithObjectsUnderTheBareVerb) {
     EXPECT_FALSE(has("l\xE4uft", "laufen"));
     EXPECT_FALSE(has("l\xE4uft", "rennen"));
     EXPECT_FALSE(has("runs", "to run"));
+}
+
+// A source large enough to be read in stretches side by side: the forms of every stretch,
+// at its start and its end too, in the source's order.
+TEST(LoadBaseForms, TakesTheIrregularFormsOfTheWholeSource) {
+    const test::TempDir dir(false);
+    std::string source;
+    const std::string filler = "Haus {n} | H\xC3\xA4user {pl} :: house | houses\n";
+    std::vector<std::string> verbs;
+    for (int part = 0; part < 24; ++part) {
+        const std::string verb = "verb" + std::string(1, static_cast<char>('a' + part));
+        verbs.push_back(verb);
+        source += "x :: to " + verb + " {" + verb + "ed; " + verb + "en}\n";
+        while (source.size() < (std::size_t{1} << 20) * (part + 1)) source += filler;
+    }
+    source += "x :: to last {lasted; lastet}";  // no line end at the very end
+    dir.write("de-en", source);
+    const std::unique_ptr<BaseForms> forms = LoadBaseForms((dir.path() / "de-en").string());
+    // As the whole source read at once gives them.
+    BaseForms whole;
+    for (const auto& [form, base] : IrregularFormsOf(source)) whole.addIrregular(form, base);
+    for (const std::string& verb : verbs) {
+        EXPECT_EQ(forms->of(verb + "ed"), whole.of(verb + "ed")) << verb;
+        EXPECT_EQ(forms->of(verb + "en").size(), 2u) << verb;
+    }
+    EXPECT_EQ(forms->of("lastet"), whole.of("lastet"));
+    EXPECT_FALSE(forms->of("lastet").empty());
 }
 
 TEST(BaseForms, GivesIrregularFormsWithoutDictionaries) {

@@ -318,8 +318,8 @@ TEST_F(ForgivingSearchTest, ASavedIndexThatDoesNotFitIsNotUsed) {
 }
 
 // A list larger than one indexed within the query: the first query of a start maps the saved
-// index and answers from it; with none saved, it is answered line by line while the index is
-// built.
+// index and answers from it; with none saved, it waits for the index being built, which is
+// there well within the wait, and forgives all the same.
 TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
     std::string list;
     while (list.size() <= ForgivingSearch::kIndexedAtOnceBytes)
@@ -328,12 +328,14 @@ TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
     writeList(list);
     {
         ForgivingSearch first(path, IrregularOnly, saved);
-        // Line by line: the earlier ranking, which writes no ß as ss.
-        EXPECT_TRUE(first
-                        .search("Stra\xDF"
-                                "e",
-                                20)
-                        .empty());
+        first.startIndexing();
+        EXPECT_FALSE(first.indexed());
+        // Line by line, the earlier ranking would write no ß as ss.
+        EXPECT_EQ(Shown(first.search("Stra\xDF"
+                                     "e",
+                                     20)),
+                  (std::vector<std::string>{"*street : Strasse [0]"}));
+        // Answered from memory while it is saved.
         first.prepare();
         EXPECT_TRUE(first.indexIsMapped());
     }
@@ -355,6 +357,47 @@ TEST_F(ForgivingSearchTest, AListThatAppearsLaterIsIndexed) {
     search.prepare();
     EXPECT_TRUE(search.indexed());
     EXPECT_EQ(Shown(search.search("haus", 20)), (std::vector<std::string>{"*house : Haus [0]"}));
+}
+
+// Built on several threads, the index is the one built on one: every part alike.
+TEST(ForgivingIndex, SharedOutAmongThreadsItIsTheSameIndex) {
+    std::string varied;
+    for (int i = 0; i < 3000; ++i)
+        varied += "Haus" + std::to_string(i % 97) + " am See|house " + std::to_string(i) +
+                  (i % 5 == 0   ? "\r"
+                   : i % 7 == 0 ? "\n\r\n"
+                                : "\r\n");
+    varied +=
+        "Stra\xDF"
+        "e|street\r\n|\r\nohne Trenner\r\n\r\n";
+    for (const std::string& list :
+         {varied, std::string("Haus|house"), std::string("\r\n\r"), std::string()}) {
+        const ForgivingIndex one(list, nullptr, 1);
+        const auto keysOf = [](const ForgivingIndex& index) {
+            const ForgivingIndex::Range all = index.beginningWith("");
+            return std::vector<ForgivingIndex::Key>(all.first, all.last);
+        };
+        const auto wordsOf = [](const ForgivingIndex& index) {
+            std::vector<std::string> words;
+            for (std::size_t i = 0; i < index.wordCount(); ++i) words.emplace_back(index.word(i));
+            return words;
+        };
+        for (const unsigned threads : {2u, 3u, 8u}) {
+            const ForgivingIndex shared(list, nullptr, threads);
+            EXPECT_EQ(shared.folded(), one.folded()) << threads;
+            ASSERT_EQ(shared.lineCount(), one.lineCount()) << threads;
+            for (std::uint32_t line = 0; line <= one.lineCount(); ++line) {
+                EXPECT_EQ(shared.foldedLineStart(line), one.foldedLineStart(line));
+                if (line < one.lineCount()) {
+                    EXPECT_EQ(shared.lineStart(line), one.lineStart(line));
+                }
+            }
+            EXPECT_EQ(keysOf(shared), keysOf(one)) << threads;
+            EXPECT_EQ(wordsOf(shared), wordsOf(one)) << threads;
+        }
+    }
+    EXPECT_GE(ForgivingIndex::ThreadsFor(std::size_t{29} << 20), 1u);
+    EXPECT_EQ(ForgivingIndex::ThreadsFor(1000), 1u);
 }
 
 TEST(ForgivingIndex, StopsBuildingWhenAsked) {
