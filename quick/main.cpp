@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
     bool noBus = false;
     if (!service.takeName(noBus)) {
         if (!noBus && wb::QuickService::AskRunning(token)) return 0;
+        // One that holds the name but does not answer is stuck: this one takes over its work,
+        // without the name.
         if (!noBus) std::fputs("woerterbuch-quick: another one runs but does not answer\n", stderr);
     }
     // Without a bus there is no next start to wait for: closing ends it.
@@ -161,7 +163,9 @@ int main(int argc, char** argv) {
         window.present(CurrentSelection());
         PlaceNearPointer(window);
     };
-    QObject::connect(&service, &wb::QuickService::presentAsked, &window, present);
+    // Queued: the caller is answered at once, before the selection is read.
+    QObject::connect(&service, &wb::QuickService::presentAsked, &window, present,
+                     Qt::QueuedConnection);
     // Under Wayland the selection reaches the program only once its window has the focus.
     QClipboard* clipboard = QGuiApplication::clipboard();
     QObject::connect(clipboard, &QClipboard::selectionChanged, &window,

@@ -18,7 +18,7 @@
 namespace wb {
 
 QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
-    : QWidget(parent),
+    : QDialog(parent),
       lookup_(lookup),
       query_(new QLineEdit(this)),
       rows_(new QTableView(this)),
@@ -226,7 +226,7 @@ bool QuickWindow::eventFilter(QObject* watched, QEvent* event) {
         // The row's translation, not the query: the field holds what was just selected.
         if (key->matches(QKeySequence::Copy) && copySelectedRow()) return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void QuickWindow::keyPressEvent(QKeyEvent* event) {
@@ -235,19 +235,19 @@ void QuickWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy) && copySelectedRow()) return;
-    QWidget::keyPressEvent(event);
+    QDialog::keyPressEvent(event);
 }
 
 void QuickWindow::hideEvent(QHideEvent* event) {
     suggestionTimer_.stop();
     emit hidden();
-    QWidget::hideEvent(event);
+    QDialog::hideEvent(event);
 }
 
 void QuickWindow::changeEvent(QEvent* event) {
     // The palette may change while the program stays (a dark theme chosen).
     if (event->type() == QEvent::PaletteChange) rows_->viewport()->update();
-    QWidget::changeEvent(event);
+    QDialog::changeEvent(event);
 }
 
 }  // namespace wb

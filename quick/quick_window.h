@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QWidget>
 
 #include "quick_lookup.h"
 #include "quick_rows_model.h"
@@ -19,8 +19,9 @@ class MarkedTextDelegate;
 // The small window a shortcut opens: a query field filled from the selection, the answers of
 // the forgiving search below it as the user types, and a line for what there is to say
 // (nothing found and the words offered instead, a selection that could not be taken). Closing
-// hides it: the program stays for the next shortcut.
-class QuickWindow : public QWidget {
+// hides it: the program stays for the next shortcut. A dialog, as a screen reader should
+// announce it: a small window that asks one thing.
+class QuickWindow : public QDialog {
     Q_OBJECT
 public:
     explicit QuickWindow(QuickLookup& lookup, QWidget* parent = nullptr);
