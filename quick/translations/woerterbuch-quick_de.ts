@@ -4,12 +4,12 @@
 <context>
     <name>wb::QuickRowsModel</name>
     <message>
-        <location filename="../quick_rows_model.cpp" line="48"/>
+        <location filename="../quick_rows_model.cpp" line="44"/>
         <source>German</source>
         <translation>Deutsch</translation>
     </message>
     <message>
-        <location filename="../quick_rows_model.cpp" line="48"/>
+        <location filename="../quick_rows_model.cpp" line="44"/>
         <source>Translation</source>
         <translation>Übersetzung</translation>
     </message>
@@ -48,22 +48,22 @@
         <translation>Die Auswahl hat mehrere Zeilen; die erste wird nachgeschlagen.</translation>
     </message>
     <message>
-        <location filename="../quick_window.cpp" line="135"/>
+        <location filename="../quick_window.cpp" line="137"/>
         <source>The word list cannot be read: %1</source>
         <translation>Die Wortliste kann nicht gelesen werden: %1</translation>
     </message>
     <message>
-        <location filename="../quick_window.cpp" line="139"/>
+        <location filename="../quick_window.cpp" line="142"/>
         <source>“%1” holds characters that no word of the list holds.</source>
         <translation>„%1“ enthält Zeichen, die in keinem Wort der Liste vorkommen.</translation>
     </message>
     <message>
-        <location filename="../quick_window.cpp" line="142"/>
+        <location filename="../quick_window.cpp" line="144"/>
         <source>Nothing found for “%1”.</source>
         <translation>Nichts gefunden für „%1“.</translation>
     </message>
     <message>
-        <location filename="../quick_window.cpp" line="156"/>
+        <location filename="../quick_window.cpp" line="158"/>
         <source>Nothing found for “%1”. Perhaps: %2</source>
         <translation>Nichts gefunden für „%1“. Vielleicht: %2</translation>
     </message>

@@ -5,7 +5,7 @@ The selection is held by xclip; the program opens on it, with the word in the qu
 and its rows read through AT-SPI; typed keys replace it; Enter copies the translation and
 closes; started again it is the same process that comes back with the new selection, and the
 second start ends; two words that find nothing say so; a selection of random bytes and one of
-megabytes are answered at once with a line saying why.
+megabytes are answered at once with a line saying why; on a German desktop the texts are German.
 
 Usage: quick_x11_test.py PROGRAM WORK_FOLDER
 """
@@ -174,6 +174,23 @@ try:
             wait_for("the first line looked up", lambda: text(field) == "Katze")
         subprocess.run(["xdotool", "key", "Escape"], check=True)
         wait_for("the window closed", lambda: not window_ids())
+    first.terminate()
+    first.wait()
+
+    # On a German desktop its texts are German.
+    german = subprocess.Popen([program], env=dict(os.environ, LANGUAGE="de", LANG="de_DE.UTF-8"),
+                              stderr=open(os.path.join(work, "stderr"), "a"))
+    try:
+        app = wait_for("the German program on the accessibility bus",
+                       lambda: application(german.pid))
+        wait_for("the window titled 'Wort nachschlagen'",
+                 lambda: [a for a in app if a is not None and a.name == "Wort nachschlagen"])
+        wait_for("the field named 'Gesuchtes Wort'",
+                 lambda: [a for a in descendants(app) if a.getRole() == pyatspi.ROLE_TEXT
+                          and a.name == "Gesuchtes Wort"])
+    finally:
+        german.terminate()
+        german.wait()
     print("PASS")
 finally:
     first.terminate()
