@@ -139,6 +139,7 @@ try:
 
     # Started again: the running one takes the new selection and comes back; the new one ends.
     hold_primary(b"Fenster")
+    subprocess.run(["xdotool", "mousemove", "900", "300"], check=True)
     second = start()
     if second.wait(timeout=10) != 0:
         fail(f"the second start ended with {second.returncode}")
@@ -147,6 +148,13 @@ try:
     wait_for("its rows", lambda: "Fenster – window" in cells(app))
     active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
                             text=True).stdout.strip()
+    # It opens by the pointer: the pointer above its middle, a little over its top.
+    geometry = dict(line.strip().split("=") for line in subprocess.run(
+        ["xdotool", "getwindowgeometry", "--shell", window_ids()[0]], capture_output=True,
+        text=True).stdout.split())
+    x, y, w = int(geometry["X"]), int(geometry["Y"]), int(geometry["WIDTH"])
+    if not (x < 900 < x + w and 300 < y < 300 + 100):
+        fail(f"the window at {x},{y} ({w} wide) is not by the pointer at 900,300")
     if active not in window_ids():
         fail("the window came back without the focus")
 
