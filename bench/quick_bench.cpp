@@ -58,10 +58,11 @@ int Keys(int argc, char** argv) {
         first.prepare();
     }
     std::vector<wb::QuickSource> sources;
-    sources.push_back(
-        {QStringLiteral("de-en"),
-         std::make_unique<wb::ForgivingSearch>(
-             list, [] { return wb::LoadBaseForms(WB_DEFAULT_IMPORT_SOURCE); }, saved)});
+    sources.push_back({QStringLiteral("de-en"), [list, saved] {
+                           return std::make_unique<wb::ForgivingSearch>(
+                               list, [] { return wb::LoadBaseForms(WB_DEFAULT_IMPORT_SOURCE); },
+                               saved);
+                       }});
     wb::QuickLookup lookup(std::move(sources));
     lookup.prepare();
     wb::QuickWindow window(lookup);
@@ -202,11 +203,28 @@ int Start(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     PrintSummary("start to window shown, cold start", cold);
     PrintSummary("start to window shown, program waiting", resident);
-    std::printf(
-        "the waiting program's memory: VmRSS %ld kB (RssAnon %ld kB, RssFile %ld kB, "
-        "RssShmem %ld kB)\n",
-        StatusKb(waiting, "VmRSS:"), StatusKb(waiting, "RssAnon:"), StatusKb(waiting, "RssFile:"),
-        StatusKb(waiting, "RssShmem:"));
+    const auto memory = [waiting](const char* when) {
+        std::printf(
+            "the waiting program's memory %s: VmRSS %ld kB (RssAnon %ld kB, RssFile %ld "
+            "kB, RssShmem %ld kB)\n",
+            when, StatusKb(waiting, "VmRSS:"), StatusKb(waiting, "RssAnon:"),
+            StatusKb(waiting, "RssFile:"), StatusKb(waiting, "RssShmem:"));
+    };
+    memory("2 s after closing");
+    // WOERTERBUCH_QUICK_DROP_AFTER seconds after closing, it drops its searches.
+    if (const char* dropAfter = std::getenv("WOERTERBUCH_QUICK_DROP_AFTER")) {
+        std::this_thread::sleep_for(std::chrono::seconds(std::atoi(dropAfter) + 2));
+        memory("once its searches are dropped");
+        std::vector<double> afterDrop;
+        for (int i = 0; i < runs; ++i) {
+            pid_t second = 0;
+            if (auto ms = TimeToShown(c, root, program, second)) afterDrop.push_back(*ms);
+            waitpid(second, nullptr, 0);
+            WaitHidden(c, root);
+            std::this_thread::sleep_for(std::chrono::seconds(std::atoi(dropAfter) + 1));
+        }
+        PrintSummary("start to window shown, searches dropped", afterDrop);
+    }
     kill(waiting, SIGTERM);
     waitpid(waiting, nullptr, 0);
     xcb_disconnect(c);

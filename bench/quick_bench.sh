@@ -39,4 +39,5 @@ echo "Per key, on the imported list ($(wc -l <"$XDG_DATA_HOME/woerterbuch/woerte
 "$bin/woerterbuch-quick-bench" keys "$XDG_DATA_HOME/woerterbuch/woerter.txt" 2>/dev/null
 echo
 echo "From the start to the window on screen with the answer to \"Haus\", $runs runs each:"
-"$bin/woerterbuch-quick-bench" start "$bin/woerterbuch-quick" "$runs" 2>/dev/null
+# Dropped after 3 s here instead of 10 minutes, to see what dropping gives back and costs.
+WOERTERBUCH_QUICK_DROP_AFTER=3 "$bin/woerterbuch-quick-bench" start "$bin/woerterbuch-quick" "$runs" 2>/dev/null

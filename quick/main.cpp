@@ -63,6 +63,14 @@ void PlaceNearPointer(QWidget& window) {
     window.move(frame.topLeft());
 }
 
+// How long the window stays hidden before the searches are dropped:
+// WOERTERBUCH_QUICK_DROP_AFTER seconds, 10 minutes by default.
+int DropAfterMs() {
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("WOERTERBUCH_QUICK_DROP_AFTER", &ok);
+    return ok && seconds >= 0 ? seconds * 1000 : 10 * 60 * 1000;
+}
+
 std::string SavedIndexPath() {
     const std::string savedIndex = wb::UserSearchIndexPath();
     if (!savedIndex.empty()) {
@@ -149,17 +157,45 @@ int main(int argc, char** argv) {
     const QString listProblem = setup.ensureList();
     const std::string source = QFile::encodeName(wb::WordListSetup::ImportSource()).toStdString();
     std::vector<wb::QuickSource> sources;
-    sources.push_back(
-        {QStringLiteral("woerterbuch"),
-         std::make_unique<wb::ForgivingSearch>(
-             listPath, [source] { return wb::LoadBaseForms(source); }, SavedIndexPath())});
+    const std::string savedIndex = SavedIndexPath();
+    sources.push_back({QStringLiteral("woerterbuch"), [listPath, source, savedIndex] {
+                           return std::make_unique<wb::ForgivingSearch>(
+                               listPath, [source] { return wb::LoadBaseForms(source); },
+                               savedIndex);
+                       }});
     wb::QuickLookup lookup(std::move(sources));
     lookup.startIndexing();
 
     wb::QuickWindow window(lookup);
     window.setListProblem(listProblem);
+    // Hidden for long, it drops the searches with their base forms (Hunspell's dictionaries
+    // take some 20 MB); the next start maps the saved index again at once.
+    QTimer dropAfterWait;
+    dropAfterWait.setSingleShot(true);
+    dropAfterWait.setInterval(DropAfterMs());
+    bool dropped = false;
+    QObject::connect(&dropAfterWait, &QTimer::timeout, &window, [&] {
+        lookup.drop();
+        dropped = true;
+        ::malloc_trim(0);
+    });
+    // The first answer comes from what is there at once (a saved index is mapped; without one,
+    // the list is read line by line); once the index and Hunspell's base forms are there, the
+    // query is answered again with all it forgives (Hauses as Haus).
+    const auto answerFully = [&] {
+        QTimer::singleShot(kFirstAnswerShownMs, &window, [&] {
+            lookup.prepare();
+            window.answerAgain();
+        });
+    };
     const auto present = [&](const QString& activationToken) {
+        dropAfterWait.stop();
         if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+        if (dropped) {
+            lookup.startIndexing();
+            dropped = false;
+            answerFully();
+        }
         window.present(CurrentSelection());
         PlaceNearPointer(window);
     };
@@ -175,17 +211,12 @@ int main(int argc, char** argv) {
             window.takeLateSelection(clipboard->text(QClipboard::Clipboard));
     });
     // Closed, it gives back what it can while it waits.
-    QObject::connect(&window, &wb::QuickWindow::hidden, &window, [&lookup] {
+    QObject::connect(&window, &wb::QuickWindow::hidden, &window, [&] {
         lookup.releaseMemory();
         ::malloc_trim(0);
+        dropAfterWait.start();
     });
     present(token);
-    // The first answer comes from what is there at once (a saved index is mapped; without one,
-    // the list is read line by line); once the index and Hunspell's base forms are there, the
-    // query is answered again with all it forgives (Hauses as Haus).
-    QTimer::singleShot(kFirstAnswerShownMs, &window, [&] {
-        lookup.prepare();
-        window.answerAgain();
-    });
+    answerFully();
     return app.exec();
 }

@@ -9,7 +9,16 @@
 
 namespace wb {
 
-QuickLookup::QuickLookup(std::vector<QuickSource> sources) : sources_(std::move(sources)) {}
+QuickLookup::QuickLookup(std::vector<QuickSource> sources) : sources_(std::move(sources)) {
+    for (QuickSource& source : sources_) source.search = source.make();
+}
+
+void QuickLookup::drop() {
+    for (QuickSource& source : sources_) {
+        source.search.reset();
+        source.search = source.make();
+    }
+}
 
 void QuickLookup::startIndexing() {
     for (QuickSource& source : sources_) source.search->startIndexing();

@@ -11,10 +11,12 @@
 
 namespace wb {
 
-// A word list the quick window answers from, under the name its rows carry.
+// A word list the quick window answers from, under the name its rows carry, and how its
+// search is made (again, after it was dropped).
 struct QuickSource {
     QString name;
-    std::unique_ptr<ForgivingSearch> search;
+    std::function<std::unique_ptr<ForgivingSearch>()> make;
+    std::unique_ptr<ForgivingSearch> search = nullptr;  // made by QuickLookup
 };
 
 // The quick window's searches: the forgiving search of each list, the rows of each answer in
@@ -39,6 +41,9 @@ public:
     const QString& problem() const { return problem_; }
     // Gives back what queries read of the saved indexes, while the window is away.
     void releaseMemory();
+    // Drops every search with its index and base forms, for a long wait: the next
+    // startIndexing() maps the saved indexes again, and the base forms are loaded anew.
+    void drop();
     void startIndexing();
     // Waits until each list's index and base forms are there (built on threads of their own),
     // so that the next query forgives all it can. Throws nothing: a list that cannot be

@@ -31,11 +31,11 @@ protected:
     explicit QuickWindowTest(const std::string& list = kList) : folder_(false) {
         folder_.write("woerter.txt", list);
         std::vector<QuickSource> sources;
-        sources.push_back(
-            {QStringLiteral("de-en"),
-             std::make_unique<ForgivingSearch>((folder_.path() / "woerter.txt").string(), [] {
-                 return std::make_unique<BaseForms>(std::string());
-             })});
+        const std::string path = (folder_.path() / "woerter.txt").string();
+        sources.push_back({QStringLiteral("de-en"), [path] {
+                               return std::make_unique<ForgivingSearch>(
+                                   path, [] { return std::make_unique<BaseForms>(std::string()); });
+                           }});
         lookup_ = std::make_unique<QuickLookup>(std::move(sources));
         lookup_->prepare();
         window_ = std::make_unique<QuickWindow>(*lookup_);
@@ -213,6 +213,18 @@ TEST_F(QuickWindowTest, TheScreenReaderHasNames) {
     EXPECT_FALSE(window_->rowsView()->accessibleName().isEmpty());
     EXPECT_EQ(window_->model().index(0, 0).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("Haus – house"));
+}
+
+TEST_F(QuickWindowTest, DroppedSearchesAnswerAsBeforeOnceMadeAgain) {
+    const std::vector<QuickRow> before = lookup_->find(QStringLiteral("Schmetterlnig"));
+    ASSERT_EQ(before.size(), 1u);
+    lookup_->drop();
+    lookup_->startIndexing();
+    lookup_->prepare();
+    const std::vector<QuickRow> after = lookup_->find(QStringLiteral("Schmetterlnig"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].german, before[0].german);
+    EXPECT_EQ(after[0].tier, ForgivingTier::NearWord);
 }
 
 class ManyRowsTest : public QuickWindowTest {
