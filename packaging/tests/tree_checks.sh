@@ -44,6 +44,7 @@ expected_files() {
         "$prefix/share/man/man1/woerterbuch-start.1.gz" \
         "$prefix/bin/woerterbuch-search-provider" \
         "$prefix/share/man/man1/woerterbuch-search-provider.1.gz" \
+        "$prefix/bin/woerterbuch-quick" "$prefix/share/man/man1/woerterbuch-quick.1.gz" \
         "$prefix/share/dbus-1/services/$SEARCH_BUS_NAME.service" \
         "$prefix/share/gnome-shell/search-providers/$APP_ID.search-provider.ini" \
         "$prefix/share/krunner/dbusplugins/$APP_ID.desktop"
@@ -125,7 +126,7 @@ check_tree() {
     expect_stdout 'street : Straße {f}\n'
 
     for page in woerterbuch-lookup woerterbuch-import woerterbuch woerterbuch-start \
-        woerterbuch-search-provider; do
+        woerterbuch-search-provider woerterbuch-quick; do
         file="$share/man/man1/$page.1.gz"
         [ -f "$file" ] || continue
         begin "the man page $page.1 renders without a warning"
@@ -143,7 +144,8 @@ check_tree() {
         grep -q '^SYNOPSIS' "$OUT" && grep -q '^DESCRIPTION' "$OUT"
         check $? "the rendered $page.1 lacks SYNOPSIS or DESCRIPTION"
         # Every option the program's own usage names is explained in the page too.
-        if [ "$page" = woerterbuch-lookup ] || [ "$page" = woerterbuch-import ]; then
+        if [ "$page" = woerterbuch-lookup ] || [ "$page" = woerterbuch-import ] ||
+            [ "$page" = woerterbuch-quick ]; then
             "$bin/$page" --help >"$IO/usage"
             check $? "$page --help failed"
             sed 's/\\-/-/g' "$IO/page.1" >"$IO/page.plain"
@@ -181,6 +183,15 @@ check_tree() {
     check $? "Exec is '$(desktop_value "$desktop" Exec)', not the installed launcher"
     [ "$(desktop_value "$desktop" TryExec)" = "$prefix/bin/woerterbuch-start" ]
     check $? "TryExec is '$(desktop_value "$desktop" TryExec)', not the installed launcher"
+
+    begin "the desktop entry's action \"Wort nachschlagen\" starts woerterbuch-quick, on a KDE shortcut"
+    [ "$(desktop_value "$desktop" Actions)" = 'lookup;' ] &&
+        [ "$(ini_value "$desktop" 'Desktop Action lookup' Name)" = 'Wort nachschlagen' ] &&
+        [ "$(ini_value "$desktop" 'Desktop Action lookup' 'Name[en]')" = 'Look up a word' ] &&
+        [ "$(ini_value "$desktop" 'Desktop Action lookup' Exec)" = "$prefix/bin/woerterbuch-quick" ] &&
+        [ -n "$(ini_value "$desktop" 'Desktop Action lookup' X-KDE-Shortcuts)" ] &&
+        [ -x "$bin/woerterbuch-quick" ]
+    check $? "the action is '$(ini_value "$desktop" 'Desktop Action lookup' Exec)'"
 
     begin "appstreamcli validates the metainfo, alone and with the desktop entry it launches"
     run appstreamcli validate --no-net --strict "$APPSTREAM_OVERRIDES" "$metainfo"

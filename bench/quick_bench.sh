@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Times woerterbuch-quick on Debian's list under a virtual X server with openbox, the word
+# "Haus" selected by xclip: each key to its rows repainted, the start to the window on screen
+# (cold, and with the program waiting from an earlier start) and the waiting program's memory.
+# Usage: bench/quick_bench.sh [RUNS]   (after a release build; needs trans-de-en)
+set -eu
+runs=${1:-10}
+top=$(cd "$(dirname "$0")/.." && pwd)
+bin=$top/build/bin
+if [ -z "${WB_UNDER_SESSION:-}" ]; then
+    export WB_UNDER_SESSION=1
+    exec dbus-run-session -- bash "$0" "$@"
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-quick-bench.XXXXXX")
+xvfb="" wm="" holder=""
+cleanup() {
+    for p in $holder $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache LANG=C.UTF-8 LANGUAGE=en
+mkdir -p "$XDG_DATA_HOME/woerterbuch"
+"$bin/woerterbuch-import" --update /usr/share/trans/de-en "$XDG_DATA_HOME/woerterbuch/woerter.txt" 2>/dev/null
+"$bin/woerterbuch-search-provider" --make-index
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+exec 3>&-
+export DISPLAY=":$(tr -d '\n' <"$work/display")" QT_QPA_PLATFORM=xcb
+openbox >/dev/null 2>&1 &
+wm=$!
+printf 'Haus' | xclip -selection primary -loops 0 &
+holder=$!
+sleep 0.5
+
+echo "Per key, on the imported list ($(wc -l <"$XDG_DATA_HOME/woerterbuch/woerter.txt") lines), under Xvfb:"
+"$bin/woerterbuch-quick-bench" keys "$XDG_DATA_HOME/woerterbuch/woerter.txt" 2>/dev/null
+echo
+echo "From the start to the window on screen with the answer to \"Haus\", $runs runs each:"
+# Dropped after 3 s here instead of 10 minutes, to see what dropping gives back and costs.
+WOERTERBUCH_QUICK_DROP_AFTER=3 "$bin/woerterbuch-quick-bench" start "$bin/woerterbuch-quick" "$runs" 2>/dev/null

@@ -1,0 +1,222 @@
+// woerterbuch-quick: a small window, opened by a desktop shortcut, that looks up the selected
+// word as the desktop search does and answers as the user types. It stays after it is
+// closed, so that the next shortcut shows it at once.
+#include <malloc.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+
+#include "base_forms.h"
+#include "gnome_shortcut.h"
+#include "quick_lookup.h"
+#include "quick_service.h"
+#include "quick_window.h"
+#include "word_list_location.h"
+#include "word_list_setup.h"
+
+namespace {
+
+// Time for the first answer to be painted before the program waits for the rest.
+constexpr int kFirstAnswerShownMs = 50;
+
+const char* const kUsage =
+    "Usage: woerterbuch-quick [--add-shortcut | --remove-shortcut]\n"
+    "Opens a small window that looks up the selected word (the primary selection, else the\n"
+    "clipboard) in the word list of the menu entry and answers as you type. Started again\n"
+    "while it runs, it takes the new selection and comes to the front.\n"
+    "  --add-shortcut     add the GNOME keybinding Ctrl+Alt+W that starts it\n"
+    "  --remove-shortcut  remove that keybinding again\n";
+
+// The selection, else the clipboard; under Wayland either only while a window of the
+// program has the focus.
+QString CurrentSelection() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard->supportsSelection()) {
+        const QString selection = clipboard->text(QClipboard::Selection);
+        if (!selection.trimmed().isEmpty()) return selection;
+    }
+    return clipboard->text(QClipboard::Clipboard);
+}
+
+// Under X11 the window opens by the pointer, on its screen; elsewhere the compositor places it.
+void PlaceNearPointer(QWidget& window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    QRect frame(QPoint(), window.frameGeometry().size());
+    frame.moveTopLeft(pointer + QPoint(-frame.width() / 2, 16));
+    frame.moveLeft(std::clamp(frame.left(), free.left(), free.right() - frame.width()));
+    frame.moveTop(std::clamp(frame.top(), free.top(), free.bottom() - frame.height()));
+    window.move(frame.topLeft());
+}
+
+// How long the window stays hidden before the searches are dropped:
+// WOERTERBUCH_QUICK_DROP_AFTER seconds, 10 minutes by default.
+int DropAfterMs() {
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("WOERTERBUCH_QUICK_DROP_AFTER", &ok);
+    return ok && seconds >= 0 ? seconds * 1000 : 10 * 60 * 1000;
+}
+
+std::string SavedIndexPath() {
+    const std::string savedIndex = wb::UserSearchIndexPath();
+    if (!savedIndex.empty()) {
+        const mode_t previousMask = ::umask(077);
+        QDir().mkpath(QFileInfo(QFile::decodeName(savedIndex.c_str())).absolutePath());
+        ::umask(previousMask);
+    }
+    return savedIndex;
+}
+
+QString ActivationToken() {
+    const QByteArray wayland = qgetenv("XDG_ACTIVATION_TOKEN");
+    return QString::fromUtf8(wayland.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : wayland);
+}
+
+int RunShortcutOption(const QString& option) {
+    QString failure;
+    if (option == QLatin1String("--add-shortcut")) {
+        failure = wb::AddGnomeShortcut(QCoreApplication::applicationFilePath(),
+                                       QLatin1String(wb::kShortcutBinding));
+        if (failure.isEmpty())
+            std::printf("woerterbuch-quick: GNOME's shortcut Ctrl+Alt+W starts it now\n");
+    } else {
+        failure = wb::RemoveGnomeShortcut();
+        if (failure.isEmpty()) std::printf("woerterbuch-quick: GNOME's shortcut is removed\n");
+    }
+    if (failure.isEmpty()) return 0;
+    std::fprintf(stderr, "woerterbuch-quick: %s\n", failure.toLocal8Bit().constData());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (qstrcmp(argv[i], "--add-shortcut") == 0 || qstrcmp(argv[i], "--remove-shortcut") == 0) {
+            if (argc != 2) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+            QCoreApplication core(argc, argv);
+            return RunShortcutOption(QString::fromLocal8Bit(argv[i]));
+        }
+    }
+    QApplication app(argc, argv);
+    if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
+        std::fprintf(stderr, "woerterbuch-quick: unknown argument '%s'\n%s",
+                     rest.first().toLocal8Bit().constData(), kUsage);
+        return 2;
+    }
+    QApplication::setApplicationName(QStringLiteral("woerterbuch-quick"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("woerterbuch"));
+
+    // Started again: the running one presents, this one ends.
+    const QString token = ActivationToken();
+    wb::QuickService service;
+    bool noBus = false;
+    if (!service.takeName(noBus)) {
+        if (!noBus && wb::QuickService::AskRunning(token)) return 0;
+        // One that holds the name but does not answer is stuck: this one takes over its work,
+        // without the name.
+        if (!noBus) std::fputs("woerterbuch-quick: another one runs but does not answer\n", stderr);
+    }
+    // Without a bus there is no next start to wait for: closing ends it.
+    QGuiApplication::setQuitOnLastWindowClosed(noBus);
+
+    QTranslator translator;
+    for (const QString& language : QLocale::system().uiLanguages()) {
+        if (language.startsWith(QLatin1String("en"))) break;
+        if (language.startsWith(QLatin1String("de")) &&
+            translator.load(QStringLiteral(":/i18n/woerterbuch-quick_de.qm"))) {
+            QCoreApplication::installTranslator(&translator);
+            break;
+        }
+    }
+
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const std::string listPath = wb::UserWordListPath();
+    const wb::WordListSetup setup(QFile::decodeName(listPath.c_str()), programFolder);
+    const QString listProblem = setup.ensureList();
+    const std::string source = QFile::encodeName(wb::WordListSetup::ImportSource()).toStdString();
+    std::vector<wb::QuickSource> sources;
+    const std::string savedIndex = SavedIndexPath();
+    sources.push_back({QStringLiteral("woerterbuch"), [listPath, source, savedIndex] {
+                           return std::make_unique<wb::ForgivingSearch>(
+                               listPath, [source] { return wb::LoadBaseForms(source); },
+                               savedIndex);
+                       }});
+    wb::QuickLookup lookup(std::move(sources));
+    lookup.startIndexing();
+
+    wb::QuickWindow window(lookup);
+    window.setListProblem(listProblem);
+    // Hidden for long, it drops the searches with their base forms (Hunspell's dictionaries
+    // take some 20 MB); the next start maps the saved index again at once.
+    QTimer dropAfterWait;
+    dropAfterWait.setSingleShot(true);
+    dropAfterWait.setInterval(DropAfterMs());
+    bool dropped = false;
+    QObject::connect(&dropAfterWait, &QTimer::timeout, &window, [&] {
+        lookup.drop();
+        dropped = true;
+        ::malloc_trim(0);
+    });
+    // The first answer comes from what is there at once (a saved index is mapped; without one,
+    // the list is read line by line); once the index and Hunspell's base forms are there, the
+    // query is answered again with all it forgives (Hauses as Haus).
+    const auto answerFully = [&] {
+        QTimer::singleShot(kFirstAnswerShownMs, &window, [&] {
+            lookup.prepare();
+            window.answerAgain();
+        });
+    };
+    const auto present = [&](const QString& activationToken) {
+        dropAfterWait.stop();
+        if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+        if (dropped) {
+            lookup.startIndexing();
+            dropped = false;
+            answerFully();
+        }
+        window.present(CurrentSelection());
+        PlaceNearPointer(window);
+    };
+    // Queued: the caller is answered at once, before the selection is read.
+    QObject::connect(&service, &wb::QuickService::presentAsked, &window, present,
+                     Qt::QueuedConnection);
+    // Under Wayland the selection reaches the program only once its window has the focus.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QObject::connect(clipboard, &QClipboard::selectionChanged, &window,
+                     [&] { window.takeLateSelection(clipboard->text(QClipboard::Selection)); });
+    QObject::connect(clipboard, &QClipboard::dataChanged, &window, [&] {
+        if (clipboard->text(QClipboard::Selection).trimmed().isEmpty())
+            window.takeLateSelection(clipboard->text(QClipboard::Clipboard));
+    });
+    // Closed, it gives back what it can while it waits.
+    QObject::connect(&window, &wb::QuickWindow::hidden, &window, [&] {
+        lookup.releaseMemory();
+        ::malloc_trim(0);
+        dropAfterWait.start();
+    });
+    present(token);
+    answerFully();
+    return app.exec();
+}

@@ -1,0 +1,95 @@
+#include "marked_text_delegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include "quick_rows_model.h"
+
+namespace wb {
+
+namespace {
+
+QFont Bold(QFont font) {
+    font.setBold(true);
+    return font;
+}
+
+}  // namespace
+
+MarkedTextDelegate::Pieces MarkedTextDelegate::PiecesOf(const QModelIndex& index) {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QPoint mark = index.data(QuickRowsModel::MarkRole).toPoint();
+    const qsizetype start = std::clamp<qsizetype>(mark.x(), 0, text.size());
+    const qsizetype length = std::clamp<qsizetype>(mark.y(), 0, text.size() - start);
+    return {text.left(start), text.mid(start, length), text.mid(start + length)};
+}
+
+QRect MarkedTextDelegate::textRect(const QStyleOptionViewItem& option) const {
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+    return option.rect.adjusted(margin, 0, -margin, 0);
+}
+
+void MarkedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const {
+    QStyleOptionViewItem background = option;
+    initStyleOption(&background, index);
+    background.text.clear();
+    const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, option.widget);
+
+    const Pieces pieces = PiecesOf(index);
+    const QRect rect = textRect(option);
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(rect);
+    painter->setPen(option.palette.color(
+        option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled,
+        selected ? QPalette::HighlightedText : QPalette::Text));
+    int x = rect.left();
+    const auto draw = [&](const QString& piece, const QFont& font) {
+        if (piece.isEmpty()) return;
+        painter->setFont(font);
+        const QRect at(x, rect.top(), rect.right() - x + 1, rect.height());
+        painter->drawText(at, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, piece);
+        x += QFontMetrics(font).horizontalAdvance(piece);
+    };
+    draw(pieces.before, option.font);
+    draw(pieces.marked, Bold(option.font));
+    draw(pieces.after, option.font);
+    painter->restore();
+}
+
+QSize MarkedTextDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const {
+    const Pieces pieces = PiecesOf(index);
+    const QFontMetrics normal(option.font);
+    const int width = normal.horizontalAdvance(pieces.before + pieces.after) +
+                      QFontMetrics(Bold(option.font)).horizontalAdvance(pieces.marked);
+    const QSize base = QStyledItemDelegate::sizeHint(option, index);
+    return {std::max(base.width(), width + option.rect.height() / 2), base.height()};
+}
+
+qsizetype MarkedTextDelegate::characterAt(const QStyleOptionViewItem& option,
+                                          const QModelIndex& index, QPoint point) const {
+    const QRect rect = textRect(option);
+    if (!rect.contains(point)) return -1;
+    const Pieces pieces = PiecesOf(index);
+    int x = rect.left();
+    qsizetype offset = 0;
+    for (const auto& [piece, font] :
+         {std::pair{pieces.before, option.font}, std::pair{pieces.marked, Bold(option.font)},
+          std::pair{pieces.after, option.font}}) {
+        const QFontMetrics metrics(font);
+        for (qsizetype i = 0; i < piece.size(); ++i) {
+            const int right =
+                rect.left() + (x - rect.left()) + metrics.horizontalAdvance(piece.left(i + 1));
+            if (point.x() < right) return offset + i;
+        }
+        x += metrics.horizontalAdvance(piece);
+        offset += piece.size();
+    }
+    return -1;
+}
+
+}  // namespace wb

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forgiving_search.h"
+#include "quick_row.h"
+
+namespace wb {
+
+// A word list the quick window answers from, under the name its rows carry, and how its
+// search is made (again, after it was dropped).
+struct QuickSource {
+    QString name;
+    std::function<std::unique_ptr<ForgivingSearch>()> make;
+    std::unique_ptr<ForgivingSearch> search = nullptr;  // made by QuickLookup
+};
+
+// The quick window's searches: the forgiving search of each list, the rows of each answer in
+// the lists' order and, within a list, best first; and the words offered when nothing is found.
+class QuickLookup {
+public:
+    static constexpr int kMaxRows = 50;
+    static constexpr std::size_t kSuggestions = 5;
+    // Each word asked for reads the lists once more.
+    static constexpr qsizetype kSuggestedWordsOfAQuery = 3;
+
+    explicit QuickLookup(std::vector<QuickSource> sources);
+
+    // At most `limit` rows; none for a blank query or one with a character the lists cannot
+    // hold. A list that cannot be read gives none, and its reason in problem().
+    std::vector<QuickRow> find(const QString& query, int limit = kMaxRows);
+    // The words of the lists nearest to a query that found nothing, within the typing errors
+    // the search forgives (reads each list whole); for a query of several words, when the
+    // whole has none, those nearest to each of its first words.
+    QStringList suggestions(const QString& query) const;
+    // Why the last find() missed a list; empty when none was missed.
+    const QString& problem() const { return problem_; }
+    // Gives back what queries read of the saved indexes, while the window is away.
+    void releaseMemory();
+    // Drops every search with its index and base forms, for a long wait: the next
+    // startIndexing() maps the saved indexes again, and the base forms are loaded anew.
+    void drop();
+    void startIndexing();
+    // Waits until each list's index and base forms are there (built on threads of their own),
+    // so that the next query forgives all it can. Throws nothing: a list that cannot be
+    // indexed is searched line by line.
+    void prepare();
+
+private:
+    std::vector<QuickSource> sources_;
+    QString problem_;
+};
+
+}  // namespace wb

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "quick_lookup.h"
+#include "quick_rows_model.h"
+#include "selection_query.h"
+
+class QLabel;
+class QLineEdit;
+class QTableView;
+
+namespace wb {
+
+class MarkedTextDelegate;
+
+// The small window a shortcut opens: a query field filled from the selection, the answers of
+// the forgiving search below it as the user types, and a line for what there is to say
+// (nothing found and the words offered instead, a selection that could not be taken). Closing
+// hides it: the program stays for the next shortcut. A dialog, as a screen reader should
+// announce it: a small window that asks one thing.
+class QuickWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit QuickWindow(QuickLookup& lookup, QWidget* parent = nullptr);
+
+    // Fills the query field from `selection` (all of it selected, so that typing replaces it),
+    // answers it, and shows the window in front. Until the user types, a selection that
+    // arrives soon after (a compositor that hands it over only once the window has the focus)
+    // replaces it through takeLateSelection().
+    void present(const QString& selection);
+    // Why there is no list to search (its first import failed); empty when there is one.
+    void setListProblem(const QString& problem) { listProblem_ = problem; }
+    // A selection that came after present(); ignored once the user typed or after a moment.
+    void takeLateSelection(const QString& selection);
+
+    // Answers the query in the field again (the lists gained their index or base forms).
+    void answerAgain() { answer(); }
+
+    QLineEdit* queryField() const { return query_; }
+    QTableView* rowsView() const { return rows_; }
+    QLabel* noticeLabel() const { return notice_; }
+    const QuickRowsModel& model() const { return model_; }
+    // How long the last query took from the key to its rows in the model, in microseconds.
+    qint64 lastAnswerMicroseconds() const { return lastAnswerUs_; }
+
+    // How long after present() a selection may still replace the query.
+    static constexpr int kLateSelectionMs = 1000;
+    // How long typing rests before the words to offer instead are looked for (they read the
+    // whole list).
+    static constexpr int kSuggestionDelayMs = 250;
+
+signals:
+    // Closed: the program waits for the next shortcut.
+    void hidden();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void answer();
+    void showSuggestions();
+    void showNotice(const QString& text);
+    void selectionNotice(SelectionQuery::Problem problem);
+    void moveSelection(int step);
+    bool copySelectedRow();
+    void searchWord(const QString& word);
+    void clickedAt(QPoint point);
+
+    QuickLookup& lookup_;
+    QuickRowsModel model_;
+    QLineEdit* query_;
+    QTableView* rows_;
+    QLabel* notice_;
+    MarkedTextDelegate* delegate_;
+    QTimer suggestionTimer_;
+    QElapsedTimer sincePresented_;
+    bool typedSincePresented_ = false;
+    bool fillingQuery_ = false;
+    QString selectionProblem_;
+    QString listProblem_;
+    qint64 lastAnswerUs_ = 0;
+};
+
+}  // namespace wb

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# woerterbuch-quick --add-shortcut and --remove-shortcut on GNOME's own settings, kept in a
+# scratch key file instead of the user's (GSETTINGS_BACKEND=keyfile): the keybinding is added
+# beside one the user had, runs the program, and goes again without touching the other.
+# Usage: gnome_shortcut_test.sh WOERTERBUCH-QUICK
+# Skipped (77) without gsettings or GNOME's schema (gnome-settings-daemon-common).
+set -u
+program=$(realpath -- "$1")
+list_schema=org.gnome.settings-daemon.plugins.media-keys
+binding_schema=$list_schema.custom-keybinding
+if ! command -v gsettings >/dev/null 2>&1 || ! gsettings list-schemas | grep -qx "$list_schema"; then
+    echo "gsettings or the schema $list_schema missing" >&2
+    exit 77
+fi
+work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-shortcut.XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+export GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME="$work/config"
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+mine=/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/woerterbuch-quick/
+theirs=/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/
+gsettings set "$list_schema" custom-keybindings "['$theirs']"
+gsettings set "$binding_schema:$theirs" command 'gedit'
+
+"$program" --add-shortcut >"$work/out" 2>&1 || fail "--add-shortcut failed: $(cat "$work/out")"
+[ "$(gsettings get "$list_schema" custom-keybindings)" = "['$theirs', '$mine']" ] ||
+    fail "the list after adding is $(gsettings get "$list_schema" custom-keybindings)"
+[ "$(gsettings get "$binding_schema:$mine" command)" = "'$program'" ] ||
+    fail "the command is $(gsettings get "$binding_schema:$mine" command)"
+[ "$(gsettings get "$binding_schema:$mine" binding)" = "'<Control><Alt>w'" ] ||
+    fail "the binding is $(gsettings get "$binding_schema:$mine" binding)"
+# Added twice, it stands once.
+"$program" --add-shortcut >/dev/null 2>&1 || fail "a second --add-shortcut failed"
+[ "$(gsettings get "$list_schema" custom-keybindings)" = "['$theirs', '$mine']" ] ||
+    fail "the list after adding twice is $(gsettings get "$list_schema" custom-keybindings)"
+
+"$program" --remove-shortcut >"$work/out" 2>&1 || fail "--remove-shortcut failed: $(cat "$work/out")"
+[ "$(gsettings get "$list_schema" custom-keybindings)" = "['$theirs']" ] ||
+    fail "the list after removing is $(gsettings get "$list_schema" custom-keybindings)"
+[ "$(gsettings get "$binding_schema:$mine" command)" = "''" ] ||
+    fail "the command after removing is $(gsettings get "$binding_schema:$mine" command)"
+[ "$(gsettings get "$binding_schema:$theirs" command)" = "'gedit'" ] ||
+    fail "the user's own keybinding changed"
+"$program" --remove-shortcut >/dev/null 2>&1 || fail "removing what is not there failed"
+"$program" --add-shortcut extra >/dev/null 2>&1 && fail "an extra argument was taken"
+
+[ "$failures" -eq 0 ] && echo PASS
+[ "$failures" -eq 0 ]

@@ -1,0 +1,258 @@
+// The quick window on a small list, driven by keys and clicks as a user drives it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include "base_forms.h"
+#include "quick_window.h"
+#include "temp_dir.h"
+
+namespace wb {
+namespace {
+
+constexpr const char* kList =
+    "Haus|house\r\n"
+    "Hausboot|houseboat\r\n"
+    "Katze|cat\r\n"
+    "Dreh-Kipp-Fenster|turn-tilt window\r\n"
+    "Fenster|window\r\n"
+    "Schmetterling|butterfly\r\n"
+    "gehen|to go\r\n";
+
+class QuickWindowTest : public ::testing::Test {
+protected:
+    explicit QuickWindowTest(const std::string& list = kList) : folder_(false) {
+        folder_.write("woerter.txt", list);
+        std::vector<QuickSource> sources;
+        const std::string path = (folder_.path() / "woerter.txt").string();
+        sources.push_back({QStringLiteral("de-en"), [path] {
+                               return std::make_unique<ForgivingSearch>(
+                                   path, [] { return std::make_unique<BaseForms>(std::string()); });
+                           }});
+        lookup_ = std::make_unique<QuickLookup>(std::move(sources));
+        lookup_->prepare();
+        window_ = std::make_unique<QuickWindow>(*lookup_);
+    }
+
+    QString cell(int row, int column) const {
+        return window_->model().index(row, column).data().toString();
+    }
+    int selectedRow() const {
+        const QModelIndexList rows = window_->rowsView()->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+    void type(const QString& text) { QTest::keyClicks(window_->queryField(), text); }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window_->queryField(), k, modifiers);
+    }
+
+    test::TempDir folder_;
+    std::unique_ptr<QuickLookup> lookup_;
+    std::unique_ptr<QuickWindow> window_;
+};
+
+TEST_F(QuickWindowTest, OpensOnTheSelectionSelectedAndAnswersIt) {
+    window_->present(QStringLiteral("  Haus\n"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Haus"));
+    EXPECT_EQ(window_->queryField()->selectedText(), QStringLiteral("Haus"));
+    EXPECT_TRUE(window_->queryField()->hasFocus());
+    ASSERT_EQ(window_->model().rowCount(), 2);
+    EXPECT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("Haus"));
+    EXPECT_EQ(cell(0, QuickRowsModel::Other), QStringLiteral("house"));
+    EXPECT_EQ(cell(1, QuickRowsModel::German), QStringLiteral("Hausboot"));
+    EXPECT_EQ(window_->model().index(1, 0).data(QuickRowsModel::MarkRole).toPoint(), QPoint(0, 4));
+    EXPECT_EQ(window_->model().index(1, 0).data(QuickRowsModel::ListRole).toString(),
+              QStringLiteral("de-en"));
+    EXPECT_EQ(selectedRow(), 0);
+    EXPECT_FALSE(window_->noticeLabel()->isVisible());
+}
+
+TEST_F(QuickWindowTest, TypingReplacesTheSelectionAndEachAnswerTheLast) {
+    window_->present(QStringLiteral("Haus"));
+    type(QStringLiteral("Katze"));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Katze"));
+    ASSERT_EQ(window_->model().rowCount(), 1);
+    EXPECT_EQ(cell(0, QuickRowsModel::Other), QStringLiteral("cat"));
+    // An English word is found too; the German field is then what is copied.
+    window_->queryField()->selectAll();
+    type(QStringLiteral("butterfly"));
+    ASSERT_EQ(window_->model().rowCount(), 1);
+    EXPECT_EQ(window_->model().index(0, 0).data(QuickRowsModel::TranslationRole).toString(),
+              QStringLiteral("Schmetterling"));
+}
+
+TEST_F(QuickWindowTest, UpDownMoveAndEnterCopiesTheTranslationAndCloses) {
+    window_->present(QStringLiteral("Haus"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    key(Qt::Key_Down);
+    EXPECT_EQ(selectedRow(), 1);
+    key(Qt::Key_Down);  // stays on the last row
+    EXPECT_EQ(selectedRow(), 1);
+    key(Qt::Key_Up);
+    key(Qt::Key_Down);
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Haus"));
+    QSignalSpy hidden(window_.get(), &QuickWindow::hidden);
+    key(Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("houseboat"));
+    EXPECT_FALSE(window_->isVisible());
+    EXPECT_EQ(hidden.count(), 1);
+}
+
+TEST_F(QuickWindowTest, CtrlCCopiesAndEscapeCloses) {
+    window_->present(QStringLiteral("Fenster"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("window"));
+    EXPECT_TRUE(window_->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window_->isVisible());
+}
+
+TEST_F(QuickWindowTest, EnterWithoutRowsCopiesNothingAndStays) {
+    window_->present(QStringLiteral("Wolkenkratzer"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(QuickWindowTest, AClickOnAWordSearchesIt) {
+    window_->present(QStringLiteral("window"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("Fenster"));
+    ASSERT_EQ(cell(1, QuickRowsModel::German), QStringLiteral("Dreh-Kipp-Fenster"));
+    QTableView* view = window_->rowsView();
+    // "window" in the second row's other field, after "turn-tilt ".
+    const QRect otherCell = view->visualRect(window_->model().index(1, QuickRowsModel::Other));
+    const int beforeWindow = view->fontMetrics().horizontalAdvance(QStringLiteral("turn-tilt w"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(otherCell.left() + beforeWindow + 4, otherCell.center().y()));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("window"));
+    // The German word of the first row.
+    const QRect german = view->visualRect(window_->model().index(1, QuickRowsModel::German));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, german.topLeft() + QPoint(8, 4));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Dreh-Kipp-Fenster"));
+}
+
+TEST_F(QuickWindowTest, NothingFoundOffersTheNearestWordsAsLinks) {
+    window_->present(QString());
+    // A query of one word already finds the words within its typing errors; of two it does not.
+    type(QStringLiteral("Schmetterlixx fliegt"));
+    EXPECT_EQ(window_->model().rowCount(), 0);
+    QLabel* notice = window_->noticeLabel();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("Schmetterlixx")));
+    // The words within the typing errors forgiven come a moment later, as links.
+    QTRY_VERIFY_WITH_TIMEOUT(notice->text().contains(QStringLiteral("<a href")), 2000);
+    EXPECT_TRUE(notice->accessibleName().contains(QStringLiteral("Schmetterling")));
+    EXPECT_FALSE(notice->accessibleName().contains(QLatin1Char('<')));
+    emit notice->linkActivated(QStringLiteral("Schmetterling"));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Schmetterling"));
+    ASSERT_EQ(window_->model().rowCount(), 1);
+    EXPECT_FALSE(notice->isVisible());
+}
+
+struct BadSelection {
+    const char* name;
+    QString selection;
+    const char* said;  // in the notice
+};
+
+TEST_F(QuickWindowTest, ABadSelectionIsAnsweredClearly) {
+    const BadSelection cases[] = {
+        {"megabytes", QString(8 << 20, QLatin1Char('H')), "too long"},
+        {"binary",
+         QString::fromLatin1("\x7f"
+                             "ELF\x02\x01\x01",
+                             7),
+         "not text"},
+        {"many lines", QStringLiteral("Katze\nHaus\nBaum"), "several lines"},
+        {"not in Windows-1252", QStringLiteral("東京"), "no word of the list"},
+    };
+    for (const BadSelection& c : cases) {
+        QElapsedTimer took;
+        took.start();
+        window_->present(c.selection);
+        EXPECT_LT(took.elapsed(), 1000) << c.name;
+        EXPECT_TRUE(window_->noticeLabel()->isVisible()) << c.name;
+        EXPECT_TRUE(window_->noticeLabel()->text().contains(QLatin1String(c.said))) << c.name;
+        EXPECT_LE(window_->queryField()->text().size(), kMaxSelectionChars) << c.name;
+    }
+    // The first of many lines is looked up.
+    window_->present(QStringLiteral("Katze\nHaus"));
+    EXPECT_EQ(window_->model().rowCount(), 1);
+    // Typing takes the selection's notice away.
+    type(QStringLiteral("Haus"));
+    EXPECT_FALSE(window_->noticeLabel()->isVisible());
+}
+
+TEST_F(QuickWindowTest, ALateSelectionReplacesTheQueryUntilTheUserTypes) {
+    window_->present(QString());
+    window_->takeLateSelection(QStringLiteral("Katze"));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Katze"));
+    EXPECT_EQ(window_->queryField()->selectedText(), QStringLiteral("Katze"));
+    ASSERT_EQ(window_->model().rowCount(), 1);
+    type(QStringLiteral("Haus"));
+    window_->takeLateSelection(QStringLiteral("Fenster"));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Haus"));
+}
+
+TEST_F(QuickWindowTest, TheScreenReaderHasNames) {
+    window_->present(QStringLiteral("Haus"));
+    EXPECT_FALSE(window_->queryField()->accessibleName().isEmpty());
+    EXPECT_FALSE(window_->rowsView()->accessibleName().isEmpty());
+    EXPECT_EQ(window_->model().index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Haus – house"));
+}
+
+TEST_F(QuickWindowTest, DroppedSearchesAnswerAsBeforeOnceMadeAgain) {
+    const std::vector<QuickRow> before = lookup_->find(QStringLiteral("Schmetterlnig"));
+    ASSERT_EQ(before.size(), 1u);
+    lookup_->drop();
+    lookup_->startIndexing();
+    lookup_->prepare();
+    const std::vector<QuickRow> after = lookup_->find(QStringLiteral("Schmetterlnig"));
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].german, before[0].german);
+    EXPECT_EQ(after[0].tier, ForgivingTier::NearWord);
+}
+
+class ManyRowsTest : public QuickWindowTest {
+protected:
+    static std::string ManyLines() {
+        std::string list;
+        for (int i = 0; i < 120; ++i) list += "Haus" + std::to_string(i) + "|house\r\n";
+        return list;
+    }
+    ManyRowsTest() : QuickWindowTest(ManyLines()) {}
+};
+
+TEST_F(ManyRowsTest, ShowsTheFiftyBest) {
+    window_->present(QStringLiteral("Haus"));
+    ASSERT_EQ(window_->model().rowCount(), QuickLookup::kMaxRows);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("Haus0"));
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(selectedRow(), 10);
+}
+
+}  // namespace
+}  // namespace wb
+
+int main(int argc, char** argv) {
+    // Offscreen unless told otherwise: the listing of the tests needs no display either.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

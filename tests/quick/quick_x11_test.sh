@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The real woerterbuch-quick on a virtual X server framed by openbox, on a D-Bus session bus of
+# its own with accessibility on: another client holds the selection (xclip), keys come from
+# xdotool, and what a screen reader would read is read through AT-SPI
+# (quick_x11_test.py says what is checked).
+# Usage: quick_x11_test.sh WOERTERBUCH-QUICK
+# Skipped (77) when Xvfb, openbox, xdotool, xclip, dbus-run-session or pyatspi is missing.
+set -u
+here=$(dirname -- "$(realpath -- "$0")")
+python=/usr/bin/python3
+for tool in Xvfb openbox xdotool xclip dbus-run-session "$python"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "$tool missing: install xvfb, openbox, xdotool, xclip, dbus and python3-pyatspi" >&2
+        exit 77
+    fi
+done
+if ! "$python" -c 'import pyatspi' 2>/dev/null; then
+    echo "pyatspi missing: install the Debian packages python3-pyatspi and at-spi2-core" >&2
+    exit 77
+fi
+if [ -z "${WB_UNDER_SESSION:-}" ]; then
+    export WB_UNDER_SESSION=1
+    exec dbus-run-session -- "$BASH" "$0" "$@"
+fi
+
+program=$(realpath -- "$1")
+work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-quick.XXXXXX") || exit 1
+xvfb="" wm=""
+cleanup() {
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display and names it: other tests run servers at the same time.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+exec 3>&-
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(tr -d '\n' <"$work/display")"
+openbox >/dev/null 2>&1 &
+wm=$!
+
+mkdir -p "$work/data/woerterbuch" "$work/cache"
+printf 'Haus|house\r\nHausboot|houseboat\r\nKatze|cat\r\nFenster|window\r\nSchmetterling|butterfly\r\n' \
+    >"$work/data/woerterbuch/woerter.txt"
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" LANG=C.UTF-8 LANGUAGE=en
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+timeout 90 "$python" "$here/quick_x11_test.py" "$program" "$work"
+status=$?
+[ "$status" -eq 124 ] && echo "FAIL: the test did not finish within 90 s" >&2
+exit "$status"
