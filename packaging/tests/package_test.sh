@@ -52,7 +52,7 @@ checks=$((checks + 1))
 checks=$((checks + 1))
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "Version is '$version'"
 checks=$((checks + 1))
-[ "$(field Recommends)" = "trans-de-en, hunspell-de-de, hunspell-en-us" ] ||
+[ "$(field Recommends)" = "trans-de-en, hunspell-de-de, hunspell-en-us, qt6-wayland" ] ||
     fail "Recommends is '$(field Recommends)'"
 checks=$((checks + 1))
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"

@@ -642,6 +642,39 @@ TEST_F(SearchProviderTest, AnIndexOfNoListIsRefused) {
     EXPECT_FALSE(fs::exists(home.path() / ".cache/woerterbuch/search-index"));
 }
 
+// An X display number with no server behind it.
+QString DeadDisplay() {
+    for (int number = 5000;; ++number)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            return QStringLiteral(":%1").arg(number);
+}
+
+// The searches need no display: whatever the environment names, set, unset or pointing at
+// nothing, a platform plugin that is missing or none at all, the provider answers.
+TEST_F(SearchProviderTest, ItAnswersUnderEveryDisplayAndPlatform) {
+    writeList(kList);
+    QStringList displays{QString(), DeadDisplay()};
+    if (!kDisplay.empty()) displays.append(QString::fromStdString(kDisplay));
+    const QStringList waylandDisplays{QString(), QStringLiteral("wb-no-such-wayland-display")};
+    const QStringList platforms{QString(), QStringLiteral("xcb"), QStringLiteral("wayland"),
+                                QStringLiteral("no-such-platform")};
+    for (const QString& display : displays) {
+        for (const QString& wayland : waylandDisplays) {
+            for (const QString& platform : platforms) {
+                const std::string where = "DISPLAY=" + display.toStdString() +
+                                          " WAYLAND_DISPLAY=" + wayland.toStdString() +
+                                          " QT_QPA_PLATFORM=" + platform.toStdString();
+                SCOPED_TRACE(where);
+                environment({{QStringLiteral("DISPLAY"), display},
+                             {QStringLiteral("WAYLAND_DISPLAY"), wayland},
+                             {QStringLiteral("QT_QPA_PLATFORM"), platform}});
+                EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+                if (bus.providerRuns()) bus.stopProvider();
+            }
+        }
+    }
+}
+
 TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
     writeList(kList);
     const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
