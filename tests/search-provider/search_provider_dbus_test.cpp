@@ -688,6 +688,31 @@ TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
     EXPECT_TRUE(windowStarted());
 }
 
+// Callers cannot open windows without end: while the window the provider started runs, no
+// other is started; once it has ended, the next call starts one again.
+TEST_F(SearchProviderTest, AtMostOneWindowRunsAtATime) {
+    writeList(kList);
+    const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
+    ASSERT_FALSE(ids.isEmpty());
+    for (int round = 0; round < 3; ++round) {
+        bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
+                 {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+        bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
+                 {QStringLiteral("no-such-id"), QVariant::fromValue(QStringList{"Haus"}),
+                  QVariant::fromValue(0u)});
+        bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QString()});
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && ProcessesOf(window).empty()) QThread::msleep(50);
+    QThread::msleep(1500);  // time for any further window to appear
+    EXPECT_EQ(ProcessesOf(window).size(), 1u);
+    EXPECT_TRUE(windowStarted());  // ends it
+    bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
+             {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    EXPECT_TRUE(windowStarted());
+}
+
 // GNOME Shell copies a result's clipboardText itself when the result is activated: the
 // provider neither copies too (it would race the Shell for the X selection) nor opens a
 // window beside it.
