@@ -111,7 +111,7 @@ std::string InflateGzip(std::string_view compressed, const std::string& path,
     // The gzip trailer ends with the data's size modulo 2^32: with one member, as dictzip
     // writes it, the whole size, so the data is inflated in place without growing. Only a
     // size within the limit is believed: the trailer is as unchecked as the rest until the end.
-    std::size_t expected = std::min(compressed.size() * 4, limit);
+    std::size_t expected = std::min(compressed.size() * 4, limit + 1);
     if (compressed.size() >= 4) {
         const auto* tail =
             reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size() - 4);
@@ -137,7 +137,10 @@ std::string InflateGzip(std::string_view compressed, const std::string& path,
                                         std::to_string(kMostExpansion) +
                                         " times its size, which no dictionary does");
             }
-            data.resize(std::min(data.size() * 2, limit + 1));
+            // Straight to one byte past the limit from a quarter of it: growing by doubling up
+            // to the limit would hold the data twice near it, and copy it once more to see the
+            // byte beyond.
+            data.resize(data.size() * 4 >= limit ? limit + 1 : data.size() * 2);
         }
         const std::size_t input =
             std::min<std::size_t>(compressed.size() - consumed, std::numeric_limits<uInt>::max());
