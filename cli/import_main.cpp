@@ -338,7 +338,22 @@ private:
 Report Update(const Arguments& arguments) {
     const FolderLock lock(wb::FolderOf(arguments.target));
     const wb::StampedList state = wb::CheckStampedList(arguments.target);
-    if (state == wb::StampedList::UpToDate) return Report{};
+    const std::string stampPath = wb::StampPathOf(arguments.target);
+    const auto writeStamp = [&](const wb::ListStamp& stamp) {
+        wb::AtomicFile file(stampPath);
+        file.write(stamp.text());
+        file.commit(true);
+    };
+    if (state == wb::StampedList::UpToDate) {
+        // An update killed after its list was in place: the stamp still names the list as the
+        // next one, and now gets the list's own stamp.
+        struct stat list {};
+        const std::optional<wb::ListStamp> stamp = wb::ReadStamp(stampPath);
+        if (stamp && stamp->next && ::lstat(arguments.target.c_str(), &list) == 0 &&
+            !stamp->describes(list) && stamp->next->describes(list))
+            writeStamp(wb::ListStamp::For(list, wb::ResolveSource(arguments.source).path));
+        return Report{};
+    }
     if (state == wb::StampedList::Own) {
         Report report;
         report.warnings = Message(arguments.target +
@@ -346,12 +361,6 @@ Report Update(const Arguments& arguments) {
                                   "user's own list and stays as it is");
         return report;
     }
-    const std::string stampPath = wb::StampPathOf(arguments.target);
-    const auto writeStamp = [&](const wb::ListStamp& stamp) {
-        wb::AtomicFile file(stampPath);
-        file.write(stamp.text());
-        file.commit(true);
-    };
     // The stamp names the new list before the list is there: a new list's stamp is written
     // at once, an outdated list's stamp gains the new one beside the old, and the new list's
     // own stamp follows once it is in place (see ListStamp).

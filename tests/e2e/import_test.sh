@@ -499,9 +499,10 @@ if strace -o /dev/null true 2>/dev/null; then
             ! grep -q "user's own" "$ERR" || fail "the list was disowned: $(cat "$ERR")"
             expect_bytes woerter.txt "$sample"
             checks=$((checks + 1))
-            # Killed before its own stamp, the new list is the stamp's next one.
-            grep -Eq '^(output-version|next) [2-9]' woerter.txt.stamp ||
-                fail "the stamp is not this importer's: $(cat woerter.txt.stamp)"
+            # Killed before its own stamp, the new list was the stamp's next one; the next
+            # --update gives it its own.
+            grep -qx 'output-version [2-9][0-9]*' woerter.txt.stamp && ! grep -q '^next ' woerter.txt.stamp ||
+                fail "the stamp is not this importer's own: $(cat woerter.txt.stamp)"
         done
     done
 
