@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -268,21 +269,35 @@ wb::Text ConvertFull(const std::string& bytes, const std::string& source, Report
     return list;
 }
 
+// A source that makes more lines than any dictionary is refused before they fill the memory.
+void RefuseTooLarge(const wb::CleanedWordList& words, const std::string& source) {
+    if (!words.tooLarge()) return;
+    throw ImportFailure(ImportFailure::kFailed,
+                        "cannot read " + source + ": it makes more than " +
+                            std::to_string(wb::CleanedWordList::kMostLines) + " lines or " +
+                            wb::InMebibytes(wb::CleanedWordList::kMostLineBytes) +
+                            " of a word list, more than any dictionary");
+}
+
 wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
     wb::CleanedWordList words;
     if (source.format == wb::ImportSource::Format::FreeDict) {
         const std::string index = wb::ReadWholeFile(source.path);
-        std::string data = wb::ReadWholeFile(source.dataPath);
+        std::string data = wb::ReadWholeFile(source.dataPath, wb::kMostArticleBytes);
         if (std::string_view(source.dataPath).ends_with(".dz"))
             data = wb::InflateGzip(data, source.dataPath);
         wb::FreeDictReader reader(index, data);
         reader.read([&](const wb::FreeDictArticle& article) {
             words.add(article, source.germanTranslations);
+            RefuseTooLarge(words, source.path);
         });
         WarnAboutFreeDict(report, source.path, reader.counts());
     } else {
         const std::string bytes = wb::ReadWholeFile(source.path);
-        wb::TransListReader reader([&](const wb::SubEntryPair& pair) { words.add(pair); });
+        wb::TransListReader reader([&](const wb::SubEntryPair& pair) {
+            words.add(pair);
+            RefuseTooLarge(words, source.path);
+        });
         reader.feed(bytes);
         reader.finish();
         WarnAboutTransList(report, source.path, reader.counts());
@@ -324,7 +339,10 @@ void RefuseAnUnknownName(const std::string& operand, const wb::ImportSource& sou
                             "'woerterbuch-import --list' shows the installed lists");
 }
 
-Report Import(const Arguments& arguments, bool replace, struct stat* written = nullptr) {
+// Called with the status of the new word list once it is complete, before it is put in place.
+using BeforeCommit = std::function<void(const struct stat& list)>;
+
+Report Import(const Arguments& arguments, bool replace, const BeforeCommit& beforeCommit = {}) {
     if (!replace) {
         struct stat status {};
         if (::lstat(arguments.target.c_str(), &status) == 0)
@@ -361,8 +379,8 @@ Report Import(const Arguments& arguments, bool replace, struct stat* written = n
     }
     wb::AtomicFile file(arguments.target);
     file.write(list);
+    if (beforeCommit) beforeCommit(file.seal());
     file.commit(replace);
-    if (written != nullptr) *written = file.written();
     return report;
 }
 
@@ -395,7 +413,22 @@ private:
 Report Update(const Arguments& arguments) {
     const FolderLock lock(wb::FolderOf(arguments.target));
     const wb::StampedList state = wb::CheckStampedList(arguments.target);
-    if (state == wb::StampedList::UpToDate) return Report{};
+    const std::string stampPath = wb::StampPathOf(arguments.target);
+    const auto writeStamp = [&](const wb::ListStamp& stamp) {
+        wb::AtomicFile file(stampPath);
+        file.write(stamp.text());
+        file.commit(true);
+    };
+    if (state == wb::StampedList::UpToDate) {
+        // An update killed after its list was in place: the stamp still names the list as the
+        // next one, and now gets the list's own stamp.
+        struct stat list {};
+        const std::optional<wb::ListStamp> stamp = wb::ReadStamp(stampPath);
+        if (stamp && stamp->next && ::lstat(arguments.target.c_str(), &list) == 0 &&
+            !stamp->describes(list) && stamp->next->describes(list))
+            writeStamp(wb::ListStamp::For(list, wb::ResolveSource(arguments.source).path));
+        return Report{};
+    }
     if (state == wb::StampedList::Own) {
         Report report;
         report.warnings = Message(arguments.target +
@@ -403,13 +436,20 @@ Report Update(const Arguments& arguments) {
                                   "user's own list and stays as it is");
         return report;
     }
-    struct stat written {};
-    Report report = Import(arguments, state == wb::StampedList::Outdated, &written);
-    const wb::ListStamp stamp =
-        wb::ListStamp::For(written, wb::ResolveSource(arguments.source).path);
-    wb::AtomicFile file(wb::StampPathOf(arguments.target));
-    file.write(stamp.text());
-    file.commit(true);
+    // The stamp names the new list before the list is there: a new list's stamp is written
+    // at once, an outdated list's stamp gains the new one beside the old, and the new list's
+    // own stamp follows once it is in place (see ListStamp).
+    const std::string source = wb::ResolveSource(arguments.source).path;
+    std::optional<wb::ListStamp> stamp;
+    bool stampWritten = false;
+    const bool outdated = state == wb::StampedList::Outdated;
+    Report report = Import(arguments, outdated, [&](const struct stat& list) {
+        stamp = wb::ListStamp::For(list, source);
+        const std::optional<wb::ListStamp> old = outdated ? wb::ReadStamp(stampPath) : std::nullopt;
+        writeStamp(old ? old->WithNext(list) : *stamp);
+        stampWritten = !old;
+    });
+    if (!stampWritten) writeStamp(*stamp);
     return report;
 }
 

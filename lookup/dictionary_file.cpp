@@ -54,6 +54,7 @@ void DictionaryFile::open(const char* path) {
     }
     bytesLeftHint_ = static_cast<std::size_t>(std::max<off_t>(status.st_size, 0));
     modifiedAtOpen_ = status.st_mtim;
+    sizeAtOpen_ = status.st_size;
 
     const int locked = RetryOnInterrupt([&] { return files_.flock(fd_, LOCK_SH | LOCK_NB); });
     if (locked != 0 && !LockingUnsupported(errno)) {
@@ -95,7 +96,12 @@ void DictionaryFile::checkUnchanged() {
     // leaves the open file as it was.
     const bool modified = status.st_mtim.tv_sec != modifiedAtOpen_.tv_sec ||
                           status.st_mtim.tv_nsec != modifiedAtOpen_.tv_nsec;
-    if (modified || status.st_size < bytesRead_) throw DictionaryIoError(kSharingViolation);
+    if (modified) throw DictionaryIoError(kSharingViolation);
+    if (status.st_size >= bytesRead_) return;
+    // More bytes than the file's size, which stayed 0 with the data unchanged: a file that
+    // tells no size (those of /proc), not a list written to.
+    if (sizeAtOpen_ == 0 && status.st_size == 0) throw DictionaryIoError(kSizeUnknown);
+    throw DictionaryIoError(kSharingViolation);
 }
 
 bool DictionaryFile::atEnd() { return buffer_.empty() && !fill(); }

@@ -58,6 +58,7 @@ private:
     std::size_t bytesLeftHint_ = 0;  // what the file's size says is still to come
     off_t bytesRead_ = 0;            // since the open
     struct timespec modifiedAtOpen_ {};
+    off_t sizeAtOpen_ = 0;
 };
 
 }  // namespace wb

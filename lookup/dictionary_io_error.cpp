@@ -23,6 +23,8 @@ Text DictionaryIoMessage(int number) {
 
 Text DictionaryIoMessageWithCause(int number) {
     Text message = DictionaryIoMessage(number);
+    if (number == kSizeUnknown)
+        return message + " (the system does not know the size of this file, so it is no list)";
     if (number <= kHostErrorBase) return message;
     // English, ASCII and the same in every locale, unlike strerror's.
     if (const char* cause = ::strerrordesc_np(number - kHostErrorBase); cause != nullptr) {

@@ -19,6 +19,9 @@ inline constexpr int kTooManyOpenFiles = 4;  // the process or the system has no
 inline constexpr int kAccessDenied = 5;      // not allowed, or not a regular file
 // Another program holds the file locked for writing, or changed it while it was read.
 inline constexpr int kSharingViolation = 32;
+// A file whose size the system does not know: the files of /proc and the like report 0 and
+// hold more, so a list changed under the search could not be told from them.
+inline constexpr int kSizeUnknown = 900;
 // A host error that stands for none of the conditions above is shown as this base plus the
 // host's number, so that it can never be mistaken for one of them (Linux's EIO is 5, for one).
 inline constexpr int kHostErrorBase = 1000;
@@ -27,8 +30,8 @@ inline constexpr int kHostErrorBase = 1000;
 [[nodiscard]] Text DictionaryIoMessage(int number);
 
 // The message, followed by the host's own words for a number that stands for a host error, as
-// a log or a terminal shows it: "E/A-Fehler 1040 (Too many levels of symbolic links)". The
-// window shows the message alone.
+// a log or a terminal shows it: "E/A-Fehler 1040 (Too many levels of symbolic links)", and
+// by what kSizeUnknown means. The window shows the message alone.
 [[nodiscard]] Text DictionaryIoMessageWithCause(int number);
 
 // Maps a host errno of a file function onto the number the user sees.

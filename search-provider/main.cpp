@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <QDBusConnection>
@@ -52,10 +53,21 @@ constexpr const char* kProgram = "woerterbuch-search-provider";
 // How long calls that reached the program before it gave up its name are still answered.
 constexpr int kLastCallsMs = 250;
 
-bool ChoosesPlatform(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "-platform") == 0) return true;
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+// The platforms to ask Qt for, in turn: the one the caller chose (-platform, QT_QPA_PLATFORM),
+// else Wayland and X11 where a display of theirs is named, then offscreen. Qt takes the first
+// that starts, and offscreen always does: the searches need no display, only the clipboard
+// does, so a display that is not there, a platform without its plugin (Wayland without
+// qt6-wayland) or one that does not exist still leaves them answered.
+std::string PlatformsToTry(int argc, char** argv) {
+    std::string chosen;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0) chosen = argv[i + 1];
+    if (chosen.empty()) chosen = qEnvironmentVariable("QT_QPA_PLATFORM").toStdString();
+    if (!chosen.empty()) return chosen + ";offscreen";
+    std::string platforms;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) platforms += "wayland;";
+    if (!qEnvironmentVariableIsEmpty("DISPLAY")) platforms += "xcb;";
+    return platforms + "offscreen";
 }
 
 // Takes the bus name, or says why it could not.
@@ -122,16 +134,12 @@ int main(int argc, char** argv) {
         }
     }
     if (argc == 2 && std::strcmp(argv[1], "--make-index") == 0) return MakeIndex();
-    // Without a display the searches are still answered; only the clipboard is missing.
     // Given as an argument, not in the environment, so that the window started from here
-    // chooses its own.
+    // chooses its own; the last -platform is the one Qt takes.
     std::vector<char*> arguments(argv, argv + argc);
     static char platformOption[] = "-platform";
-    static char offscreen[] = "offscreen";
-    if (!ChoosesPlatform(argc, argv) && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
-    }
+    std::string platforms = PlatformsToTry(argc, argv);
+    arguments.insert(arguments.end(), {platformOption, platforms.data()});
     int count = static_cast<int>(arguments.size());
     arguments.push_back(nullptr);
     QGuiApplication app(count, arguments.data());

@@ -4,11 +4,16 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "log.h"
 
@@ -25,6 +30,17 @@ bool ClipboardReachesTheSession() {
 template <class Reply>
 using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
 
+// The atom of `name`; none when no client has made it yet.
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const XcbReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
 // What the X server says, not what Qt remembers: Qt counts a copy the server refused (another
 // client took the clipboard at a later time, as GNOME Shell does on activation) as owned, and
 // keeps counting it so until it is told otherwise, which then never happens.
@@ -32,14 +48,10 @@ bool XServerSaysThisProgramHoldsTheClipboard() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
     if (connection == nullptr) return false;
-    constexpr char kClipboard[] = "CLIPBOARD";
-    const XcbReply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 1, sizeof kClipboard - 1, kClipboard), nullptr),
-        &std::free);
-    if (!atom || atom->atom == XCB_ATOM_NONE) return false;
+    const xcb_atom_t clipboard = Atom(connection, "CLIPBOARD");
+    if (clipboard == XCB_ATOM_NONE) return false;
     const XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, clipboard),
                                       nullptr),
         &std::free);
     if (!owner || owner->owner == XCB_WINDOW_NONE) return false;
@@ -48,10 +60,69 @@ bool XServerSaysThisProgramHoldsTheClipboard() {
     return (owner->owner & ~setup->resource_id_mask) == setup->resource_id_base;
 }
 
+// The 32-bit values of a window's property, none when it has none.
+std::vector<std::uint32_t> Values(xcb_connection_t* connection, xcb_window_t window,
+                                  xcb_atom_t property, xcb_atom_t type) {
+    const XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, property, type, 0, 4096), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {values, values + xcb_get_property_value_length(reply.get()) / 4};
+}
+
+// Asks the X11 window manager to raise and focus the top-level window of process `pid`, as a
+// task bar does (_NET_ACTIVE_WINDOW). False when there is no X display, no window manager
+// that lists its windows, or no window of that process.
+bool RaiseX11WindowOf(qint64 pid) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closing(connection,
+                                                                               &xcb_disconnect);
+    if (xcb_connection_has_error(connection)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t clientList = Atom(connection, "_NET_CLIENT_LIST");
+    const xcb_atom_t windowPid = Atom(connection, "_NET_WM_PID");
+    const xcb_atom_t activeWindow = Atom(connection, "_NET_ACTIVE_WINDOW");
+    if (clientList == XCB_ATOM_NONE || windowPid == XCB_ATOM_NONE || activeWindow == XCB_ATOM_NONE)
+        return false;
+    for (const std::uint32_t window : Values(connection, root, clientList, XCB_ATOM_WINDOW)) {
+        const std::vector<std::uint32_t> owner =
+            Values(connection, window, windowPid, XCB_ATOM_CARDINAL);
+        if (owner.empty() || owner.front() != static_cast<std::uint32_t>(pid)) continue;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = activeWindow;
+        message.data.data32[0] = 2;  // from a pager or task bar, which window managers obey
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        // A round trip before the connection closes: closed at once, the request can be lost.
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ResultActivator::ResultActivator(QString programFolder)
-    : launcher_(programFolder + QStringLiteral("/woerterbuch-start")) {}
+    : launcher_(programFolder + QStringLiteral("/woerterbuch-start")),
+      window_(programFolder + QStringLiteral("/woerterbuch")) {}
+
+bool ResultActivator::windowRuns() const {
+    if (windowPid_ <= 0) return false;
+    const QString process = QStringLiteral("/proc/%1").arg(windowPid_);
+    // The window the launcher became, or the launcher still at work (an import first).
+    if (QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() == window_) return true;
+    QFile commandLine(process + QStringLiteral("/cmdline"));
+    if (!commandLine.open(QIODevice::ReadOnly)) return false;
+    return commandLine.readAll().split('\0').contains(QFile::encodeName(launcher_));
+}
 
 void ResultActivator::activate(const QString& translation) const {
     if (!copy(translation)) startWindow();
@@ -69,10 +140,19 @@ bool ResultActivator::holdsClipboard() const {
 }
 
 void ResultActivator::startWindow() const {
+    if (windowRuns()) {
+        if (!RaiseX11WindowOf(windowPid_))
+            LogLine(QStringLiteral("the window started before still runs (process %1); no "
+                                   "other is started")
+                        .arg(windowPid_));
+        return;
+    }
     // The launcher installed beside this program, never one found through PATH, and no
     // argument from the caller.
-    if (!QProcess::startDetached(launcher_, {}, QDir::homePath()))
+    if (!QProcess::startDetached(launcher_, {}, QDir::homePath(), &windowPid_)) {
+        windowPid_ = 0;
         LogLine(QStringLiteral("cannot start the window through %1").arg(launcher_));
+    }
 }
 
 }  // namespace wb

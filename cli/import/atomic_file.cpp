@@ -1,5 +1,6 @@
 #include "atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <random>
+#include <string_view>
 
 #include "import_failure.h"
 #include "retry_on_interrupt.h"
@@ -18,6 +21,12 @@ namespace {
 constexpr const char* kTemporaryStem = "/.woerterbuch-import.";
 constexpr int kCleanupSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
 constexpr int kNameAttempts = 100;
+constexpr std::size_t kSuffixLength = 6;
+// A temporary file is written, flushed and renamed within seconds; one untouched for a minute
+// was left by an import that was killed.
+constexpr std::time_t kLeftoverAgeSeconds = 60;
+constexpr std::string_view kSuffixLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // The named temporary file, for the signal handler to remove when the import is cut short.
 char pathToRemoveOnSignal[4096];
@@ -54,11 +63,36 @@ void RememberForSignals(const std::string& path) {
 
 std::string RandomSuffix() {
     static std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix(6, 'x');
-    for (char& c : suffix) c = kLetters[generator() % (sizeof(kLetters) - 1)];
+    std::string suffix(kSuffixLength, 'x');
+    for (char& c : suffix) c = kSuffixLetters[generator() % kSuffixLetters.size()];
     return suffix;
+}
+
+// A name this importer gives its temporary files: the stem and six letters or digits, as
+// RandomSuffix and mkostemp make them.
+bool IsTemporaryName(std::string_view name) {
+    constexpr std::string_view stem = std::string_view(kTemporaryStem).substr(1);
+    if (!name.starts_with(stem) || name.size() != stem.size() + kSuffixLength) return false;
+    return name.substr(stem.size()).find_first_not_of(kSuffixLetters) == std::string_view::npos;
+}
+
+// Removes the temporary files of imports that were killed before they renamed them: files of
+// this user, named as ours, untouched for a minute. A younger one may be another import's at
+// work.
+void RemoveLeftovers(const std::string& folder) {
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        struct stat status {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != ::geteuid() ||
+            now - status.st_mtime < kLeftoverAgeSeconds)
+            continue;
+        ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 bool LacksUnnamedFiles(int error) {
@@ -78,6 +112,7 @@ AtomicFile::AtomicFile(const std::string& target, Way way)
     : target_(target), folder_(FolderOf(target)) {
     if (folder_.size() + std::strlen(kTemporaryStem) + 6 >= sizeof(pathToRemoveOnSignal))
         throw ImportFailure(ImportFailure::kFailed, "the path of " + target + " is too long");
+    RemoveLeftovers(folder_);
     open(way);
 }
 
@@ -179,15 +214,22 @@ void AtomicFile::renameNamed(bool replace) {
     pathToRemoveOnSignalSet = 0;
 }
 
-void AtomicFile::commit(bool replace) {
+const struct stat& AtomicFile::seal() {
+    if (sealed_) return written_;
     const mode_t mask = ::umask(0);
     ::umask(mask);
     if (::fchmod(fd_, 0666 & ~mask) != 0)
         FailWithError("cannot set the permissions of " + target_, errno);
     if (::fsync(fd_) != 0) FailWithError("cannot write " + target_, errno);
+    if (::fstat(fd_, &written_) != 0) FailWithError("cannot read the status of " + target_, errno);
+    sealed_ = true;
+    return written_;
+}
+
+void AtomicFile::commit(bool replace) {
+    seal();
     if (unnamed_) linkUnnamed(replace);
     else renameNamed(replace);
-    if (::fstat(fd_, &written_) != 0) FailWithError("cannot read the status of " + target_, errno);
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) FailWithError("cannot write " + target_, errno);

@@ -12,7 +12,9 @@ namespace wb {
 // complete: a crash, kill -9 or any signal before that leaves nothing behind. Where the file
 // system has no unnamed files, a hidden temporary file ".woerterbuch-import.XXXXXX" takes its
 // place, removed again on every way out that a process can catch (the signals of
-// InstallCleanupHandlers included).
+// InstallCleanupHandlers included). Replacing a file needs a name for the new one just before
+// the rename: a kill -9 in that moment, or with a named temporary file, leaves it behind,
+// and the next AtomicFile in that folder removes such leftovers once they are a minute old.
 class AtomicFile {
 public:
     enum class Way { UnnamedWherePossible, NamedTemporary };
@@ -27,13 +29,15 @@ public:
 
     void write(std::string_view bytes);
 
-    // Gives the file the permissions a new file gets under the umask, flushes it to the disk
-    // and puts it at `target`. Without `replace`, an existing target (a dangling link too) is
-    // left alone and ImportFailure with the usage status says so.
-    void commit(bool replace);
+    // Gives the file the permissions a new file gets under the umask and flushes it to the
+    // disk: the status it returns (device, inode, size, times of its data) is the one the
+    // file has at `target` after commit. Nothing may be written after it.
+    const struct stat& seal();
 
-    // After commit: the status of the file now at `target`.
-    const struct stat& written() const { return written_; }
+    // Seals the file unless that was done, and puts it at `target`. Without `replace`, an
+    // existing target (a dangling link too) is left alone and ImportFailure with the usage
+    // status says so.
+    void commit(bool replace);
 
 private:
     void open(Way way);
@@ -47,6 +51,7 @@ private:
     std::string temporaryPath_;  // the named file, while it exists
     int fd_ = -1;
     bool unnamed_ = false;
+    bool sealed_ = false;
     struct stat written_ {};
 };
 

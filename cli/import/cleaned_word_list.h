@@ -40,6 +40,11 @@ public:
     // Real sub-entries pair at most a few hundred synonyms; a line made to pair thousands with
     // thousands would fill the memory with millions of lines.
     static constexpr std::size_t kMostPairsPerSubEntry = 10000;
+    // The most a source may make, about twice the largest real list (trans-de-en makes
+    // 889,000 lines of 28 MiB): a source built to pair many words with many others stops here
+    // instead of filling the memory.
+    static constexpr std::size_t kMostLines = 1'800'000;
+    static constexpr std::size_t kMostLineBytes = std::size_t{96} << 20;
 
     // A trans-de-en sub-entry pair: synonyms are separated by "; ".
     void add(const SubEntryPair& pair);
@@ -48,6 +53,10 @@ public:
     void add(const FreeDictArticle& article, bool germanTranslations);
 
     std::size_t lines() const { return builder_.size(); }
+    // Whether the lines made so far pass kMostLines or kMostLineBytes.
+    bool tooLarge() const {
+        return builder_.size() > kMostLines || builder_.bytes() > kMostLineBytes;
+    }
     // Pairs with a character Windows-1252 cannot hold (or malformed UTF-8).
     const LeftOutPairs& notInWindows1252() const { return notInWindows1252_; }
     // Pairs with a byte that would break the word list's line: "|" on the left, CR, LF,

@@ -16,6 +16,7 @@ constexpr std::string_view kFirstLine = "woerterbuch-import stamp\n";
 constexpr std::string_view kVersionKey = "output-version ";
 constexpr std::string_view kSourceKey = "source ";
 constexpr std::string_view kListKey = "list ";
+constexpr std::string_view kNextKey = "next ";
 
 // The rest of the line that starts with `key`, moving `text` past it; nothing when the next
 // line does not start with it.
@@ -38,15 +39,48 @@ bool TakeNumber(std::string_view& text, Number& number) {
 }
 }  // namespace
 
+ListStamp::Identity ListStamp::Identity::Of(const struct stat& list) {
+    Identity identity;
+    identity.device = list.st_dev;
+    identity.inode = list.st_ino;
+    identity.size = static_cast<std::uint64_t>(list.st_size);
+    identity.modifiedSeconds = list.st_mtim.tv_sec;
+    identity.modifiedNanoseconds = list.st_mtim.tv_nsec;
+    return identity;
+}
+
+bool ListStamp::Identity::describes(const struct stat& list) const {
+    return S_ISREG(list.st_mode) && list.st_dev == device && list.st_ino == inode &&
+           static_cast<std::uint64_t>(list.st_size) == size &&
+           list.st_mtim.tv_sec == modifiedSeconds && list.st_mtim.tv_nsec == modifiedNanoseconds;
+}
+
+namespace {
+bool TakeIdentity(std::string_view& text, ListStamp::Identity& identity) {
+    return TakeNumber(text, identity.device) && TakeNumber(text, identity.inode) &&
+           TakeNumber(text, identity.size) && TakeNumber(text, identity.modifiedSeconds) &&
+           TakeNumber(text, identity.modifiedNanoseconds) && text.empty();
+}
+
+std::string TextOf(const ListStamp::Identity& identity) {
+    return std::to_string(identity.device) + " " + std::to_string(identity.inode) + " " +
+           std::to_string(identity.size) + " " + std::to_string(identity.modifiedSeconds) + " " +
+           std::to_string(identity.modifiedNanoseconds) + "\n";
+}
+}  // namespace
+
 ListStamp ListStamp::For(const struct stat& list, const std::string& source) {
     ListStamp stamp;
     stamp.outputVersion = kOutputVersion;
     stamp.source = source;
-    stamp.device = list.st_dev;
-    stamp.inode = list.st_ino;
-    stamp.size = static_cast<std::uint64_t>(list.st_size);
-    stamp.modifiedSeconds = list.st_mtim.tv_sec;
-    stamp.modifiedNanoseconds = list.st_mtim.tv_nsec;
+    stamp.list = Identity::Of(list);
+    return stamp;
+}
+
+ListStamp ListStamp::WithNext(const struct stat& next) const {
+    ListStamp stamp = *this;
+    stamp.next = Identity::Of(next);
+    stamp.nextOutputVersion = kOutputVersion;
     return stamp;
 }
 
@@ -62,27 +96,46 @@ std::optional<ListStamp> ListStamp::Parse(const std::string& whole) {
     if (!source) return std::nullopt;
     stamp.source = std::string(*source);
     std::optional<std::string_view> list = TakeLine(text, kListKey);
-    if (!list || !TakeNumber(*list, stamp.device) || !TakeNumber(*list, stamp.inode) ||
-        !TakeNumber(*list, stamp.size) || !TakeNumber(*list, stamp.modifiedSeconds) ||
-        !TakeNumber(*list, stamp.modifiedNanoseconds) || !list->empty() || !text.empty())
-        return std::nullopt;
+    if (!list || !TakeIdentity(*list, stamp.list)) return std::nullopt;
+    if (std::optional<std::string_view> next = TakeLine(text, kNextKey)) {
+        stamp.next.emplace();
+        if (!TakeNumber(*next, stamp.nextOutputVersion) || !TakeIdentity(*next, *stamp.next))
+            return std::nullopt;
+    }
+    if (!text.empty()) return std::nullopt;
     return stamp;
 }
 
 std::string ListStamp::text() const {
-    return std::string(kFirstLine) + std::string(kVersionKey) + std::to_string(outputVersion) +
-           "\n" + std::string(kSourceKey) + source + "\n" + std::string(kListKey) +
-           std::to_string(device) + " " + std::to_string(inode) + " " + std::to_string(size) + " " +
-           std::to_string(modifiedSeconds) + " " + std::to_string(modifiedNanoseconds) + "\n";
+    std::string text = std::string(kFirstLine) + std::string(kVersionKey) +
+                       std::to_string(outputVersion) + "\n" + std::string(kSourceKey) + source +
+                       "\n" + std::string(kListKey) + TextOf(list);
+    if (next)
+        text += std::string(kNextKey) + std::to_string(nextOutputVersion) + " " + TextOf(*next);
+    return text;
 }
 
-bool ListStamp::describes(const struct stat& list) const {
-    return S_ISREG(list.st_mode) && list.st_dev == device && list.st_ino == inode &&
-           static_cast<std::uint64_t>(list.st_size) == size &&
-           list.st_mtim.tv_sec == modifiedSeconds && list.st_mtim.tv_nsec == modifiedNanoseconds;
+bool ListStamp::describes(const struct stat& list) const { return this->list.describes(list); }
+
+std::optional<int> ListStamp::versionOf(const struct stat& list) const {
+    if (describes(list)) return outputVersion;
+    if (next && next->describes(list)) return nextOutputVersion;
+    return std::nullopt;
 }
 
 std::string StampPathOf(const std::string& listPath) { return listPath + ".stamp"; }
+
+std::optional<ListStamp> ReadStamp(const std::string& stampPath) {
+    struct stat stampStatus {};
+    if (::lstat(stampPath.c_str(), &stampStatus) != 0 || !S_ISREG(stampStatus.st_mode) ||
+        stampStatus.st_size > kLargestStamp)
+        return std::nullopt;
+    try {
+        return ListStamp::Parse(ReadWholeFile(stampPath, kLargestStamp));
+    } catch (const ImportFailure&) {
+        return std::nullopt;  // a stamp that cannot be read describes nothing
+    }
+}
 
 StampedList CheckStampedList(const std::string& listPath) {
     struct stat list {};
@@ -90,19 +143,10 @@ StampedList CheckStampedList(const std::string& listPath) {
         if (errno == ENOENT) return StampedList::Missing;
         FailWithError("cannot read the status of " + listPath, errno);
     }
-    const std::string stampPath = StampPathOf(listPath);
-    struct stat stampStatus {};
-    if (::lstat(stampPath.c_str(), &stampStatus) != 0 || !S_ISREG(stampStatus.st_mode) ||
-        stampStatus.st_size > kLargestStamp)
-        return StampedList::Own;
-    std::optional<ListStamp> stamp;
-    try {
-        stamp = ListStamp::Parse(ReadWholeFile(stampPath));
-    } catch (const ImportFailure&) {
-        return StampedList::Own;  // a stamp that cannot be read describes nothing
-    }
-    if (!stamp || !stamp->describes(list)) return StampedList::Own;
-    return stamp->outputVersion < kOutputVersion ? StampedList::Outdated : StampedList::UpToDate;
+    const std::optional<ListStamp> stamp = ReadStamp(StampPathOf(listPath));
+    const std::optional<int> version = stamp ? stamp->versionOf(list) : std::nullopt;
+    if (!version) return StampedList::Own;
+    return *version < kOutputVersion ? StampedList::Outdated : StampedList::UpToDate;
 }
 
 }  // namespace wb

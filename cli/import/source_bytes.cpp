@@ -1,6 +1,7 @@
 #include "source_bytes.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -21,30 +22,70 @@ constexpr std::size_t kReadSize = 1 << 20;
 constexpr std::size_t kMostExpansion = 64;
 constexpr std::size_t kLeastUnpackedLimit = 1 << 20;
 
+const char* KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a named pipe or a pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a device";
+}
+
+// A regular file open for reading: a pipe or a device could keep the import waiting or
+// reading for ever. O_NONBLOCK keeps the open of a named pipe from waiting for
+// a writer; a regular file reads as it would without it.
 class OpenFile {
 public:
     explicit OpenFile(const std::string& path) {
-        fd_ =
-            RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+        fd_ = RetryOnInterrupt(
+            [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
         if (fd_ < 0) FailWithError("cannot open " + path, errno);
+        if (::fstat(fd_, &status_) != 0) {
+            const int error = errno;
+            ::close(fd_);
+            FailWithError("cannot read the status of " + path, error);
+        }
+        if (!S_ISREG(status_.st_mode)) {
+            ::close(fd_);
+            throw ImportFailure(
+                ImportFailure::kFailed,
+                "cannot read " + path + ": it is " + KindOf(status_.st_mode) + ", not a file");
+        }
     }
     ~OpenFile() { ::close(fd_); }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     int fd() const { return fd_; }
+    std::size_t size() const {
+        return static_cast<std::size_t>(std::max<off_t>(status_.st_size, 0));
+    }
 
 private:
     int fd_;
+    struct stat status_ {};
 };
+
+[[noreturn]] void FailLargerThan(const std::string& path, std::size_t mostBytes) {
+    throw ImportFailure(ImportFailure::kFailed, "cannot read " + path + ": it holds more than " +
+                                                    InMebibytes(mostBytes) +
+                                                    ", more than any dictionary");
+}
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path) {
+std::string InMebibytes(std::size_t bytes) {
+    constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+    if (bytes % kMebibyte != 0) return std::to_string(bytes) + " bytes";
+    return std::to_string(bytes / kMebibyte) + " MiB";
+}
+
+std::string ReadWholeFile(const std::string& path, std::size_t mostBytes) {
     const OpenFile file(path);
-    std::string bytes;
+    if (file.size() > mostBytes) FailLargerThan(path, mostBytes);
+    // One byte beyond the size the file claims shows its end, or that it grew.
+    std::string bytes(file.size() + 1, '\0');
     std::size_t used = 0;
     for (;;) {
-        if (bytes.size() - used < kReadSize)
-            bytes.resize(std::max(bytes.size() * 2, used + kReadSize));
+        if (used > mostBytes) FailLargerThan(path, mostBytes);
+        if (used == bytes.size())
+            bytes.resize(std::min(std::max(bytes.size() * 2, used + kReadSize), mostBytes + 1));
         const ssize_t got = RetryOnInterrupt(
             [&] { return ::read(file.fd(), bytes.data() + used, bytes.size() - used); });
         if (got < 0) FailWithError("cannot read " + path, errno);
@@ -55,7 +96,8 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-std::string InflateGzip(std::string_view compressed, const std::string& path) {
+std::string InflateGzip(std::string_view compressed, const std::string& path,
+                        std::size_t mostBytes) {
     const auto broken = [&path](const char* why) {
         return ImportFailure(ImportFailure::kFailed,
                              "cannot read " + path + ": no intact gzip data (" + why + ")");
@@ -63,11 +105,13 @@ std::string InflateGzip(std::string_view compressed, const std::string& path) {
     z_stream stream{};
     // 16 + the largest window: gzip headers only.
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) throw broken("zlib failed to start");
-    const std::size_t limit = std::max(compressed.size() * kMostExpansion, kLeastUnpackedLimit);
+    const std::size_t byExpansion =
+        std::max(compressed.size() * kMostExpansion, kLeastUnpackedLimit);
+    const std::size_t limit = std::min(byExpansion, mostBytes);
     // The gzip trailer ends with the data's size modulo 2^32: with one member, as dictzip
     // writes it, the whole size, so the data is inflated in place without growing. Only a
     // size within the limit is believed: the trailer is as unchecked as the rest until the end.
-    std::size_t expected = std::min(compressed.size() * 4, limit);
+    std::size_t expected = std::min(compressed.size() * 4, limit + 1);
     if (compressed.size() >= 4) {
         const auto* tail =
             reinterpret_cast<const unsigned char*>(compressed.data() + compressed.size() - 4);
@@ -84,12 +128,19 @@ std::string InflateGzip(std::string_view compressed, const std::string& path) {
         if (used == data.size()) {
             if (used > limit) {
                 inflateEnd(&stream);
+                if (limit == mostBytes)
+                    throw ImportFailure(ImportFailure::kFailed,
+                                        "cannot read " + path + ": it unpacks to more than " +
+                                            InMebibytes(mostBytes) + ", more than any dictionary");
                 throw ImportFailure(ImportFailure::kFailed,
                                     "cannot read " + path + ": it unpacks to more than " +
                                         std::to_string(kMostExpansion) +
                                         " times its size, which no dictionary does");
             }
-            data.resize(std::min(data.size() * 2, limit + 1));
+            // Straight to one byte past the limit from a quarter of it: growing by doubling up
+            // to the limit would hold the data twice near it, and copy it once more to see the
+            // byte beyond.
+            data.resize(data.size() * 4 >= limit ? limit + 1 : data.size() * 2);
         }
         const std::size_t input =
             std::min<std::size_t>(compressed.size() - consumed, std::numeric_limits<uInt>::max());

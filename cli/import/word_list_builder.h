@@ -26,6 +26,8 @@ public:
     // The lines, numbered from 0 in the order their pairs first came.
     std::size_t size() const { return lines_.size(); }
     std::uint32_t length(std::size_t line) const { return lines_[line].length; }
+    // The bytes of all lines, without their line ends.
+    std::size_t bytes() const { return bytes_.size(); }
 
     // Appends the lines to `out`, ordered by `keys` (one per line, by number), the lowest
     // first; lines of equal keys in the order their pairs first came.

@@ -211,6 +211,39 @@ for _ in $(seq 50); do [ -s "$WINDOW_RECORD.provider" ] && break; sleep 0.1; don
     fail "the index was not asked for: $(cat "$WINDOW_RECORD.provider" 2>/dev/null)"
 rm -f -- "$WINDOW_RECORD.provider"
 
+# The window never reaps a child it did not start: the background job must be no child of it.
+begin "the background job is no child of the window, so none is left unreaped"
+install_launcher bin
+cat >bin/woerterbuch-search-provider <<'STAND_IN'
+#!/bin/sh
+printf '[%s]\n' "$@" >"$WINDOW_RECORD.provider"
+STAND_IN
+# A window that reaps nothing: the shell becomes sleep, which waits for no child.
+cat >bin/woerterbuch <<'STAND_IN'
+#!/bin/sh
+echo $$ >"$WINDOW_RECORD.pid"
+exec sleep 30
+STAND_IN
+chmod +x bin/woerterbuch-search-provider bin/woerterbuch
+mkdir home
+rm -f -- "$WINDOW_RECORD.pid" "$WINDOW_RECORD.provider"
+env -u XDG_DATA_HOME HOME="$CASE/home" WOERTERBUCH_IMPORT_SOURCE="$SAMPLE" \
+    WINDOW_RECORD="$WINDOW_RECORD" PATH="$WORK/notifiers:$PATH" bin/woerterbuch-start \
+    </dev/null >/dev/null 2>&1 &
+launcher=$!
+for _ in $(seq 100); do [ -s "$WINDOW_RECORD.provider" ] && [ -s "$WINDOW_RECORD.pid" ] && break; sleep 0.1; done
+sleep 0.3  # the job has written its record; give it the moment to end
+checks=$((checks + 1))
+if [ "$(cat "$WINDOW_RECORD.pid" 2>/dev/null)" != "$launcher" ]; then
+    fail "the window did not take the launcher's place: $(cat "$WINDOW_RECORD.pid" 2>/dev/null)"
+else
+    children=$(ps -o pid=,stat=,args= --ppid "$launcher")
+    [ -z "$children" ] || fail "the window has children: $children"
+fi
+kill "$launcher" 2>/dev/null
+wait "$launcher" 2>/dev/null
+rm -f -- "$WINDOW_RECORD.pid" "$WINDOW_RECORD.provider"
+
 # --- a word list the user put there ---------------------------------------------------------
 begin "an existing woerter.txt is left byte for byte, even without Debian's list"
 install_launcher bin
@@ -357,6 +390,39 @@ expect_status 1
 expect_stderr_has "install the package trans-de-en"
 expect_no_window
 expect_folder home
+
+# The importer's short names name installed lists, and a missing one is named as it is.
+if [ -f /usr/share/dictd/freedict-deu-ita.index ]; then
+    begin "a short name as the importer takes it: the installed list of that name is imported"
+    install_launcher bin
+    mkdir home
+    start WOERTERBUCH_IMPORT_SOURCE=deu-ita bin/woerterbuch-start
+    folder="$CASE/home/.local/share/woerterbuch"
+    expect_status 7
+    expect_stderr_has "importing /usr/share/dictd/freedict-deu-ita.index into $folder/woerter.txt"
+    expect_folder "$folder" woerter.txt woerter.txt.stamp
+    checks=$((checks + 1))
+    grep -q '^Haus|casa' "$folder/woerter.txt" || fail "no German-Italian list: $(head -c 200 "$folder/woerter.txt")"
+    expect_window_in "$folder"
+else
+    echo "skipped: dict-freedict-deu-ita is not installed"
+fi
+
+for name in xyz-abc no-such-list; do
+    begin "a short name of no installed list ($name): named as it is"
+    install_launcher bin
+    mkdir home
+    start WOERTERBUCH_IMPORT_SOURCE="$name" bin/woerterbuch-start
+    expect_status 1
+    case $name in
+        xyz-abc) expect_stderr_has "the FreeDict dictionary xyz-abc to make one from is not installed; install the package dict-freedict-xyz-abc" ;;
+        *) expect_stderr_has "the list no-such-list to make one from is not installed (woerterbuch-import --list shows the lists that are)" ;;
+    esac
+    checks=$((checks + 1))
+    ! grep -q "German-English\|trans-de-en" "$ERR" || fail "named as Debian's list: $(cat "$ERR")"
+    expect_no_window
+    expect_folder home
+done
 
 begin "a notification body that looks like markup is sent as text"
 install_launcher bin

@@ -248,7 +248,7 @@ expect_bytes woerter.txt 'a|c\r\nd|e\r\nHaus|house\r\n'
 : >"$IO/empty.txt"
 printf 'kein Trenner\nauch keiner\n' >"$IO/no-separator.txt"
 printf '\x8f\x01random bytes\x00\xff\n' >"$IO/random.txt"
-for source in "$IO/empty.txt" /dev/null "$IO/no-separator.txt" "$IO/random.txt"; do
+for source in "$IO/empty.txt" "$IO/no-separator.txt" "$IO/random.txt"; do
     for full in "" --full; do
         begin "no line can be made of $(basename "$source") $full: the old list stays"
         printf 'Haus|house\r\n' >woerter.txt
@@ -316,14 +316,58 @@ run "$IMPORT" --full "$IO/one.txt"
 expect_stdout '1 line written, 1 character replaced\n'
 expect_bytes woerter.txt 'Zug|train?\r\n'
 
-begin "a SOURCE read from a pipe, lines cut across reads"
-{ printf 'Ha'; sleep 0.2; printf 'us :: house\nBaum :: t'; sleep 0.2; printf 'ree\nEnde :: end'; } |
-    "$IMPORT" /dev/stdin woerter.txt >"$OUT" 2>"$ERR"
+# A pipe could keep the import waiting for ever, a device reading for ever: only a file is a
+# source. The open itself does not wait for a writer.
+begin "a SOURCE that is a named pipe, a pipe, a device or a folder is refused at once"
+mkfifo "$IO/fifo"
+mkdir "$IO/folder"
+for source in "$IO/fifo" /dev/stdin /dev/zero /dev/null "$IO/folder"; do
+    case $source in
+        "$IO/folder") kind="a folder" ;;
+        /dev/zero | /dev/null) kind="a device" ;;
+        *) kind="a named pipe or a pipe" ;;
+    esac
+    : | timeout 10 "$IMPORT" "$source" woerter.txt >"$OUT" 2>"$ERR"
+    STATUS=$?
+    expect_status 1
+    expect_no_stdout
+    expect_stderr "woerterbuch-import: cannot read $source: it is $kind, not a file\n"
+    expect_files
+done
+rm -r "$IO/fifo" "$IO/folder"
+
+begin "a SOURCE given on stdin from a file is read"
+printf 'Haus :: house\nBaum :: tree\n' >"$IO/stdin.txt"
+"$IMPORT" /dev/stdin woerter.txt <"$IO/stdin.txt" >"$OUT" 2>"$ERR"
 STATUS=$?
 expect_status 0
-expect_stdout '3 lines written, 0 left out\n'
-expect_no_stderr
-expect_bytes woerter.txt 'Ende|end\r\nBaum|tree\r\nHaus|house\r\n'
+expect_stdout '2 lines written, 0 left out\n'
+expect_bytes woerter.txt 'Baum|tree\r\nHaus|house\r\n'
+
+# The import holds a source whole: what a source may hold and make is capped, so that no
+# source, however built, fills the memory.
+begin "a SOURCE larger than any dictionary is refused before it is read"
+truncate -s $((64 << 20 + 1)) "$IO/sparse.txt"
+run "$IMPORT" "$IO/sparse.txt"
+expect_status 1
+expect_no_stdout
+expect_stderr "woerterbuch-import: cannot read $IO/sparse.txt: it holds more than 64 MiB, more than any dictionary\n"
+expect_files
+rm -- "$IO/sparse.txt"
+
+begin "a SOURCE that makes more lines than any dictionary is refused, the old list stays"
+awk 'BEGIN { for (line = 0; line < 200; line++) {
+                 for (i = 0; i < 100; i++) printf "%sg%d_%d", (i ? "; " : ""), line, i
+                 printf " :: "
+                 for (i = 0; i < 100; i++) printf "%se%d_%d", (i ? "; " : ""), line, i
+                 printf "\n" } }' >"$IO/pairs.txt"
+printf 'Haus|house\r\n' >woerter.txt
+run "$IMPORT" --force "$IO/pairs.txt"
+expect_status 1
+expect_no_stdout
+expect_stderr "woerterbuch-import: cannot read $IO/pairs.txt: it makes more than 1800000 lines or 96 MiB of a word list, more than any dictionary\n"
+expect_bytes woerter.txt 'Haus|house\r\n'
+expect_files woerter.txt
 
 begin "a SOURCE of several read buffers"
 awk 'BEGIN { for (i = 0; i < 60000; i++)
@@ -352,12 +396,12 @@ expect_no_stdout
 expect_stderr_has 'woerterbuch-import: cannot create a temporary file in nowhere: '
 expect_files
 
-begin "a SOURCE that cannot be read after the temporary file was made"
+begin "a SOURCE that is a folder"
 mkdir source
 run "$IMPORT" source woerter.txt
 expect_status 1
 expect_no_stdout
-expect_stderr 'woerterbuch-import: cannot read source: Is a directory\n'
+expect_stderr 'woerterbuch-import: cannot read source: it is a folder, not a file\n'
 expect_files source
 
 begin "a TARGET that cannot be replaced after the word list was written"
@@ -381,27 +425,11 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 begin "an import cut short by SIGTERM while it reads"
-mkfifo "$IO/fifo"
-exec 3<>"$IO/fifo"  # read and write: opening does not block, and the import can open it
-printf 'Haus :: house\nHal' >&3
-# The import does not inherit the shell's end of the FIFO: only once it has opened the FIFO
-# itself is it reading (a signal before that could reach the shell's child before it runs the
-# import at all).
-"$IMPORT" "$IO/fifo" woerter.txt 3>&- </dev/null >"$OUT" 2>"$ERR" &
-pid=$!
-reading=no
-for _ in $(seq 200); do
-    for fd in /proc/"$pid"/fd/*; do
-        if [ "$(readlink "$fd" 2>/dev/null)" = "$IO/fifo" ]; then reading=yes; break 2; fi
-    done
-    sleep 0.05
-done
-kill -TERM "$pid"
-wait "$pid"
+# strace sends the signal as the import reads its source.
+awk 'BEGIN { for (i = 0; i < 1000; i++) printf "Wort%d :: word%d\n", i, i }' >"$IO/source.txt"
+strace -f -qq -o /dev/null -P "$IO/source.txt" -e trace=read -e inject=read:signal=SIGTERM:when=1 \
+    "$IMPORT" "$IO/source.txt" woerter.txt </dev/null >"$OUT" 2>"$ERR"
 STATUS=$?
-exec 3>&-
-checks=$((checks + 1))
-[ "$reading" = yes ] || fail "the import never opened its source"
 expect_status 143
 expect_no_stdout
 expect_files
@@ -434,6 +462,48 @@ if strace -o /dev/null true 2>/dev/null; then
             expect_bytes woerter.txt 'old\r\n'
             expect_files woerter.txt
         fi
+    done
+
+    # Replacing a list needs a name for the new one just before the rename; a kill -9 there
+    # leaves it, and the next import removes such leftovers of ours once they are a minute old.
+    begin "kill -9 at the rename of --force: the next import removes the leftover"
+    printf 'old\r\n' >woerter.txt
+    run traced -o /dev/null -e trace=rename -e inject=rename:signal=KILL "$IMPORT" --force "$FIXTURE"
+    expect_status 137
+    leftover=$(find . -maxdepth 1 -name '.woerterbuch-import.??????' -printf '%f\n')
+    checks=$((checks + 1))
+    [ -n "$leftover" ] || fail "no temporary name was left to remove: $(ls -A)"
+    mkdir .woerterbuch-import.folder                 # no file
+    printf 'x' >.woerterbuch-import.toolong          # not a name of ours
+    printf 'x' >.woerterbuch-import.young            # another import's, at work
+    touch -d '2 minutes ago' -- "$leftover" .woerterbuch-import.folder .woerterbuch-import.toolong
+    run "$IMPORT" --force "$FIXTURE" other.txt
+    expect_status 0
+    expect_files .woerterbuch-import.folder .woerterbuch-import.toolong .woerterbuch-import.young \
+        other.txt woerter.txt
+
+    # An outdated list is made again: its stamp names the new list before the list is linked
+    # into place, and the new stamp follows. A kill at any of these steps leaves a list that
+    # the next --update knows as its own, and makes again where it has to.
+    for call in linkat rename; do
+        for nth in 1 2 3; do
+            begin "--update of an outdated list killed at $call $nth: the next --update knows the list"
+            run "$IMPORT" --update "$FIXTURE"
+            expect_status 0
+            sed -i 's/^output-version .*/output-version 1/' woerter.txt.stamp
+            run traced -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$nth" \
+                "$IMPORT" --update "$FIXTURE"
+            run "$IMPORT" --update "$FIXTURE"
+            expect_status 0
+            checks=$((checks + 1))
+            ! grep -q "user's own" "$ERR" || fail "the list was disowned: $(cat "$ERR")"
+            expect_bytes woerter.txt "$sample"
+            checks=$((checks + 1))
+            # Killed before its own stamp, the new list was the stamp's next one; the next
+            # --update gives it its own.
+            grep -qx 'output-version [2-9][0-9]*' woerter.txt.stamp && ! grep -q '^next ' woerter.txt.stamp ||
+                fail "the stamp is not this importer's own: $(cat woerter.txt.stamp)"
+        done
     done
 
     begin "SIGTERM while --force puts the word list in place: no temporary name stays"

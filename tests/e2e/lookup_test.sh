@@ -277,6 +277,12 @@ expect_status 2
 expect_no_stdout
 expect_stderr 'woerterbuch-lookup: ./woerter.txt: E/A-Fehler 32\n'
 
+begin "a file of /proc: named as a file whose size the system does not know, not as changed"
+run "$LOOKUP" -f /proc/self/status Name
+expect_status 2
+expect_no_stdout
+expect_stderr 'woerterbuch-lookup: /proc/self/status: E/A-Fehler 900 (the system does not know the size of this file, so it is no list)\n'
+
 begin "a shared lock does not stand in the way"
 printf -- "$house" >woerter.txt
 run timeout 5 flock --shared woerter.txt "$LOOKUP" Haus

@@ -723,6 +723,39 @@ TEST_F(SearchProviderTest, AnIndexSaveKilledHalfwayLeavesNothing) {
     EXPECT_TRUE(fs::is_regular_file(cache / "search-index"));
 }
 
+// An X display number with no server behind it.
+QString DeadDisplay() {
+    for (int number = 5000;; ++number)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(number)))
+            return QStringLiteral(":%1").arg(number);
+}
+
+// The searches need no display: whatever the environment names, set, unset or pointing at
+// nothing, a platform plugin that is missing or none at all, the provider answers.
+TEST_F(SearchProviderTest, ItAnswersUnderEveryDisplayAndPlatform) {
+    writeList(kList);
+    QStringList displays{QString(), DeadDisplay()};
+    if (!kDisplay.empty()) displays.append(QString::fromStdString(kDisplay));
+    const QStringList waylandDisplays{QString(), QStringLiteral("wb-no-such-wayland-display")};
+    const QStringList platforms{QString(), QStringLiteral("xcb"), QStringLiteral("wayland"),
+                                QStringLiteral("no-such-platform")};
+    for (const QString& display : displays) {
+        for (const QString& wayland : waylandDisplays) {
+            for (const QString& platform : platforms) {
+                const std::string where = "DISPLAY=" + display.toStdString() +
+                                          " WAYLAND_DISPLAY=" + wayland.toStdString() +
+                                          " QT_QPA_PLATFORM=" + platform.toStdString();
+                SCOPED_TRACE(where);
+                environment({{QStringLiteral("DISPLAY"), display},
+                             {QStringLiteral("WAYLAND_DISPLAY"), wayland},
+                             {QStringLiteral("QT_QPA_PLATFORM"), platform}});
+                EXPECT_EQ(bus.initialResultSet({QStringLiteral("Haus")}).size(), 7);
+                if (bus.providerRuns()) bus.stopProvider();
+            }
+        }
+    }
+}
+
 TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
     writeList(kList);
     const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
@@ -733,6 +766,31 @@ TEST_F(SearchProviderTest, WithoutAClipboardActivatingStartsTheWindow) {
              {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
     EXPECT_TRUE(windowStarted());
     bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QStringLiteral("copy")});
+    EXPECT_TRUE(windowStarted());
+}
+
+// Callers cannot open windows without end: while the window the provider started runs, no
+// other is started; once it has ended, the next call starts one again.
+TEST_F(SearchProviderTest, AtMostOneWindowRunsAtATime) {
+    writeList(kList);
+    const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
+    ASSERT_FALSE(ids.isEmpty());
+    for (int round = 0; round < 3; ++round) {
+        bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
+                 {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+        bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
+                 {QStringLiteral("no-such-id"), QVariant::fromValue(QStringList{"Haus"}),
+                  QVariant::fromValue(0u)});
+        bus.call(kKRunner, QStringLiteral("Run"), {ids[0], QString()});
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && ProcessesOf(window).empty()) QThread::msleep(50);
+    QThread::msleep(1500);  // time for any further window to appear
+    EXPECT_EQ(ProcessesOf(window).size(), 1u);
+    EXPECT_TRUE(windowStarted());  // ends it
+    bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
+             {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
     EXPECT_TRUE(windowStarted());
 }
 

@@ -219,6 +219,32 @@ TEST(DictionaryFileErrors, AFailingReadThrowsItsNumberAndTheDestructorReleases) 
     }
 }
 
+// The files of /proc report the size 0 and hold more; that is no list written to while read.
+TEST(DictionaryFileErrors, AFileThatTellsNoSizeIsNamedSoNotTakenForAChangedList) {
+    for (const char* path : {"/proc/self/status", "/proc/self/cmdline"}) {
+        try {
+            ReadAll(path, 4096);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const DictionaryIoError& error) {
+            EXPECT_EQ(error.number(), kSizeUnknown) << path;
+        }
+    }
+    // An empty list written to after the open is a list that changed.
+    test::TempDir dir;
+    dir.write("woerter.txt", "");
+    const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, "woerter.txt", longAgo, 0), 0);
+    DictionaryFile file(HostFileSystem(), 4096);
+    file.open("woerter.txt");
+    dir.write("woerter.txt", "a|b\r\n");
+    try {
+        while (!file.atEnd()) (void)file.readLines();
+        ADD_FAILURE() << "the change went unnoticed";
+    } catch (const DictionaryIoError& error) {
+        EXPECT_EQ(error.number(), kSharingViolation);
+    }
+}
+
 TEST(DictionaryFileErrors, AFailingCloseThrowsButReleasesTheFile) {
     test::TempDir dir;
     dir.write("woerter.txt", "a|b\r\n");

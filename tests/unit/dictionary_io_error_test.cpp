@@ -51,6 +51,8 @@ TEST(DictionaryIoError, HostErrorsGetTheSystemsOwnWordsBesideTheNumber) {
         // The table's own messages, and numbers that are no host error, stay as they are.
         {kFileNotFound, "Datei nicht gefunden"},
         {kSharingViolation, "E/A-Fehler 32"},
+        {kSizeUnknown,
+         "E/A-Fehler 900 (the system does not know the size of this file, so it is no list)"},
         {kHostErrorBase, "E/A-Fehler 1000"},
         {kHostErrorBase + 100000, "E/A-Fehler 101000"},
     };

@@ -80,6 +80,37 @@ TEST(ListStamp, RefusesWhatIsNoStamp) {
         EXPECT_FALSE(ListStamp::Parse(text)) << text;
 }
 
+// While a new list takes an outdated one's place, the stamp describes both.
+TEST(ListStamp, DescribesTheNextListWithItsOwnVersion) {
+    struct stat old {};
+    old.st_mode = S_IFREG | 0644;
+    old.st_dev = 1;
+    old.st_ino = 2;
+    old.st_size = 3;
+    old.st_mtim = {4, 5};
+    struct stat next = old;
+    next.st_ino = 20;
+    next.st_size = 30;
+    ListStamp stamp = ListStamp::For(old, "de-en");
+    stamp.outputVersion = 1;
+    const ListStamp both = stamp.WithNext(next);
+    EXPECT_EQ(both.text(),
+              "woerterbuch-import stamp\noutput-version 1\nsource de-en\n"
+              "list 1 2 3 4 5\nnext " +
+                  std::to_string(kOutputVersion) + " 1 20 30 4 5\n");
+    const std::optional<ListStamp> read = ListStamp::Parse(both.text());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->versionOf(old), 1);
+    EXPECT_EQ(read->versionOf(next), kOutputVersion);
+    EXPECT_TRUE(read->describes(old));
+    EXPECT_FALSE(read->describes(next));
+    struct stat other = next;
+    other.st_mtim.tv_nsec = 6;
+    EXPECT_EQ(read->versionOf(other), std::nullopt);
+    EXPECT_FALSE(ListStamp::Parse(both.text() + "next 3 1 2 3 4 5\n"));
+    EXPECT_FALSE(ListStamp::Parse(stamp.text() + "next 3 1 2 3 4\n"));
+}
+
 TEST(CheckStampedList, TellsWhatAnUpdateIsToDo) {
     const test::TempDir dir(false);
     const std::string list = (dir.path() / "woerter.txt").string();
@@ -96,6 +127,12 @@ TEST(CheckStampedList, TellsWhatAnUpdateIsToDo) {
     stamp.outputVersion = kOutputVersion - 1;
     dir.write("woerter.txt.stamp", stamp.text());
     EXPECT_EQ(CheckStampedList(list), StampedList::Outdated);
+
+    // Killed after the new list was put in place, before its own stamp followed.
+    struct stat other = StatusOf(list);
+    other.st_ino += 1;
+    dir.write("woerter.txt.stamp", ListStamp::For(other, "de-en").WithNext(StatusOf(list)).text());
+    EXPECT_EQ(CheckStampedList(list), StampedList::UpToDate);
 
     dir.write("woerter.txt.stamp", "garbage");
     EXPECT_EQ(CheckStampedList(list), StampedList::Own);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "import_failure.h"
 #include "temp_dir.h"
@@ -114,6 +116,52 @@ TEST(InflateGzip, ReservesNoSizeThatTheTrailerAloneClaims) {
     EXPECT_EXIT(InflateWithLittleMemory(claim), ::testing::ExitedWithCode(0),
                 "cannot read claim.dz: no intact gzip data \\(damaged\\)");
 #endif
+}
+
+TEST(InflateGzip, RefusesDataThatUnpacksToMoreThanItsCapWhateverItsSize) {
+    std::string text;
+    for (int i = 0; text.size() <= (1 << 20); ++i) text += "Wort" + std::to_string(i * 7919) + "\n";
+    const std::string packed = Gzip(text);
+    EXPECT_EQ(InflateGzip(packed, "text.dz", text.size()), text);
+    try {
+        InflateGzip(packed, "text.dz", 1 << 20);
+        ADD_FAILURE() << "no failure";
+    } catch (const ImportFailure& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "cannot read text.dz: it unpacks to more than 1 MiB, more than any "
+                     "dictionary");
+    }
+}
+
+TEST(ReadWholeFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+    ASSERT_EQ(::mkdir("folder", 0700), 0);
+    for (const auto& [path, kind] :
+         {std::pair{"fifo", "a named pipe or a pipe"}, std::pair{"folder", "a folder"},
+          std::pair{"/dev/zero", "a device"}}) {
+        try {
+            ReadWholeFile(path);
+            ADD_FAILURE() << "no failure for " << path;
+        } catch (const ImportFailure& failure) {
+            EXPECT_EQ(failure.what(),
+                      "cannot read " + std::string(path) + ": it is " + kind + ", not a file");
+        }
+    }
+}
+
+TEST(ReadWholeFile, RefusesAFileLargerThanItsCap) {
+    test::TempDir dir;
+    dir.write("data", std::string(1 << 20, 'x'));
+    EXPECT_EQ(ReadWholeFile("data", 1 << 20).size(), std::size_t{1} << 20);
+    try {
+        ReadWholeFile("data", (1 << 20) - 1);
+        ADD_FAILURE() << "no failure";
+    } catch (const ImportFailure& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "cannot read data: it holds more than 1048575 bytes, more than any "
+                     "dictionary");
+    }
 }
 
 TEST(ReadWholeFile, ReadsEveryByteAndNamesAFileItCannotOpen) {
