@@ -1,9 +1,18 @@
 #!/usr/bin/env python3
 """Prints one line a test stage from the JUnit files ctest wrote, then each test that did not
 pass with why: a failure's first lines of output, a skip's last line (the reason the test gave
-before it stepped aside)."""
+before it stepped aside, or GoogleTest's skip message)."""
 import sys
 import xml.etree.ElementTree as ET
+
+
+def skip_reason(text):
+    # GoogleTest writes "FILE:LINE: Skipped" and the test's own words on the lines after it.
+    lines = [line.strip() for line in (text or "").splitlines() if line.strip()]
+    for at, line in enumerate(lines[:-1]):
+        if line.endswith(": Skipped") and not lines[at + 1].startswith("["):
+            return lines[at + 1]
+    return last_line(text)
 
 
 def last_line(text):
@@ -27,7 +36,7 @@ def main(stages):
             out = case.findtext("system-out") or ""
             if case.find("skipped") is not None or case.get("status") == "notrun":
                 skipped += 1
-                notes.append(f"  skipped {case.get('name')}: {last_line(out) or 'no reason given'}")
+                notes.append(f"  skipped {case.get('name')}: {skip_reason(out) or 'no reason given'}")
             elif case.find("failure") is not None or case.get("status") == "fail":
                 failed += 1
                 notes.append(f"  FAILED  {case.get('name')}: {last_line(out) or 'see its output above'}")
