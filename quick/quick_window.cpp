@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     : QDialog(parent),
       lookup_(lookup),
       query_(new QLineEdit(this)),
+      lists_(new QComboBox(this)),
       rows_(new QTableView(this)),
       notice_(new QLabel(this)),
       delegate_(new MarkedTextDelegate(this)) {
@@ -30,6 +33,21 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     query_->setClearButtonEnabled(true);
     query_->installEventFilter(this);
 
+    lists_->addItem(tr("All dictionaries"));
+    for (std::size_t list = 0; list < lookup_.listCount(); ++list)
+        lists_->addItem(lookup_.listLabel(list));
+    lists_->setCurrentIndex(lookup_.restriction() ? static_cast<int>(*lookup_.restriction()) + 1
+                                                  : 0);
+    lists_->setAccessibleName(tr("Dictionaries searched"));
+    lists_->setToolTip(tr("Dictionaries searched"));
+    lists_->setVisible(lookup_.listCount() > 1);
+    // Tab from the query field reaches it; the rows take no focus.
+    connect(lists_, &QComboBox::currentIndexChanged, this, [this](int chosen) {
+        lookup_.restrictTo(chosen > 0 ? std::optional<std::size_t>(chosen - 1) : std::nullopt);
+        answer();
+    });
+
+    model_.setShowsLanguages(lookup_.listCount() > 1);
     rows_->setModel(&model_);
     rows_->setItemDelegate(delegate_);
     rows_->setAccessibleName(tr("Answers"));
@@ -42,6 +60,9 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     rows_->verticalHeader()->hide();
     rows_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    if (model_.showsLanguages())
+        rows_->horizontalHeader()->setSectionResizeMode(QuickRowsModel::Languages,
+                                                        QHeaderView::ResizeToContents);
     rows_->horizontalHeader()->setHighlightSections(false);
     // The query field keeps the focus: Up and Down move through the rows from there.
     rows_->setFocusPolicy(Qt::NoFocus);
@@ -54,8 +75,11 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     connect(notice_, &QLabel::linkActivated, this,
             [this](const QString& link) { searchWord(QUrl::fromPercentEncoding(link.toUtf8())); });
 
+    auto* queryLine = new QHBoxLayout;
+    queryLine->addWidget(query_, 1);
+    queryLine->addWidget(lists_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(query_);
+    layout->addLayout(queryLine);
     layout->addWidget(notice_);
     layout->addWidget(rows_, 1);
 
