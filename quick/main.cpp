@@ -82,6 +82,12 @@ QString LabelOf(const std::string& name, bool german) {
     return QString::fromStdString(german ? languages.otherGerman : languages.otherEnglish);
 }
 
+std::vector<std::string> NamesOf(const std::vector<wb::AddedDictionary>& dictionaries) {
+    std::vector<std::string> names;
+    for (const wb::AddedDictionary& dictionary : dictionaries) names.push_back(dictionary.name);
+    return names;
+}
+
 QString ActivationToken() {
     const QByteArray wayland = qgetenv("XDG_ACTIVATION_TOKEN");
     return QString::fromUtf8(wayland.isEmpty() ? qgetenv("DESKTOP_STARTUP_ID") : wayland);
@@ -168,17 +174,28 @@ int main(int argc, char** argv) {
             return std::make_unique<wb::ForgivingSearch>(list, sharedForms, savedIndex);
         };
     };
-    const std::vector<wb::AddedDictionary> added = wb::AddedDictionaries();
-    std::vector<wb::QuickSource> sources;
-    sources.push_back({QString::fromLatin1(kDefaultListName),
-                       searchOf(listPath, wb::PreparedIndexPath(wb::UserSearchIndexPath())),
-                       added.empty() ? QString() : LabelOf(kDefaultListName, germanTexts)});
-    for (const wb::AddedDictionary& dictionary : added)
-        sources.push_back(
-            {QString::fromStdString(dictionary.name),
-             searchOf(dictionary.wordList, wb::PreparedIndexPath(dictionary.savedIndex)),
-             LabelOf(dictionary.name, germanTexts)});
-    wb::QuickLookup lookup(std::move(sources));
+    const std::string userIndex = wb::PreparedIndexPath(wb::UserSearchIndexPath());
+    const auto sourcesOf = [&](const std::vector<wb::AddedDictionary>& added) {
+        std::vector<wb::QuickSource> sources;
+        sources.push_back({QString::fromLatin1(kDefaultListName), searchOf(listPath, userIndex),
+                           added.empty() ? QString() : LabelOf(kDefaultListName, germanTexts)});
+        for (const wb::AddedDictionary& dictionary : added)
+            sources.push_back(
+                {QString::fromStdString(dictionary.name),
+                 searchOf(dictionary.wordList, wb::PreparedIndexPath(dictionary.savedIndex)),
+                 LabelOf(dictionary.name, germanTexts)});
+        // Two lists of the same languages (the user's German–English and FreeDict's deu-eng)
+        // are told apart by the added one's name.
+        for (std::size_t list = 1; list < sources.size(); ++list)
+            for (std::size_t other = 0; other < sources.size(); ++other)
+                if (other != list && sources[other].label == sources[list].label) {
+                    sources[list].label += QStringLiteral(" (%1)").arg(sources[list].name);
+                    break;
+                }
+        return sources;
+    };
+    std::vector<wb::AddedDictionary> added = wb::AddedDictionaries();
+    wb::QuickLookup lookup(sourcesOf(added));
     lookup.startIndexing();
 
     wb::QuickWindow window(lookup);
@@ -207,7 +224,15 @@ int main(int argc, char** argv) {
     const auto present = [&](const QString& activationToken) {
         dropAfterWait.stop();
         if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-        if (dropped) {
+        // Dictionaries added or removed while it waited.
+        std::vector<wb::AddedDictionary> addedNow = wb::AddedDictionaries();
+        const bool listsChanged = NamesOf(addedNow) != NamesOf(added);
+        if (listsChanged) {
+            added = std::move(addedNow);
+            lookup.setSources(sourcesOf(added));
+            window.listsChanged();
+        }
+        if (dropped || listsChanged) {
             lookup.startIndexing();
             dropped = false;
             answerFully();

@@ -10,8 +10,18 @@
 
 namespace wb {
 
-QuickLookup::QuickLookup(std::vector<QuickSource> sources) : sources_(std::move(sources)) {
-    for (QuickSource& source : sources_) source.search = source.make();
+QuickLookup::QuickLookup(std::vector<QuickSource> sources) { setSources(std::move(sources)); }
+
+void QuickLookup::setSources(std::vector<QuickSource> sources) {
+    const QString restricted = only_ ? sources_[*only_].name : QString();
+    // The old searches go first: each may hold an index and base forms.
+    sources_.clear();
+    sources_ = std::move(sources);
+    only_.reset();
+    for (std::size_t list = 0; list < sources_.size(); ++list) {
+        sources_[list].search = sources_[list].make();
+        if (!restricted.isEmpty() && sources_[list].name == restricted) only_ = list;
+    }
 }
 
 void QuickLookup::drop() {

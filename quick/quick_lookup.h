@@ -44,6 +44,10 @@ public:
     QStringList suggestions(const QString& query) const;
     // Why the last find() missed a list; empty when none was missed.
     const QString& problem() const { return problem_; }
+    // Replaces the lists (dictionaries added or removed while the program waited), each
+    // search made anew, to be indexed by startIndexing(); a restriction stays on the list of
+    // the same name, and goes with it.
+    void setSources(std::vector<QuickSource> sources);
     std::size_t listCount() const { return sources_.size(); }
     // The label of list `list` (< listCount()).
     const QString& listLabel(std::size_t list) const { return sources_[list].label; }

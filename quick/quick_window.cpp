@@ -33,21 +33,15 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     query_->setClearButtonEnabled(true);
     query_->installEventFilter(this);
 
-    lists_->addItem(tr("All dictionaries"));
-    for (std::size_t list = 0; list < lookup_.listCount(); ++list)
-        lists_->addItem(lookup_.listLabel(list));
-    lists_->setCurrentIndex(lookup_.restriction() ? static_cast<int>(*lookup_.restriction()) + 1
-                                                  : 0);
     lists_->setAccessibleName(tr("Dictionaries searched"));
     lists_->setToolTip(tr("Dictionaries searched"));
-    lists_->setVisible(lookup_.listCount() > 1);
     // Tab from the query field reaches it; the rows take no focus.
     connect(lists_, &QComboBox::currentIndexChanged, this, [this](int chosen) {
+        if (fillingLists_) return;
         lookup_.restrictTo(chosen > 0 ? std::optional<std::size_t>(chosen - 1) : std::nullopt);
         answer();
     });
 
-    model_.setShowsLanguages(lookup_.listCount() > 1);
     rows_->setModel(&model_);
     rows_->setItemDelegate(delegate_);
     rows_->setAccessibleName(tr("Answers"));
@@ -60,10 +54,8 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     rows_->verticalHeader()->hide();
     rows_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    if (model_.showsLanguages())
-        rows_->horizontalHeader()->setSectionResizeMode(QuickRowsModel::Languages,
-                                                        QHeaderView::ResizeToContents);
     rows_->horizontalHeader()->setHighlightSections(false);
+    showLists();
     // The query field keeps the focus: Up and Down move through the rows from there.
     rows_->setFocusPolicy(Qt::NoFocus);
     rows_->viewport()->installEventFilter(this);
@@ -96,6 +88,28 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
 
     const QFontMetrics metrics(font());
     resize(metrics.averageCharWidth() * 70, metrics.height() * 22);
+}
+
+void QuickWindow::listsChanged() {
+    showLists();
+    answer();
+}
+
+void QuickWindow::showLists() {
+    fillingLists_ = true;
+    lists_->clear();
+    lists_->addItem(tr("All dictionaries"));
+    for (std::size_t list = 0; list < lookup_.listCount(); ++list)
+        lists_->addItem(lookup_.listLabel(list));
+    const std::optional<std::size_t> only = lookup_.restriction();
+    lists_->setCurrentIndex(only ? static_cast<int>(*only) + 1 : 0);
+    fillingLists_ = false;
+    const bool several = lookup_.listCount() > 1;
+    lists_->setVisible(several);
+    model_.setShowsLanguages(several);
+    if (several)
+        rows_->horizontalHeader()->setSectionResizeMode(QuickRowsModel::Languages,
+                                                        QHeaderView::ResizeToContents);
 }
 
 void QuickWindow::present(const QString& selection) {

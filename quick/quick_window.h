@@ -40,6 +40,9 @@ public:
 
     // Answers the query in the field again (the lists gained their index or base forms).
     void answerAgain() { answer(); }
+    // The lookup's lists were replaced (QuickLookup::setSources): shows the new ones in the
+    // choice and the columns, and answers again.
+    void listsChanged();
 
     QLineEdit* queryField() const { return query_; }
     QTableView* rowsView() const { return rows_; }
@@ -69,6 +72,7 @@ protected:
 
 private:
     void answer();
+    void showLists();
     void showSuggestions();
     void showNotice(const QString& text);
     void selectionNotice(SelectionQuery::Problem problem);
@@ -88,6 +92,7 @@ private:
     QElapsedTimer sincePresented_;
     bool typedSincePresented_ = false;
     bool fillingQuery_ = false;
+    bool fillingLists_ = false;
     QString selectionProblem_;
     QString listProblem_;
     qint64 lastAnswerUs_ = 0;

@@ -41,20 +41,21 @@ protected:
         : QuickWindowTest(std::vector<FixtureList>{{"woerter.txt", list, "de-en", {}}}) {}
     explicit QuickWindowTest(const std::vector<FixtureList>& lists) : folder_(false) {
         std::vector<QuickSource> sources;
-        for (const FixtureList& list : lists) {
-            folder_.write(list.file, list.lines);
-            const std::string path = (folder_.path() / list.file).string();
-            sources.push_back({list.name,
-                               [path] {
-                                   return std::make_unique<ForgivingSearch>(path, [] {
-                                       return std::make_unique<BaseForms>(std::string());
-                                   });
-                               },
-                               list.label});
-        }
+        for (const FixtureList& list : lists) sources.push_back(sourceOf(list));
         lookup_ = std::make_unique<QuickLookup>(std::move(sources));
         lookup_->prepare();
         window_ = std::make_unique<QuickWindow>(*lookup_);
+    }
+
+    QuickSource sourceOf(const FixtureList& list) const {
+        folder_.write(list.file, list.lines);
+        const std::string path = (folder_.path() / list.file).string();
+        return {list.name,
+                [path] {
+                    return std::make_unique<ForgivingSearch>(
+                        path, [] { return std::make_unique<BaseForms>(std::string()); });
+                },
+                list.label};
     }
 
     QString cell(int row, int column) const {
@@ -332,6 +333,31 @@ TEST_F(TwoListsTest, TheUserRestrictsItToOneListByKeyboardAndItStaysSo) {
     window_->present(QStringLiteral("Katze"));
     EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"cat"}));
     EXPECT_TRUE(lookup_->suggestions(QStringLiteral("Katz")).contains(QStringLiteral("Katze")));
+}
+
+TEST_F(TwoListsTest, ListsAddedOrRemovedWhileItWaitsAreShown) {
+    window_->listChoice()->setCurrentIndex(2);
+    std::vector<QuickSource> one;
+    one.push_back(sourceOf({"fra.txt", "Haus|maison\r\n", "deu-fra", {}}));
+    lookup_->setSources(std::move(one));
+    window_->listsChanged();
+    window_->present(QStringLiteral("Haus"));
+    EXPECT_EQ(window_->model().columnCount(), 2);
+    EXPECT_FALSE(window_->listChoice()->isVisible());
+    EXPECT_EQ(lookup_->restriction(), std::optional<std::size_t>(0));
+    EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"maison"}));
+
+    std::vector<QuickSource> two;
+    two.push_back(sourceOf({"woerter.txt", "Haus|house\r\n", "de-en", "English"}));
+    two.push_back(sourceOf({"eng.txt", "Haus|house\r\n", "deu-eng", "English"}));
+    lookup_->setSources(std::move(two));
+    window_->listsChanged();
+    EXPECT_EQ(lookup_->restriction(), std::nullopt);
+    EXPECT_EQ(window_->listChoice()->currentIndex(), 0);
+    EXPECT_TRUE(window_->listChoice()->isVisible());
+    EXPECT_EQ(window_->listChoice()->count(), 3);
+    EXPECT_EQ(window_->model().columnCount(), 3);
+    EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"house", "house"}));
 }
 
 TEST(QuickLookupRestriction, AListThatIsNotThereMeansEvery) {
