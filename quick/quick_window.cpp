@@ -232,7 +232,8 @@ void QuickWindow::searchWord(const QString& word) {
 
 void QuickWindow::clickedAt(QPoint point) {
     const QModelIndex index = rows_->indexAt(point);
-    if (!index.isValid()) return;
+    // The languages of a row are no word of the list.
+    if (!index.isValid() || index.column() == QuickRowsModel::Languages) return;
     QStyleOptionViewItem option;
     option.initFrom(rows_);
     option.font = rows_->font();

@@ -293,6 +293,11 @@ TEST_F(TwoListsTest, RowsOfEveryListMergedByTierEachWithItsLanguages) {
     EXPECT_EQ(
         window_->model().index(1, QuickRowsModel::Languages).data(QuickRowsModel::TranslationRole),
         QStringLiteral("maison"));
+    // A click on the languages of a row looks nothing up.
+    QTableView* view = window_->rowsView();
+    const QRect languages = view->visualRect(window_->model().index(1, QuickRowsModel::Languages));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, languages.topLeft() + QPoint(8, 4));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Haus"));
     EXPECT_TRUE(window_->listChoice()->isVisible());
     EXPECT_FALSE(window_->listChoice()->accessibleName().isEmpty());
     EXPECT_EQ(window_->listChoice()->count(), 3);
