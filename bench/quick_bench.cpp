@@ -1,7 +1,8 @@
 // Times woerterbuch-quick on the real list, as a user meets it:
-//   woerterbuch-quick-bench keys LIST [WORD...]
-//     types each word letter by letter into the window (the list's index saved and mapped
-//     first, the base forms loaded) and prints the time from each key to its rows repainted;
+//   woerterbuch-quick-bench keys LIST[:LIST...] [WORD...]
+//     types each word letter by letter into the window searching each list (each list's index
+//     saved and mapped first, one set of base forms loaded for all) and prints the time from
+//     each key to its rows repainted;
 //   woerterbuch-quick-bench start PROGRAM [RUNS]
 //     on the X server of DISPLAY (a window manager running, a selection held), the time from
 //     starting PROGRAM to its window on screen, once from a cold start (no program running)
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
@@ -31,6 +33,7 @@
 
 #include "base_forms.h"
 #include "quick_window.h"
+#include "shared_base_forms.h"
 
 namespace {
 
@@ -48,21 +51,30 @@ void PrintSummary(const char* what, std::vector<double> ms) {
 
 int Keys(int argc, char** argv) {
     QApplication app(argc, argv);
-    const std::string list = argv[2];
+    const QStringList lists = QString::fromLocal8Bit(argv[2]).split(QLatin1Char(':'));
     QTemporaryDir scratch;
-    const std::string saved = QDir(scratch.path()).filePath("search-index").toStdString();
-    {
-        // Saved once, as the desktop search or an earlier start leaves it.
-        wb::ForgivingSearch first(
-            list, [] { return std::make_unique<wb::BaseForms>(""); }, saved);
-        first.prepare();
-    }
+    wb::SharedBaseForms forms([] { return wb::LoadBaseForms(WB_DEFAULT_IMPORT_SOURCE); });
+    const wb::ForgivingSearch::FormsLoader sharedForms = [&forms] { return forms.get(); };
     std::vector<wb::QuickSource> sources;
-    sources.push_back({QStringLiteral("de-en"), [list, saved] {
-                           return std::make_unique<wb::ForgivingSearch>(
-                               list, [] { return wb::LoadBaseForms(WB_DEFAULT_IMPORT_SOURCE); },
-                               saved);
-                       }});
+    for (qsizetype i = 0; i < lists.size(); ++i) {
+        const std::string list = QFile::encodeName(lists[i]).toStdString();
+        const std::string saved =
+            QDir(scratch.path()).filePath(QStringLiteral("search-index-%1").arg(i)).toStdString();
+        {
+            // Saved once, as the desktop search or an earlier start leaves it.
+            wb::ForgivingSearch first(
+                list, [] { return std::make_unique<wb::BaseForms>(""); }, saved);
+            first.prepare();
+        }
+        // Named by its folder, as the added dictionaries are.
+        const QString name = QFileInfo(lists[i]).dir().dirName();
+        sources.push_back({name,
+                           [list, saved, &sharedForms] {
+                               return std::make_unique<wb::ForgivingSearch>(list, sharedForms,
+                                                                            saved);
+                           },
+                           lists.size() > 1 ? name : QString()});
+    }
     wb::QuickLookup lookup(std::move(sources));
     lookup.prepare();
     wb::QuickWindow window(lookup);
@@ -237,7 +249,7 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "keys") == 0) return Keys(argc, argv);
     if (argc >= 3 && std::strcmp(argv[1], "start") == 0) return Start(argc, argv);
     std::fputs(
-        "Usage: woerterbuch-quick-bench keys LIST [WORD...]\n"
+        "Usage: woerterbuch-quick-bench keys LIST[:LIST...] [WORD...]\n"
         "       woerterbuch-quick-bench start PROGRAM [RUNS]\n",
         stderr);
     return 2;

@@ -2,6 +2,8 @@
 # Times woerterbuch-quick on Debian's list under a virtual X server with openbox, the word
 # "Haus" selected by xclip: each key to its rows repainted, the start to the window on screen
 # (cold, and with the program waiting from an earlier start) and the waiting program's memory.
+# The keys are timed again with FreeDict's German-French and German-English lists added beside
+# it (when installed), and the starts are timed with those three lists.
 # Usage: bench/quick_bench.sh [RUNS]   (after a release build; needs trans-de-en)
 set -eu
 runs=${1:-10}
@@ -37,6 +39,19 @@ sleep 0.5
 
 echo "Per key, on the imported list ($(wc -l <"$XDG_DATA_HOME/woerterbuch/woerter.txt") lines), under Xvfb:"
 "$bin/woerterbuch-quick-bench" keys "$XDG_DATA_HOME/woerterbuch/woerter.txt" 2>/dev/null
+# Three lists: FreeDict's German-French and German-English added beside it, when installed.
+lists=$XDG_DATA_HOME/woerterbuch/woerter.txt
+for name in deu-fra deu-eng; do
+    if "$bin/woerterbuch-import" --add "$name" >/dev/null 2>&1; then
+        lists=$lists:$XDG_DATA_HOME/woerterbuch/$name/woerter.txt
+    fi
+done
+if [ "$lists" != "$XDG_DATA_HOME/woerterbuch/woerter.txt" ]; then
+    echo
+    echo "Per key, on the imported list and the added ones ($(echo "$lists" | tr ':' ' ' | xargs wc -l | tail -1 | awk '{print $1}') lines in all), under Xvfb:"
+    "$bin/woerterbuch-quick-bench" keys "$lists" 2>/dev/null
+    "$bin/woerterbuch-search-provider" --make-index
+fi
 echo
 echo "From the start to the window on screen with the answer to \"Haus\", $runs runs each:"
 # Dropped after 3 s here instead of 10 minutes, to see what dropping gives back and costs.

@@ -28,6 +28,14 @@ public:
         return forms_;
     }
 
+    // Lets go of the base forms (the searches holding them keep theirs): the next get()
+    // loads them anew.
+    void forget() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        forms_.reset();
+        loaded_ = false;
+    }
+
 private:
     Loader load_;
     std::mutex mutex_;

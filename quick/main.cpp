@@ -2,14 +2,11 @@
 // word as the desktop search does and answers as the user types. It stays after it is
 // closed, so that the next shortcut shows it at once.
 #include <malloc.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -17,11 +14,14 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "added_dictionaries.h"
+#include "added_lists.h"
 #include "base_forms.h"
 #include "gnome_shortcut.h"
 #include "quick_lookup.h"
 #include "quick_service.h"
 #include "quick_window.h"
+#include "shared_base_forms.h"
 #include "word_list_location.h"
 #include "word_list_setup.h"
 
@@ -33,8 +33,9 @@ constexpr int kFirstAnswerShownMs = 50;
 const char* const kUsage =
     "Usage: woerterbuch-quick [--add-shortcut | --remove-shortcut]\n"
     "Opens a small window that looks up the selected word (the primary selection, else the\n"
-    "clipboard) in the word list of the menu entry and answers as you type. Started again\n"
-    "while it runs, it takes the new selection and comes to the front.\n"
+    "clipboard) in the word list of the menu entry and in each dictionary added with\n"
+    "woerterbuch-import --add, and answers as you type. Started again while it runs, it\n"
+    "takes the new selection and comes to the front.\n"
     "  --add-shortcut     add the GNOME keybinding Ctrl+Alt+W that starts it\n"
     "  --remove-shortcut  remove that keybinding again\n";
 
@@ -71,14 +72,20 @@ int DropAfterMs() {
     return ok && seconds >= 0 ? seconds * 1000 : 10 * 60 * 1000;
 }
 
-std::string SavedIndexPath() {
-    const std::string savedIndex = wb::UserSearchIndexPath();
-    if (!savedIndex.empty()) {
-        const mode_t previousMask = ::umask(077);
-        QDir().mkpath(QFileInfo(QFile::decodeName(savedIndex.c_str())).absolutePath());
-        ::umask(previousMask);
-    }
-    return savedIndex;
+// The name the desktop search gives the user's own list, whose languages its rows show.
+constexpr const char* kDefaultListName = "de-en";
+
+// A list's languages as the desktop search shows them, in the window's language: the one
+// beside German ("Französisch", "French").
+QString LabelOf(const std::string& name, bool german) {
+    const wb::LanguagePair languages = wb::LanguagesOf(name);
+    return QString::fromStdString(german ? languages.otherGerman : languages.otherEnglish);
+}
+
+std::vector<std::string> NamesOf(const std::vector<wb::AddedDictionary>& dictionaries) {
+    std::vector<std::string> names;
+    for (const wb::AddedDictionary& dictionary : dictionaries) names.push_back(dictionary.name);
+    return names;
 }
 
 QString ActivationToken() {
@@ -142,11 +149,13 @@ int main(int argc, char** argv) {
     QGuiApplication::setQuitOnLastWindowClosed(noBus);
 
     QTranslator translator;
+    bool germanTexts = false;
     for (const QString& language : QLocale::system().uiLanguages()) {
         if (language.startsWith(QLatin1String("en"))) break;
         if (language.startsWith(QLatin1String("de")) &&
             translator.load(QStringLiteral(":/i18n/woerterbuch-quick_de.qm"))) {
             QCoreApplication::installTranslator(&translator);
+            germanTexts = true;
             break;
         }
     }
@@ -156,14 +165,37 @@ int main(int argc, char** argv) {
     const wb::WordListSetup setup(QFile::decodeName(listPath.c_str()), programFolder);
     const QString listProblem = setup.ensureList();
     const std::string source = QFile::encodeName(wb::WordListSetup::ImportSource()).toStdString();
-    std::vector<wb::QuickSource> sources;
-    const std::string savedIndex = SavedIndexPath();
-    sources.push_back({QStringLiteral("woerterbuch"), [listPath, source, savedIndex] {
-                           return std::make_unique<wb::ForgivingSearch>(
-                               listPath, [source] { return wb::LoadBaseForms(source); },
-                               savedIndex);
-                       }});
-    wb::QuickLookup lookup(std::move(sources));
+    // The user's list and each added dictionary, each with its own saved index; one set of
+    // base forms for all.
+    wb::SharedBaseForms forms([source] { return wb::LoadBaseForms(source); });
+    const wb::ForgivingSearch::FormsLoader sharedForms = [&forms] { return forms.get(); };
+    const auto searchOf = [&sharedForms](const std::string& list, const std::string& savedIndex) {
+        return [&sharedForms, list, savedIndex] {
+            return std::make_unique<wb::ForgivingSearch>(list, sharedForms, savedIndex);
+        };
+    };
+    const std::string userIndex = wb::PreparedIndexPath(wb::UserSearchIndexPath());
+    const auto sourcesOf = [&](const std::vector<wb::AddedDictionary>& added) {
+        std::vector<wb::QuickSource> sources;
+        sources.push_back({QString::fromLatin1(kDefaultListName), searchOf(listPath, userIndex),
+                           added.empty() ? QString() : LabelOf(kDefaultListName, germanTexts)});
+        for (const wb::AddedDictionary& dictionary : added)
+            sources.push_back(
+                {QString::fromStdString(dictionary.name),
+                 searchOf(dictionary.wordList, wb::PreparedIndexPath(dictionary.savedIndex)),
+                 LabelOf(dictionary.name, germanTexts)});
+        // Two lists of the same languages (the user's German–English and FreeDict's deu-eng)
+        // are told apart by the added one's name.
+        for (std::size_t list = 1; list < sources.size(); ++list)
+            for (std::size_t other = 0; other < sources.size(); ++other)
+                if (other != list && sources[other].label == sources[list].label) {
+                    sources[list].label += QStringLiteral(" (%1)").arg(sources[list].name);
+                    break;
+                }
+        return sources;
+    };
+    std::vector<wb::AddedDictionary> added = wb::AddedDictionaries();
+    wb::QuickLookup lookup(sourcesOf(added));
     lookup.startIndexing();
 
     wb::QuickWindow window(lookup);
@@ -176,6 +208,7 @@ int main(int argc, char** argv) {
     bool dropped = false;
     QObject::connect(&dropAfterWait, &QTimer::timeout, &window, [&] {
         lookup.drop();
+        forms.forget();
         dropped = true;
         ::malloc_trim(0);
     });
@@ -191,7 +224,15 @@ int main(int argc, char** argv) {
     const auto present = [&](const QString& activationToken) {
         dropAfterWait.stop();
         if (!activationToken.isEmpty()) qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-        if (dropped) {
+        // Dictionaries added or removed while it waited.
+        std::vector<wb::AddedDictionary> addedNow = wb::AddedDictionaries();
+        const bool listsChanged = NamesOf(addedNow) != NamesOf(added);
+        if (listsChanged) {
+            added = std::move(addedNow);
+            lookup.setSources(sourcesOf(added));
+            window.listsChanged();
+        }
+        if (dropped || listsChanged) {
             lookup.startIndexing();
             dropped = false;
             answerFully();

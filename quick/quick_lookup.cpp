@@ -6,11 +6,22 @@
 #include "cp1252.h"
 #include "dictionary_io_error.h"
 #include "list_suggestions.h"
+#include "merged_matches.h"
 
 namespace wb {
 
-QuickLookup::QuickLookup(std::vector<QuickSource> sources) : sources_(std::move(sources)) {
-    for (QuickSource& source : sources_) source.search = source.make();
+QuickLookup::QuickLookup(std::vector<QuickSource> sources) { setSources(std::move(sources)); }
+
+void QuickLookup::setSources(std::vector<QuickSource> sources) {
+    const QString restricted = only_ ? sources_[*only_].name : QString();
+    // The old searches go first: each may hold an index and base forms.
+    sources_.clear();
+    sources_ = std::move(sources);
+    only_.reset();
+    for (std::size_t list = 0; list < sources_.size(); ++list) {
+        sources_[list].search = sources_[list].make();
+        if (!restricted.isEmpty() && sources_[list].name == restricted) only_ = list;
+    }
 }
 
 void QuickLookup::drop() {
@@ -34,24 +45,24 @@ void QuickLookup::prepare() {
     }
 }
 
+void QuickLookup::restrictTo(std::optional<std::size_t> list) {
+    only_ = list && *list < sources_.size() ? list : std::nullopt;
+}
+
 std::vector<QuickRow> QuickLookup::find(const QString& query, int limit) {
     problem_.clear();
     const QString simplified = query.simplified();
     const std::optional<Text> text = Utf8ToCp1252Exactly(simplified.toStdString());
-    if (simplified.isEmpty() || !text) return {};
-    std::vector<QuickRow> rows;
-    for (QuickSource& source : sources_) {
-        if (static_cast<int>(rows.size()) >= limit) break;
+    if (simplified.isEmpty() || !text || limit <= 0) return {};
+    // Each list's best `limit`, so that the merge can take them all from one list.
+    std::vector<std::vector<ForgivingMatch>> perList(sources_.size());
+    std::size_t all = 0;
+    for (std::size_t list = 0; list < sources_.size(); ++list) {
+        if (!answers(list)) continue;
+        QuickSource& source = sources_[list];
         try {
-            // A line the list holds twice is shown once.
-            QSet<QPair<QString, QString>> seen;
-            for (const ForgivingMatch& match :
-                 source.search->search(*text, static_cast<std::size_t>(limit) - rows.size())) {
-                QuickRow row = RowOf(match, simplified, source.name);
-                if (seen.contains({row.german, row.other})) continue;
-                seen.insert({row.german, row.other});
-                rows.push_back(std::move(row));
-            }
+            perList[list] = source.search->search(*text, static_cast<std::size_t>(limit));
+            all += perList[list].size();
         } catch (const DictionaryIoError& error) {
             problem_ = QStringLiteral("%1: %2").arg(
                 QFile::decodeName(source.search->path().c_str()),
@@ -60,6 +71,18 @@ std::vector<QuickRow> QuickLookup::find(const QString& query, int limit) {
             source.search->forget();
             problem_ = QStringLiteral("not enough memory");
         }
+    }
+    std::vector<QuickRow> rows;
+    // A line a list holds twice is shown once; the same line of two lists is shown for each.
+    std::vector<QSet<QPair<QString, QString>>> seen(sources_.size());
+    for (const ListedMatch& listed : MergeByTier(perList, all)) {
+        if (static_cast<int>(rows.size()) >= limit) break;
+        const QuickSource& source = sources_[listed.list];
+        QuickRow row = RowOf(listed.match, simplified, source.name);
+        row.listLabel = source.label;
+        if (seen[listed.list].contains({row.german, row.other})) continue;
+        seen[listed.list].insert({row.german, row.other});
+        rows.push_back(std::move(row));
     }
     return rows;
 }
@@ -70,11 +93,14 @@ QStringList QuickLookup::suggestions(const QString& query) const {
     const auto offer = [&](const QString& asked) {
         const std::optional<Text> text = Utf8ToCp1252Exactly(asked.toStdString());
         if (!text || text->empty()) return;
-        for (const QuickSource& source : sources_)
-            for (const Text& word : SuggestionsFromList(source.search->path(), *text, kSuggestions))
+        for (std::size_t list = 0; list < sources_.size(); ++list) {
+            if (!answers(list)) continue;
+            for (const Text& word :
+                 SuggestionsFromList(sources_[list].search->path(), *text, kSuggestions))
                 if (const QString shown = QString::fromStdString(Cp1252ToShownUtf8(word));
                     !words.contains(shown))
                     words.append(shown);
+        }
     };
     offer(simplified);
     // The search forgives typing errors in a query of one word only: for several, each word's

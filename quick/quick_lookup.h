@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,13 +15,17 @@ namespace wb {
 // A word list the quick window answers from, under the name its rows carry, and how its
 // search is made (again, after it was dropped).
 struct QuickSource {
-    QString name;
+    QString name;  // "de-en", "deu-fra"
     std::function<std::unique_ptr<ForgivingSearch>()> make;
+    // Its languages as its rows and the choice of lists show them ("Französisch"); empty
+    // when it is the only list.
+    QString label = {};
     std::unique_ptr<ForgivingSearch> search = nullptr;  // made by QuickLookup
 };
 
-// The quick window's searches: the forgiving search of each list, the rows of each answer in
-// the lists' order and, within a list, best first; and the words offered when nothing is found.
+// The quick window's searches: the forgiving search of each list, their answers merged by
+// tier as the desktop search merges them (the lists taking turns within a tier); the words
+// offered when nothing is found; and the one list the user may restrict them to.
 class QuickLookup {
 public:
     static constexpr int kMaxRows = 50;
@@ -39,6 +44,18 @@ public:
     QStringList suggestions(const QString& query) const;
     // Why the last find() missed a list; empty when none was missed.
     const QString& problem() const { return problem_; }
+    // Replaces the lists (dictionaries added or removed while the program waited), each
+    // search made anew, to be indexed by startIndexing(); a restriction stays on the list of
+    // the same name, and goes with it.
+    void setSources(std::vector<QuickSource> sources);
+    std::size_t listCount() const { return sources_.size(); }
+    // The label of list `list` (< listCount()).
+    const QString& listLabel(std::size_t list) const { return sources_[list].label; }
+    // Only list `list` answers and offers words from now on, through drop() too; nullopt, or a
+    // list that is not there, lets every list answer again.
+    void restrictTo(std::optional<std::size_t> list);
+    std::optional<std::size_t> restriction() const { return only_; }
+
     // Gives back what queries read of the saved indexes, while the window is away.
     void releaseMemory();
     // Drops every search with its index and base forms, for a long wait: the next
@@ -51,7 +68,10 @@ public:
     void prepare();
 
 private:
+    bool answers(std::size_t list) const { return !only_ || *only_ == list; }
+
     std::vector<QuickSource> sources_;
+    std::optional<std::size_t> only_;
     QString problem_;
 };
 

@@ -22,6 +22,7 @@ struct QuickRow {
     MarkedSpan otherMark;
     bool translationIsGerman = false;  // the query was found in the other field
     QString listName;
+    QString listLabel;  // its languages as shown ("Französisch"); empty for the only list
     ForgivingTier tier = ForgivingTier::Anywhere;
 
     // What Enter and Ctrl+C copy: the field the query was not found in, or the field the

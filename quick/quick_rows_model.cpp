@@ -10,38 +10,63 @@ void QuickRowsModel::setRows(std::vector<QuickRow> rows) {
     endResetModel();
 }
 
+void QuickRowsModel::setShowsLanguages(bool shows) {
+    if (shows == showsLanguages_) return;
+    beginResetModel();
+    showsLanguages_ = shows;
+    endResetModel();
+}
+
 int QuickRowsModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 int QuickRowsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
+    if (parent.isValid()) return 0;
+    return showsLanguages_ ? ColumnCount : Languages;
 }
 
 QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
     const QuickRow& row = rows_[static_cast<std::size_t>(index.row())];
+    // The same for each cell of the row.
+    if (role == ListRole) return row.listName;
+    if (role == TranslationRole) return row.translation();
+    if (index.column() == Languages) {
+        if (role == MarkRole) return QPoint(0, 0);
+        const bool shown =
+            role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::AccessibleTextRole;
+        return shown ? QVariant(row.listLabel) : QVariant();
+    }
     const bool german = index.column() == German;
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole: return german ? row.german : row.other;
-        case Qt::AccessibleTextRole:
-            // A screen reader reading a cell hears the pair, the cell's own field first.
-            return german ? QStringLiteral("%1 – %2").arg(row.german, row.other)
-                          : QStringLiteral("%1 – %2").arg(row.other, row.german);
+        case Qt::AccessibleTextRole: {
+            // A screen reader reading a cell hears the pair, the cell's own field first, and
+            // which list it came from when there are several.
+            QString pair = german ? QStringLiteral("%1 – %2").arg(row.german, row.other)
+                                  : QStringLiteral("%1 – %2").arg(row.other, row.german);
+            if (showsLanguages_ && !row.listLabel.isEmpty())
+                pair += QStringLiteral(" (%1)").arg(row.listLabel);
+            return pair;
+        }
         case MarkRole: {
             const MarkedSpan mark = german ? row.germanMark : row.otherMark;
             return QPoint(static_cast<int>(mark.start), static_cast<int>(mark.length));
         }
-        case ListRole: return row.listName;
-        case TranslationRole: return row.translation();
         default: return {};
     }
 }
 
 QVariant QuickRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return section == German ? tr("German") : tr("Translation");
+    switch (section) {
+        case German: return tr("German");
+        case Other: return tr("Translation");
+        case Languages: return showsLanguages_ ? tr("Dictionary") : QVariant();
+        default: return {};
+    }
 }
 
 }  // namespace wb

@@ -7,13 +7,13 @@
 
 namespace wb {
 
-// The answers as a table: the German field, then the other language's. Each row carries the
-// list it came from (ListRole), so that a column of the list or a choice of lists can be
-// added when several answer.
+// The answers as a table: the German field, then the other language's, and when several lists
+// answer, the languages of the list each row came from. Each row carries that list's name too
+// (ListRole).
 class QuickRowsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { German, Other, ColumnCount };
+    enum Column { German, Other, Languages, ColumnCount };
     enum Role {
         MarkRole = Qt::UserRole + 1,  // QPoint(start, length) of the marked part; (0, 0): none
         ListRole,                     // the name of the list the row came from
@@ -25,6 +25,9 @@ public:
     // Replaces every row: each answer replaces the last.
     void setRows(std::vector<QuickRow> rows);
     const std::vector<QuickRow>& rows() const { return rows_; }
+    // Whether the column Languages is there (several lists answer); it is not by default.
+    void setShowsLanguages(bool shows);
+    bool showsLanguages() const { return showsLanguages_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,6 +37,7 @@ public:
 
 private:
     std::vector<QuickRow> rows_;
+    bool showsLanguages_ = false;
 };
 
 }  // namespace wb

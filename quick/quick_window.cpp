@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     : QDialog(parent),
       lookup_(lookup),
       query_(new QLineEdit(this)),
+      lists_(new QComboBox(this)),
       rows_(new QTableView(this)),
       notice_(new QLabel(this)),
       delegate_(new MarkedTextDelegate(this)) {
@@ -29,6 +32,15 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     query_->setPlaceholderText(tr("Word to look up"));
     query_->setClearButtonEnabled(true);
     query_->installEventFilter(this);
+
+    lists_->setAccessibleName(tr("Dictionaries searched"));
+    lists_->setToolTip(tr("Dictionaries searched"));
+    // Tab from the query field reaches it; the rows take no focus.
+    connect(lists_, &QComboBox::currentIndexChanged, this, [this](int chosen) {
+        if (fillingLists_) return;
+        lookup_.restrictTo(chosen > 0 ? std::optional<std::size_t>(chosen - 1) : std::nullopt);
+        answer();
+    });
 
     rows_->setModel(&model_);
     rows_->setItemDelegate(delegate_);
@@ -43,6 +55,7 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     rows_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     rows_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     rows_->horizontalHeader()->setHighlightSections(false);
+    showLists();
     // The query field keeps the focus: Up and Down move through the rows from there.
     rows_->setFocusPolicy(Qt::NoFocus);
     rows_->viewport()->installEventFilter(this);
@@ -54,8 +67,11 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     connect(notice_, &QLabel::linkActivated, this,
             [this](const QString& link) { searchWord(QUrl::fromPercentEncoding(link.toUtf8())); });
 
+    auto* queryLine = new QHBoxLayout;
+    queryLine->addWidget(query_, 1);
+    queryLine->addWidget(lists_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(query_);
+    layout->addLayout(queryLine);
     layout->addWidget(notice_);
     layout->addWidget(rows_, 1);
 
@@ -72,6 +88,28 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
 
     const QFontMetrics metrics(font());
     resize(metrics.averageCharWidth() * 70, metrics.height() * 22);
+}
+
+void QuickWindow::listsChanged() {
+    showLists();
+    answer();
+}
+
+void QuickWindow::showLists() {
+    fillingLists_ = true;
+    lists_->clear();
+    lists_->addItem(tr("All dictionaries"));
+    for (std::size_t list = 0; list < lookup_.listCount(); ++list)
+        lists_->addItem(lookup_.listLabel(list));
+    const std::optional<std::size_t> only = lookup_.restriction();
+    lists_->setCurrentIndex(only ? static_cast<int>(*only) + 1 : 0);
+    fillingLists_ = false;
+    const bool several = lookup_.listCount() > 1;
+    lists_->setVisible(several);
+    model_.setShowsLanguages(several);
+    if (several)
+        rows_->horizontalHeader()->setSectionResizeMode(QuickRowsModel::Languages,
+                                                        QHeaderView::ResizeToContents);
 }
 
 void QuickWindow::present(const QString& selection) {
@@ -194,7 +232,8 @@ void QuickWindow::searchWord(const QString& word) {
 
 void QuickWindow::clickedAt(QPoint point) {
     const QModelIndex index = rows_->indexAt(point);
-    if (!index.isValid()) return;
+    // The languages of a row are no word of the list.
+    if (!index.isValid() || index.column() == QuickRowsModel::Languages) return;
     QStyleOptionViewItem option;
     option.initFrom(rows_);
     option.font = rows_->font();

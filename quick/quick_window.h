@@ -8,6 +8,7 @@
 #include "quick_rows_model.h"
 #include "selection_query.h"
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -16,8 +17,9 @@ namespace wb {
 
 class MarkedTextDelegate;
 
-// The small window a shortcut opens: a query field filled from the selection, the answers of
-// the forgiving search below it as the user types, and a line for what there is to say
+// The small window a shortcut opens: a query field filled from the selection (beside it, with
+// several lists, the choice of all of them or one), the answers of the forgiving search below
+// it as the user types, and a line for what there is to say
 // (nothing found and the words offered instead, a selection that could not be taken). Closing
 // hides it: the program stays for the next shortcut. A dialog, as a screen reader should
 // announce it: a small window that asks one thing.
@@ -38,10 +40,16 @@ public:
 
     // Answers the query in the field again (the lists gained their index or base forms).
     void answerAgain() { answer(); }
+    // The lookup's lists were replaced (QuickLookup::setSources): shows the new ones in the
+    // choice and the columns, and answers again.
+    void listsChanged();
 
     QLineEdit* queryField() const { return query_; }
     QTableView* rowsView() const { return rows_; }
     QLabel* noticeLabel() const { return notice_; }
+    // All lists (its first item), or one of them (the next ones, in the lookup's order);
+    // hidden when there is one list only. The choice stays while the program waits.
+    QComboBox* listChoice() const { return lists_; }
     const QuickRowsModel& model() const { return model_; }
     // How long the last query took from the key to its rows in the model, in microseconds.
     qint64 lastAnswerMicroseconds() const { return lastAnswerUs_; }
@@ -64,6 +72,7 @@ protected:
 
 private:
     void answer();
+    void showLists();
     void showSuggestions();
     void showNotice(const QString& text);
     void selectionNotice(SelectionQuery::Problem problem);
@@ -75,6 +84,7 @@ private:
     QuickLookup& lookup_;
     QuickRowsModel model_;
     QLineEdit* query_;
+    QComboBox* lists_;
     QTableView* rows_;
     QLabel* notice_;
     MarkedTextDelegate* delegate_;
@@ -82,6 +92,7 @@ private:
     QElapsedTimer sincePresented_;
     bool typedSincePresented_ = false;
     bool fillingQuery_ = false;
+    bool fillingLists_ = false;
     QString selectionProblem_;
     QString listProblem_;
     qint64 lastAnswerUs_ = 0;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,19 +27,35 @@ constexpr const char* kList =
     "Schmetterling|butterfly\r\n"
     "gehen|to go\r\n";
 
+// A list of the fixture: its file in the scratch folder, its lines, its name and label.
+struct FixtureList {
+    std::string file;
+    std::string lines;
+    QString name;
+    QString label;
+};
+
 class QuickWindowTest : public ::testing::Test {
 protected:
-    explicit QuickWindowTest(const std::string& list = kList) : folder_(false) {
-        folder_.write("woerter.txt", list);
+    explicit QuickWindowTest(const std::string& list = kList)
+        : QuickWindowTest(std::vector<FixtureList>{{"woerter.txt", list, "de-en", {}}}) {}
+    explicit QuickWindowTest(const std::vector<FixtureList>& lists) : folder_(false) {
         std::vector<QuickSource> sources;
-        const std::string path = (folder_.path() / "woerter.txt").string();
-        sources.push_back({QStringLiteral("de-en"), [path] {
-                               return std::make_unique<ForgivingSearch>(
-                                   path, [] { return std::make_unique<BaseForms>(std::string()); });
-                           }});
+        for (const FixtureList& list : lists) sources.push_back(sourceOf(list));
         lookup_ = std::make_unique<QuickLookup>(std::move(sources));
         lookup_->prepare();
         window_ = std::make_unique<QuickWindow>(*lookup_);
+    }
+
+    QuickSource sourceOf(const FixtureList& list) const {
+        folder_.write(list.file, list.lines);
+        const std::string path = (folder_.path() / list.file).string();
+        return {list.name,
+                [path] {
+                    return std::make_unique<ForgivingSearch>(
+                        path, [] { return std::make_unique<BaseForms>(std::string()); });
+                },
+                list.label};
     }
 
     QString cell(int row, int column) const {
@@ -225,6 +242,135 @@ TEST_F(QuickWindowTest, DroppedSearchesAnswerAsBeforeOnceMadeAgain) {
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].german, before[0].german);
     EXPECT_EQ(after[0].tier, ForgivingTier::NearWord);
+}
+
+TEST_F(QuickWindowTest, OneListShowsNoLanguagesAndNoChoiceOfLists) {
+    window_->present(QStringLiteral("Haus"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    EXPECT_EQ(window_->model().columnCount(), 2);
+    EXPECT_FALSE(window_->listChoice()->isVisible());
+    EXPECT_EQ(window_->model().headerData(QuickRowsModel::Languages, Qt::Horizontal), QVariant());
+}
+
+// The user's list and an added German–French one, as the window lists them.
+class TwoListsTest : public QuickWindowTest {
+protected:
+    TwoListsTest()
+        : QuickWindowTest(std::vector<FixtureList>{
+              {"woerter.txt", "Haus|house\r\nHausboot|houseboat\r\nKatze|cat\r\n", "de-en",
+               "English"},
+              {"fra.txt", "Hausboot|bateau-maison\r\nHaus|maison\r\nHund|chien\r\n", "deu-fra",
+               "French"}}) {}
+
+    QString listOf(int row) const {
+        return window_->model().index(row, 0).data(QuickRowsModel::ListRole).toString();
+    }
+    QStringList column(int c) const {
+        QStringList cells;
+        for (int row = 0; row < window_->model().rowCount(); ++row) cells << cell(row, c);
+        return cells;
+    }
+};
+
+TEST_F(TwoListsTest, RowsOfEveryListMergedByTierEachWithItsLanguages) {
+    window_->present(QStringLiteral("Haus"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    // The whole word of each list first, then the longer words: the lists take turns.
+    EXPECT_EQ(column(QuickRowsModel::Other),
+              (QStringList{"house", "maison", "houseboat", "bateau-maison"}));
+    EXPECT_EQ(column(QuickRowsModel::Languages),
+              (QStringList{"English", "French", "English", "French"}));
+    EXPECT_EQ(listOf(1), QStringLiteral("deu-fra"));
+    EXPECT_EQ(listOf(2), QStringLiteral("de-en"));
+    EXPECT_EQ(window_->model().columnCount(), 3);
+    EXPECT_EQ(window_->model().headerData(QuickRowsModel::Languages, Qt::Horizontal).toString(),
+              QStringLiteral("Dictionary"));
+    EXPECT_EQ(window_->model().index(1, QuickRowsModel::German).data(Qt::AccessibleTextRole),
+              QStringLiteral("Haus – maison (French)"));
+    // Nothing to mark in the column of the languages, and copying gives the translation.
+    EXPECT_EQ(window_->model().index(1, QuickRowsModel::Languages).data(QuickRowsModel::MarkRole),
+              QPoint(0, 0));
+    EXPECT_EQ(
+        window_->model().index(1, QuickRowsModel::Languages).data(QuickRowsModel::TranslationRole),
+        QStringLiteral("maison"));
+    // A click on the languages of a row looks nothing up.
+    QTableView* view = window_->rowsView();
+    const QRect languages = view->visualRect(window_->model().index(1, QuickRowsModel::Languages));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, languages.topLeft() + QPoint(8, 4));
+    EXPECT_EQ(window_->queryField()->text(), QStringLiteral("Haus"));
+    EXPECT_TRUE(window_->listChoice()->isVisible());
+    EXPECT_FALSE(window_->listChoice()->accessibleName().isEmpty());
+    EXPECT_EQ(window_->listChoice()->count(), 3);
+    EXPECT_EQ(window_->listChoice()->itemText(2), QStringLiteral("French"));
+}
+
+TEST_F(TwoListsTest, TheUserRestrictsItToOneListByKeyboardAndItStaysSo) {
+    window_->present(QStringLiteral("Haus"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    key(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window_->listChoice());
+    QTest::keyClick(window_->listChoice(), Qt::Key_Down);
+    QTest::keyClick(window_->listChoice(), Qt::Key_Down);
+    ASSERT_EQ(window_->listChoice()->currentIndex(), 2);
+    EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"maison", "bateau-maison"}));
+
+    // Closed and opened again on another word: still French only.
+    QTest::keyClick(window_->listChoice(), Qt::Key_Escape);
+    ASSERT_FALSE(window_->isVisible());
+    window_->present(QStringLiteral("Katze"));
+    EXPECT_EQ(window_->listChoice()->currentIndex(), 2);
+    EXPECT_EQ(window_->model().rowCount(), 0);
+    EXPECT_FALSE(lookup_->suggestions(QStringLiteral("Katz")).contains(QStringLiteral("Katze")));
+    window_->present(QStringLiteral("Hund"));
+    EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"chien"}));
+    // Dropped while it waits and made again: the choice stays.
+    lookup_->drop();
+    lookup_->startIndexing();
+    lookup_->prepare();
+    window_->answerAgain();
+    EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"chien"}));
+
+    window_->listChoice()->setCurrentIndex(1);
+    EXPECT_EQ(column(QuickRowsModel::Other), QStringList());
+    window_->listChoice()->setCurrentIndex(0);
+    window_->present(QStringLiteral("Katze"));
+    EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"cat"}));
+    EXPECT_TRUE(lookup_->suggestions(QStringLiteral("Katz")).contains(QStringLiteral("Katze")));
+}
+
+TEST_F(TwoListsTest, ListsAddedOrRemovedWhileItWaitsAreShown) {
+    window_->listChoice()->setCurrentIndex(2);
+    std::vector<QuickSource> one;
+    one.push_back(sourceOf({"fra.txt", "Haus|maison\r\n", "deu-fra", {}}));
+    lookup_->setSources(std::move(one));
+    window_->listsChanged();
+    window_->present(QStringLiteral("Haus"));
+    EXPECT_EQ(window_->model().columnCount(), 2);
+    EXPECT_FALSE(window_->listChoice()->isVisible());
+    EXPECT_EQ(lookup_->restriction(), std::optional<std::size_t>(0));
+    EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"maison"}));
+
+    std::vector<QuickSource> two;
+    two.push_back(sourceOf({"woerter.txt", "Haus|house\r\n", "de-en", "English"}));
+    two.push_back(sourceOf({"eng.txt", "Haus|house\r\n", "deu-eng", "English"}));
+    lookup_->setSources(std::move(two));
+    window_->listsChanged();
+    EXPECT_EQ(lookup_->restriction(), std::nullopt);
+    EXPECT_EQ(window_->listChoice()->currentIndex(), 0);
+    EXPECT_TRUE(window_->listChoice()->isVisible());
+    EXPECT_EQ(window_->listChoice()->count(), 3);
+    EXPECT_EQ(window_->model().columnCount(), 3);
+    EXPECT_EQ(column(QuickRowsModel::Other), (QStringList{"house", "house"}));
+}
+
+TEST(QuickLookupRestriction, AListThatIsNotThereMeansEvery) {
+    std::vector<QuickSource> none;
+    QuickLookup lookup(std::move(none));
+    lookup.restrictTo(0);
+    EXPECT_EQ(lookup.restriction(), std::nullopt);
+    EXPECT_TRUE(lookup.find(QStringLiteral("Haus")).empty());
 }
 
 class ManyRowsTest : public QuickWindowTest {
