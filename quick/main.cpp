@@ -245,9 +245,12 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     // Under Wayland the selection reaches the program only once its window has the focus.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    QObject::connect(clipboard, &QClipboard::selectionChanged, &window,
-                     [&] { window.takeLateSelection(clipboard->text(QClipboard::Selection)); });
+    QObject::connect(clipboard, &QClipboard::selectionChanged, &window, [&] {
+        if (window.wantsLateSelection())
+            window.takeLateSelection(clipboard->text(QClipboard::Selection));
+    });
     QObject::connect(clipboard, &QClipboard::dataChanged, &window, [&] {
+        if (!window.wantsLateSelection()) return;
         if (clipboard->text(QClipboard::Selection).trimmed().isEmpty())
             window.takeLateSelection(clipboard->text(QClipboard::Clipboard));
     });

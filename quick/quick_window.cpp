@@ -129,10 +129,13 @@ void QuickWindow::present(const QString& selection) {
     activateWindow();
 }
 
+bool QuickWindow::wantsLateSelection() const {
+    return !typedSincePresented_ && sincePresented_.isValid() &&
+           sincePresented_.elapsed() <= kLateSelectionMs && isVisible();
+}
+
 void QuickWindow::takeLateSelection(const QString& selection) {
-    if (typedSincePresented_ || !sincePresented_.isValid() ||
-        sincePresented_.elapsed() > kLateSelectionMs || !isVisible())
-        return;
+    if (!wantsLateSelection()) return;
     const SelectionQuery taken = QueryFromSelection(selection);
     if (taken.query.isEmpty() || taken.query == query_->text()) return;
     fillingQuery_ = true;

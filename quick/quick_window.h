@@ -37,6 +37,10 @@ public:
     void setListProblem(const QString& problem) { listProblem_ = problem; }
     // A selection that came after present(); ignored once the user typed or after a moment.
     void takeLateSelection(const QString& selection);
+    // Whether a selection that came now would be taken. Another program's selection may be
+    // megabytes, handed over slowly: it is read only when it would be taken, never while the
+    // window waits hidden, whose next start must be answered at once.
+    bool wantsLateSelection() const;
 
     // Answers the query in the field again (the lists gained their index or base forms).
     void answerAgain() { answer(); }
