@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct VariantCase {
     const char* query;
     std::vector<std::string> variants;
 };
+
+void PrintTo(const VariantCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.query); }
 
 class SpellingVariantCases : public ::testing::TestWithParam<VariantCase> {};
 
@@ -63,6 +66,10 @@ struct DistanceCase {
     int limit;
     int distance;
 };
+
+void PrintTo(const DistanceCase& c, std::ostream* out) {
+    *out << c.a << " to " << c.b << " within " << c.limit;
+}
 
 class EditDistanceCases : public ::testing::TestWithParam<DistanceCase> {};
 
