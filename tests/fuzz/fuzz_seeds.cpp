@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
         written = Write(root + "/trans_list" + name, std::string("\x03") + list) && written;
     }
     const std::vector<std::pair<std::string, std::string>> results = {
-        {"Haus {n}", "house"}, {"", "x"}, {"100% \x01\x7F", "\xE4\xFC\x80"},
+        {"Haus {n}", "house"},
+        {"", "x"},
+        {"100% \x01\x7F", "\xE4\xFC\x80"},
         {std::string(300, 'a'), std::string(5, '%')}};
     number = 0;
     for (const auto& [left, right] : results) {
@@ -75,8 +77,8 @@ int main(int argc, char** argv) {
     written = Write(root + "/freedict/seed0",
                     FreeDictInput("00databaseinfo\tA\tB\nAal\tA\tu\nBaum\tu\tO\n", data)) &&
               written;
-    written = Write(root + "/freedict/seed1", FreeDictInput("Aal\tA\tZZZ\nx\t\t\n", data)) &&
-              written;
+    written =
+        Write(root + "/freedict/seed1", FreeDictInput("Aal\tA\tZZZ\nx\t\t\n", data)) && written;
     if (!written) {
         std::fprintf(stderr, "cannot write the seeds into %s\n", root.c_str());
         return 1;

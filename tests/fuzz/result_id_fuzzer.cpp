@@ -11,8 +11,8 @@
 #include "result_id.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString id = QString::fromUtf8(reinterpret_cast<const char*>(data),
-                                         static_cast<qsizetype>(size));
+    const QString id =
+        QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const std::optional<wb::ResultEntry> entry = wb::ParseResultId(id);
     if (!entry) return 0;
     const QString again = wb::ResultId(entry->left, entry->right, entry->translation);

@@ -23,8 +23,7 @@ std::vector<Pair> Read(std::string_view source, std::size_t chunk) {
     wb::TransListReader reader([&](const wb::SubEntryPair& pair) {
         pairs.push_back({pair.lineNumber, std::string(pair.german), std::string(pair.english)});
     });
-    for (std::size_t at = 0; at < source.size(); at += chunk)
-        reader.feed(source.substr(at, chunk));
+    for (std::size_t at = 0; at < source.size(); at += chunk) reader.feed(source.substr(at, chunk));
     reader.finish();
     return pairs;
 }
