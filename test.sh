@@ -31,13 +31,21 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 run_stage release release -j "$jobs"
 
-# The search core and the command-line programs once more under the sanitizers.
-cmake --preset asan -DWB_WITH_UI=OFF >/dev/null
+# Every program once more under AddressSanitizer and UndefinedBehaviorSanitizer: the core, the
+# command-line programs, the desktop search (threads, mapped index, D-Bus input) and the window.
+cmake --preset asan -DWB_WITH_UI=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 run_stage asan asan -j "$jobs"
 
-# The search against its plain reference model on random word lists, for a bounded time
-# (WB_FUZZ_SECONDS, one minute unless set).
+# The code that runs on threads of its own (the index built and saved, the base forms loaded)
+# under ThreadSanitizer.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+run_stage tsan tsan -j "$jobs"
+
+# The search against its plain reference model on random word lists, and the readers of what
+# a desktop or a file can feed (result ids, the saved index, trans-de-en, FreeDict), each for a
+# bounded time (WB_FUZZ_SECONDS together, one minute unless set).
 cmake --preset fuzz -DWB_FUZZ_SECONDS="${WB_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 run_stage fuzz fuzz

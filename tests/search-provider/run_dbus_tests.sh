@@ -87,4 +87,11 @@ if [ -n "$left" ]; then
     kill $left 2>/dev/null
     status=1
 fi
+# A sanitized build's programs report what they find on the bus's stderr, started by D-Bus
+# activation where no test sees their exit status; any such report fails the run.
+if grep -h -A 30 -e 'ERROR: AddressSanitizer' -e 'ERROR: LeakSanitizer' -e 'runtime error:' \
+    "$IO/provider.log" "$IO/gdbus.log" >&2; then
+    echo "FAIL: a sanitizer reported the above" >&2
+    status=1
+fi
 exit "$status"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "temp_dir.h"
@@ -74,6 +75,8 @@ struct LanguagesCase {
     const char* otherGerman;
     const char* otherEnglish;
 };
+
+void PrintTo(const LanguagesCase& c, std::ostream* out) { *out << c.name; }
 
 class LanguagesOfCases : public ::testing::TestWithParam<LanguagesCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace wb {
@@ -12,6 +13,12 @@ struct LocationCase {
     const char* home;
     std::string path;
 };
+
+// Named in the test's name by what it is given, not its bytes.
+void PrintTo(const LocationCase& c, std::ostream* out) {
+    *out << "XDG_DATA_HOME=" << (c.xdgDataHome != nullptr ? c.xdgDataHome : "(unset)")
+         << " HOME=" << (c.home != nullptr ? c.home : "(unset)");
+}
 
 class WordListLocationCases : public ::testing::TestWithParam<LocationCase> {};
 

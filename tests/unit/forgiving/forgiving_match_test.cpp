@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ struct VariantCase {
     const char* query;
     std::vector<std::string> variants;
 };
+
+void PrintTo(const VariantCase& c, std::ostream* out) { *out << ::testing::PrintToString(c.query); }
 
 class SpellingVariantCases : public ::testing::TestWithParam<VariantCase> {};
 
@@ -64,6 +67,10 @@ struct DistanceCase {
     int limit;
     int distance;
 };
+
+void PrintTo(const DistanceCase& c, std::ostream* out) {
+    *out << c.a << " to " << c.b << " within " << c.limit;
+}
 
 class EditDistanceCases : public ::testing::TestWithParam<DistanceCase> {};
 

@@ -6,12 +6,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 #include "import_failure.h"
 #include "temp_dir.h"
 
 namespace wb {
+
+// Found next to the type, for the test names.
+void PrintTo(AtomicFile::Way way, std::ostream* out) {
+    *out << (way == AtomicFile::Way::UnnamedWherePossible ? "UnnamedWherePossible"
+                                                          : "NamedTemporary");
+}
+
 namespace {
 
 namespace fs = std::filesystem;
