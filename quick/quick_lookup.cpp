@@ -9,14 +9,21 @@
 
 namespace wb {
 
-QuickLookup::QuickLookup(std::vector<QuickSource> sources) : sources_(std::move(sources)) {
-    for (QuickSource& source : sources_) source.search = source.make();
+QuickLookup::QuickLookup(std::vector<QuickSource> sources)
+    : sources_(std::move(sources)), notes_(sources_.size()) {
+    for (std::size_t source = 0; source < sources_.size(); ++source) make(source);
+}
+
+void QuickLookup::make(std::size_t source) {
+    sources_[source].search = sources_[source].make();
+    notes_[source] = ListNotes(NotesPathOf(sources_[source].search->path()));
 }
 
 void QuickLookup::drop() {
-    for (QuickSource& source : sources_) {
-        source.search.reset();
-        source.search = source.make();
+    for (std::size_t source = 0; source < sources_.size(); ++source) {
+        sources_[source].search.reset();
+        notes_[source] = ListNotes();
+        make(source);
     }
 }
 
@@ -40,7 +47,8 @@ std::vector<QuickRow> QuickLookup::find(const QString& query, int limit) {
     const std::optional<Text> text = Utf8ToCp1252Exactly(simplified.toStdString());
     if (simplified.isEmpty() || !text) return {};
     std::vector<QuickRow> rows;
-    for (QuickSource& source : sources_) {
+    for (std::size_t index = 0; index < sources_.size(); ++index) {
+        QuickSource& source = sources_[index];
         if (static_cast<int>(rows.size()) >= limit) break;
         try {
             // A line the list holds twice is shown once.
@@ -49,6 +57,10 @@ std::vector<QuickRow> QuickLookup::find(const QString& query, int limit) {
                  source.search->search(*text, static_cast<std::size_t>(limit) - rows.size())) {
                 QuickRow row = RowOf(match, simplified, source.name);
                 if (seen.contains({row.german, row.other})) continue;
+                if (const auto notes = notes_[index].find(match.left, match.right)) {
+                    row.germanNotes = QString::fromStdString(notes->german);
+                    row.otherNotes = QString::fromStdString(notes->translation);
+                }
                 seen.insert({row.german, row.other});
                 rows.push_back(std::move(row));
             }

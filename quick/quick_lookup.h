@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "forgiving_search.h"
+#include "list_notes.h"
 #include "quick_row.h"
 
 namespace wb {
@@ -51,7 +52,10 @@ public:
     void prepare();
 
 private:
+    void make(std::size_t source);
+
     std::vector<QuickSource> sources_;
+    std::vector<ListNotes> notes_;  // the side file of each list's notes
     QString problem_;
 };
 

@@ -35,6 +35,7 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
         }
         case ListRole: return row.listName;
         case TranslationRole: return row.translation();
+        case NotesRole: return german ? row.germanNotes : row.otherNotes;
         default: return {};
     }
 }
