@@ -61,7 +61,8 @@ void LeftOutPairs::add(const std::string& source) {
 
 std::uint32_t CleanedWordList::notesId(const std::string& notes) {
     if (notes.empty()) return 0;
-    const auto [at, added] = notesIds_.try_emplace(notes, static_cast<std::uint32_t>(notes_.size()));
+    const auto [at, added] =
+        notesIds_.try_emplace(notes, static_cast<std::uint32_t>(notes_.size()));
     if (added) notes_.push_back(notes);
     return at->second;
 }
@@ -155,9 +156,8 @@ void CleanedWordList::writeNotes(Text& out) const {
             text.find('\t') == std::string_view::npos)
             noted.push_back(line);
     }
-    std::sort(noted.begin(), noted.end(), [&](std::size_t a, std::size_t b) {
-        return builder_.line(a) < builder_.line(b);
-    });
+    std::sort(noted.begin(), noted.end(),
+              [&](std::size_t a, std::size_t b) { return builder_.line(a) < builder_.line(b); });
     out += kListNotesHeader;
     for (const std::size_t line : noted) {
         out += builder_.line(line);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -86,7 +86,8 @@ private:
     // Which side's fields the places in the article belong to.
     enum class PlacesOf { Left, Right };
 
-    void addPairs(const Synonyms& left, const Synonyms& right, const std::string& source, const std::vector<std::uint8_t>* places = nullptr,
+    void addPairs(const Synonyms& left, const Synonyms& right, const std::string& source,
+                  const std::vector<std::uint8_t>* places = nullptr,
                   PlacesOf placesOf = PlacesOf::Right);
     std::uint32_t notesId(const std::string& notes);
 
