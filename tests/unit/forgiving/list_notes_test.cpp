@@ -53,9 +53,9 @@ TEST(ListNotes, HasNoNotesFromAFileThatIsMissingOrNoSideFile) {
     const test::TempDir dir;
     EXPECT_TRUE(ListNotes((dir.path() / "missing").string()).empty());
     EXPECT_TRUE(ListNotes(dir.path().string()).empty());  // a folder
-    for (const std::string& bytes : {std::string(), std::string("Haus|house\t{n}\t\n"),
-                                     std::string(kListNotesHeader),
-                                     std::string("# woerterbuch-import notes 2\n\nHaus|house\t{n}\t\n")}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("Haus|house\t{n}\t\n"), std::string(kListNotesHeader),
+          std::string("# woerterbuch-import notes 2\n\nHaus|house\t{n}\t\n")}) {
         const ListNotes notes = NotesIn(dir, bytes);
         EXPECT_TRUE(notes.empty()) << bytes;
         EXPECT_EQ(notes.find("Haus", "house"), std::nullopt) << bytes;

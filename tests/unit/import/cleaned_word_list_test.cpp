@@ -230,8 +230,8 @@ TEST(CleanedWordList, WritesFreeDictsPronunciationAndWordClassOnTheGermanSide) {
     // German translations are the left field, with their own notes.
     CleanedWordList engDeu;
     engDeu.add(FreeDictArticle{"dog /d\xCB\x88\xC9\x92\x67/", {"Hund <m>"}}, true);
-    EXPECT_EQ(NotesOf(engDeu), std::string(kListNotesHeader) +
-                                   "Hund|dog\t<m>\t/d\xCB\x88\xC9\x92\x67/\n");
+    EXPECT_EQ(NotesOf(engDeu),
+              std::string(kListNotesHeader) + "Hund|dog\t<m>\t/d\xCB\x88\xC9\x92\x67/\n");
 }
 
 TEST(CleanedWordList, KeepsTheNotesFileFreeOfBytesThatWouldBreakItsLines) {

@@ -165,8 +165,14 @@ TEST(KeptNotes, KeepsTheNotesOfTheKindsAskedForAsTheyStand) {
         {"Haus {n}", "{", "{n}"},
         {"gehen {vi} {ging; gegangen}", "{", "{vi} {ging; gegangen}"},
         {"Abfall {m} [ugs.] (im Haus)", "{", "{m}"},
-        {"Haus /h\xCB\x88" "a\xCA\x8As/ <neut, n, sg>", "/<", "/h\xCB\x88" "a\xCA\x8As/ <neut, n, sg>"},
-        {"Haus /h\xCB\x88" "a\xCA\x8As/ <neut, n, sg>", "{", ""},
+        {"Haus /h\xCB\x88"
+         "a\xCA\x8As/ <neut, n, sg>",
+         "/<",
+         "/h\xCB\x88"
+         "a\xCA\x8As/ <neut, n, sg>"},
+        {"Haus /h\xCB\x88"
+         "a\xCA\x8As/ <neut, n, sg>",
+         "{", ""},
         {"house <n>", "/<", "<n>"},
         // a slash inside a word opens no note
         {"km/h {pl}", "{/", "{pl}"},
