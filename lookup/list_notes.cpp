@@ -80,7 +80,13 @@ ListNotes::ListNotes(const std::string& path) {
     // A query reads a few scattered pages: mapped one by one, so that the resident memory
     // holds little more than was read.
     ::madvise(const_cast<char*>(mapping->data()), mapping->size(), MADV_RANDOM);
+    ::madvise(const_cast<char*>(mapping->data()), mapping->size(), MADV_NOHUGEPAGE);
     mapping_ = std::move(mapping);
+}
+
+void ListNotes::releasePages() const {
+    if (!empty())
+        ::madvise(const_cast<char*>(mapping_->data()), mapping_->size(), MADV_DONTNEED);
 }
 
 std::optional<PairNotes> ListNotes::find(std::string_view left, std::string_view right) const {

@@ -54,6 +54,8 @@ public:
     [[nodiscard]] std::optional<PairNotes> find(std::string_view left,
                                                 std::string_view right) const;
     [[nodiscard]] bool empty() const { return mapping_ == nullptr; }
+    // Gives back the pages queries read, while nothing is asked; later queries read them again.
+    void releasePages() const;
 
 private:
     std::unique_ptr<GuardedMapping> mapping_;

@@ -99,6 +99,7 @@ QStringList QuickLookup::suggestions(const QString& query) const {
 
 void QuickLookup::releaseMemory() {
     for (QuickSource& source : sources_) source.search->releaseMappedPages();
+    for (const ListNotes& notes : notes_) notes.releasePages();
 }
 
 }  // namespace wb

@@ -42,6 +42,9 @@ TEST(ListNotes, FindsTheNotesOfEachLineAndNoneForOthers) {
         {"zzz", "", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(notes.find(c.left, c.right), c.notes) << c.right;
+    // Pages given back are read again.
+    notes.releasePages();
+    EXPECT_EQ(notes.find("gehen", "to go"), (PairNotes{"{vi}", "{went; gone}"}));
 }
 
 TEST(ListNotes, ReadsTheFilesTheImporterNamesBesideTheList) {
