@@ -85,8 +85,7 @@ ListNotes::ListNotes(const std::string& path) {
 }
 
 void ListNotes::releasePages() const {
-    if (!empty())
-        ::madvise(const_cast<char*>(mapping_->data()), mapping_->size(), MADV_DONTNEED);
+    if (!empty()) ::madvise(const_cast<char*>(mapping_->data()), mapping_->size(), MADV_DONTNEED);
 }
 
 std::optional<PairNotes> ListNotes::find(std::string_view left, std::string_view right) const {
