@@ -23,6 +23,7 @@
 #include "freedict_reader.h"
 #include "import_failure.h"
 #include "import_sources.h"
+#include "list_notes.h"
 #include "list_stamp.h"
 #include "path_checks.h"
 #include "program_manners.h"
@@ -279,7 +280,8 @@ void RefuseTooLarge(const wb::CleanedWordList& words, const std::string& source)
                             " of a word list, more than any dictionary");
 }
 
-wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
+// The list, and its side file of notes in `notes`.
+wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text& notes) {
     wb::CleanedWordList words;
     if (source.format == wb::ImportSource::Format::FreeDict) {
         const std::string index = wb::ReadWholeFile(source.path);
@@ -310,6 +312,7 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report) {
                      " written, " + std::to_string(leftOut) + " left out\n";
     wb::Text list;
     words.write(list);
+    words.writeNotes(notes);
     return list;
 }
 
@@ -356,9 +359,12 @@ Report Import(const Arguments& arguments, bool replace, const BeforeCommit& befo
                             "--full reads only lists in trans-de-en's format, not " + source.path);
     RefuseToWriteOverTheSource(source, arguments.target);
     Report report;
+    // A list with all its notes needs no side file: an empty one replaces that of a list before.
+    wb::Text notes;
     const wb::Text list = arguments.full
                               ? ConvertFull(wb::ReadWholeFile(source.path), source.path, report)
-                              : ConvertCleaned(source, report);
+                              : ConvertCleaned(source, report, notes);
+    if (notes.empty()) notes = wb::kListNotesHeader;
     // An empty word list in place of a good one would look like a list to every program.
     if (report.lines == 0) {
         std::fputs(report.warnings.c_str(), stderr);
@@ -381,6 +387,10 @@ Report Import(const Arguments& arguments, bool replace, const BeforeCommit& befo
     file.write(list);
     if (beforeCommit) beforeCommit(file.seal());
     file.commit(replace);
+    // The notes follow the list: a side file that misses lines of it only shows fewer notes.
+    wb::AtomicFile notesFile(wb::NotesPathOf(arguments.target));
+    notesFile.write(notes);
+    notesFile.commit(true);
     return report;
 }
 

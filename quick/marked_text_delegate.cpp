@@ -21,7 +21,9 @@ MarkedTextDelegate::Pieces MarkedTextDelegate::PiecesOf(const QModelIndex& index
     const QPoint mark = index.data(QuickRowsModel::MarkRole).toPoint();
     const qsizetype start = std::clamp<qsizetype>(mark.x(), 0, text.size());
     const qsizetype length = std::clamp<qsizetype>(mark.y(), 0, text.size() - start);
-    return {text.left(start), text.mid(start, length), text.mid(start + length)};
+    const QString notes = index.data(QuickRowsModel::NotesRole).toString();
+    return {text.left(start), text.mid(start, length), text.mid(start + length),
+            notes.isEmpty() ? QString() : QLatin1Char(' ') + notes};
 }
 
 QRect MarkedTextDelegate::textRect(const QStyleOptionViewItem& option) const {
@@ -57,6 +59,12 @@ void MarkedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     draw(pieces.before, option.font);
     draw(pieces.marked, Bold(option.font));
     draw(pieces.after, option.font);
+    // The notes tell about the word, not what was found: lighter, as a placeholder is.
+    QColor notesColour = painter->pen().color();
+    if (!selected) notesColour = option.palette.color(QPalette::PlaceholderText);
+    else notesColour.setAlphaF(0.7F);
+    painter->setPen(notesColour);
+    draw(pieces.notes, option.font);
     painter->restore();
 }
 
@@ -64,7 +72,7 @@ QSize MarkedTextDelegate::sizeHint(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const {
     const Pieces pieces = PiecesOf(index);
     const QFontMetrics normal(option.font);
-    const int width = normal.horizontalAdvance(pieces.before + pieces.after) +
+    const int width = normal.horizontalAdvance(pieces.before + pieces.after + pieces.notes) +
                       QFontMetrics(Bold(option.font)).horizontalAdvance(pieces.marked);
     const QSize base = QStyledItemDelegate::sizeHint(option, index);
     return {std::max(base.width(), width + option.rect.height() / 2), base.height()};

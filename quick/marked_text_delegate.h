@@ -4,8 +4,9 @@
 
 namespace wb {
 
-// Draws a cell's text with its marked part (QuickRowsModel::MarkRole) in bold, and tells which
-// character of it stands at a point, for a click on a word.
+// Draws a cell's text with its marked part (QuickRowsModel::MarkRole) in bold, followed by its
+// notes (QuickRowsModel::NotesRole) in a lighter colour, and tells which character of the text
+// stands at a point, for a click on a word.
 class MarkedTextDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ public:
 private:
     struct Pieces {
         QString before, marked, after;
+        QString notes;  // with the blank before them, "" for none
     };
     static Pieces PiecesOf(const QModelIndex& index);
     QRect textRect(const QStyleOptionViewItem& option) const;

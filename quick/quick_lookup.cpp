@@ -16,18 +16,26 @@ void QuickLookup::setSources(std::vector<QuickSource> sources) {
     const QString restricted = only_ ? sources_[*only_].name : QString();
     // The old searches go first: each may hold an index and base forms.
     sources_.clear();
+    notes_.clear();
     sources_ = std::move(sources);
+    notes_.resize(sources_.size());
     only_.reset();
     for (std::size_t list = 0; list < sources_.size(); ++list) {
-        sources_[list].search = sources_[list].make();
+        make(list);
         if (!restricted.isEmpty() && sources_[list].name == restricted) only_ = list;
     }
 }
 
+void QuickLookup::make(std::size_t source) {
+    sources_[source].search = sources_[source].make();
+    notes_[source] = ListNotes(NotesPathOf(sources_[source].search->path()));
+}
+
 void QuickLookup::drop() {
-    for (QuickSource& source : sources_) {
-        source.search.reset();
-        source.search = source.make();
+    for (std::size_t source = 0; source < sources_.size(); ++source) {
+        sources_[source].search.reset();
+        notes_[source] = ListNotes();
+        make(source);
     }
 }
 
@@ -82,6 +90,10 @@ std::vector<QuickRow> QuickLookup::find(const QString& query, int limit) {
         row.listLabel = source.label;
         if (seen[listed.list].contains({row.german, row.other})) continue;
         seen[listed.list].insert({row.german, row.other});
+        if (const auto notes = notes_[listed.list].find(listed.match.left, listed.match.right)) {
+            row.germanNotes = QString::fromStdString(notes->german);
+            row.otherNotes = QString::fromStdString(notes->translation);
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -113,6 +125,7 @@ QStringList QuickLookup::suggestions(const QString& query) const {
 
 void QuickLookup::releaseMemory() {
     for (QuickSource& source : sources_) source.search->releaseMappedPages();
+    for (const ListNotes& notes : notes_) notes.releasePages();
 }
 
 }  // namespace wb

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "forgiving_search.h"
+#include "list_notes.h"
 #include "quick_row.h"
 
 namespace wb {
@@ -69,8 +70,10 @@ public:
 
 private:
     bool answers(std::size_t list) const { return !only_ || *only_ == list; }
+    void make(std::size_t source);
 
     std::vector<QuickSource> sources_;
+    std::vector<ListNotes> notes_;  // the side file of each list's notes
     std::optional<std::size_t> only_;
     QString problem_;
 };

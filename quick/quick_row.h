@@ -20,6 +20,10 @@ struct QuickRow {
     QString other;
     MarkedSpan germanMark;
     MarkedSpan otherMark;
+    // The grammar and the pronunciation the source gives for each field ("{n}", "/haUs/"),
+    // shown after it; empty where it gives none.
+    QString germanNotes;
+    QString otherNotes;
     bool translationIsGerman = false;  // the query was found in the other field
     QString listName;
     QString listLabel;  // its languages as shown ("Französisch"); empty for the only list

@@ -55,6 +55,7 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
             const MarkedSpan mark = german ? row.germanMark : row.otherMark;
             return QPoint(static_cast<int>(mark.start), static_cast<int>(mark.length));
         }
+        case NotesRole: return german ? row.germanNotes : row.otherNotes;
         default: return {};
     }
 }

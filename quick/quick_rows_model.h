@@ -18,6 +18,7 @@ public:
         MarkRole = Qt::UserRole + 1,  // QPoint(start, length) of the marked part; (0, 0): none
         ListRole,                     // the name of the list the row came from
         TranslationRole,              // what copying the row gives
+        NotesRole,                    // the notes shown after the field, "" for none
     };
 
     using QAbstractTableModel::QAbstractTableModel;

@@ -7,6 +7,7 @@
 
 #include "atomic_file.h"
 #include "import_failure.h"
+#include "list_notes.h"
 #include "list_stamp.h"
 #include "path_checks.h"
 
@@ -119,7 +120,9 @@ Removal RemoveDictionary(const AddedDictionary& places) {
     } else if (RemoveIfThere(places.wordList)) {
         removal.removed.push_back(places.wordList);
     }
-    if (state != StampedList::Own && RemoveIfThere(stamp)) removal.removed.push_back(stamp);
+    if (state != StampedList::Own)
+        for (const std::string& made : {stamp, NotesPathOf(places.wordList)})
+            if (RemoveIfThere(made)) removal.removed.push_back(made);
     for (const std::string& made : {places.savedIndex, places.menuEntry})
         if (RemoveIfThere(made)) removal.removed.push_back(made);
     if (!places.savedIndex.empty()) RemoveFolderIfEmpty(FolderOf(places.savedIndex), removal);

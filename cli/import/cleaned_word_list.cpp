@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "blanks.h"
+#include "list_notes.h"
 #include "note_cleaning.h"
 #include "placeholder_objects.h"
 
@@ -14,6 +15,8 @@ constexpr std::string_view kFreeDictSynonymSeparator = ", ";
 constexpr std::uint8_t kLastPlace = UINT8_MAX;
 constexpr std::uint64_t kMost16Bits = 0xFFFF;
 constexpr std::uint64_t kMost24Bits = 0xFFFFFF;
+constexpr std::string_view kTransKeptNotes = "{";
+constexpr std::string_view kFreeDictKeptNotes = "/<";
 
 // Some FreeDict dictionaries made from Wiktionary keep the target of a link after its word
 // ("zig#zig", "kaki#Adjektiv_2"): the word stays, "#" and the target up to the next blank go.
@@ -30,6 +33,23 @@ std::string WithoutLinkTargets(std::string text) {
     }
     return text;
 }
+// The synonyms of `subEntry` cut at `separator`, each without its notes and with those of
+// `keptNotes`' kinds; those empty without their notes are left out.
+CleanedWordList::Synonyms SynonymsOf(std::string_view subEntry, std::string_view separator,
+                                     std::string_view keptNotes) {
+    CleanedWordList::Synonyms synonyms;
+    for (const std::string_view piece : SplitOutsideNotes(subEntry, separator)) {
+        std::string words = WithoutNotes(piece);
+        if (words.empty()) continue;
+        synonyms.words.push_back(std::move(words));
+        std::string notes = KeptNotes(piece, keptNotes);
+        // A TAB or a line end would break the side file's line.
+        for (char& c : notes)
+            if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        synonyms.notes.push_back(std::move(notes));
+    }
+    return synonyms;
+}
 }  // namespace
 
 void LeftOutPairs::add(const std::string& source) {
@@ -39,9 +59,19 @@ void LeftOutPairs::add(const std::string& source) {
         firstSources.push_back(source);
 }
 
-void CleanedWordList::addPairs(const std::vector<std::string>& left,
-                               const std::vector<std::string>& right, const std::string& source,
-                               const std::vector<std::uint8_t>* places, PlacesOf placesOf) {
+std::uint32_t CleanedWordList::notesId(const std::string& notes) {
+    if (notes.empty()) return 0;
+    const auto [at, added] =
+        notesIds_.try_emplace(notes, static_cast<std::uint32_t>(notes_.size()));
+    if (added) notes_.push_back(notes);
+    return at->second;
+}
+
+void CleanedWordList::addPairs(const Synonyms& leftSynonyms, const Synonyms& rightSynonyms,
+                               const std::string& source, const std::vector<std::uint8_t>* places,
+                               PlacesOf placesOf) {
+    const std::vector<std::string>& left = leftSynonyms.words;
+    const std::vector<std::string>& right = rightSynonyms.words;
     if (left.empty() || right.empty()) return;
     strength_.addSubEntry(left, right);
     std::size_t pairs = 0;
@@ -57,6 +87,8 @@ void CleanedWordList::addPairs(const std::vector<std::string>& left,
                     placeOfLine_.push_back(places == nullptr            ? 0
                                            : placesOf == PlacesOf::Left ? (*places)[l]
                                                                         : (*places)[r]);
+                    notesOfLine_.push_back(
+                        {notesId(leftSynonyms.notes[l]), notesId(rightSynonyms.notes[r])});
                     break;
                 case WordListBuilder::Added::NotInWindows1252: notInWindows1252_.add(source); break;
                 case WordListBuilder::Added::BreaksLine: breakingTheLine_.add(source); break;
@@ -69,26 +101,31 @@ void CleanedWordList::addPairs(const std::vector<std::string>& left,
 }
 
 void CleanedWordList::add(const SubEntryPair& pair) {
-    std::vector<std::string> german = CleanSynonyms(pair.german, kTransSynonymSeparator);
-    if (german.empty()) return;
-    std::vector<std::string> english = CleanSynonyms(pair.english, kTransSynonymSeparator);
-    for (std::string& synonym : german) synonym = WithoutGermanPlaceholders(synonym);
-    for (std::string& synonym : english) synonym = WithoutEnglishPlaceholders(synonym);
+    Synonyms german = SynonymsOf(pair.german, kTransSynonymSeparator, kTransKeptNotes);
+    if (german.words.empty()) return;
+    Synonyms english = SynonymsOf(pair.english, kTransSynonymSeparator, kTransKeptNotes);
+    for (std::string& synonym : german.words) synonym = WithoutGermanPlaceholders(synonym);
+    for (std::string& synonym : english.words) synonym = WithoutEnglishPlaceholders(synonym);
     addPairs(german, english, "line " + std::to_string(pair.lineNumber));
 }
 
 void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslations) {
-    std::vector<std::string> headword;
+    Synonyms headword;
     std::string word = WithoutNotes(article.headwordLine);
     if (word.empty()) return;
-    headword.push_back(word);
-    std::vector<std::string> translations;
-    for (const std::string_view line : article.translationLines)
-        for (std::string& synonym : CleanSynonyms(line, kFreeDictSynonymSeparator))
-            translations.push_back(WithoutLinkTargets(std::move(synonym)));
+    headword.words.push_back(word);
+    headword.notes.push_back(KeptNotes(article.headwordLine, kFreeDictKeptNotes));
+    Synonyms translations;
+    for (const std::string_view line : article.translationLines) {
+        Synonyms synonyms = SynonymsOf(line, kFreeDictSynonymSeparator, kFreeDictKeptNotes);
+        for (std::size_t i = 0; i < synonyms.words.size(); ++i) {
+            translations.words.push_back(WithoutLinkTargets(std::move(synonyms.words[i])));
+            translations.notes.push_back(std::move(synonyms.notes[i]));
+        }
+    }
     // The article gives the main sense first, and in a sense the main synonym first.
     std::vector<std::uint8_t> places;
-    for (std::size_t place = 0; place < translations.size(); ++place)
+    for (std::size_t place = 0; place < translations.words.size(); ++place)
         places.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(place, kLastPlace)));
     translationsOnTheLeft_ = germanTranslations;
     if (germanTranslations) addPairs(translations, headword, word, &places, PlacesOf::Left);
@@ -109,6 +146,27 @@ void CleanedWordList::write(Text& out) const {
                      (kMost16Bits - shared) << 24 | length;
     }
     builder_.write(out, keys);
+}
+
+void CleanedWordList::writeNotes(Text& out) const {
+    std::vector<std::size_t> noted;
+    for (std::size_t line = 0; line < notesOfLine_.size(); ++line) {
+        const std::string_view text = builder_.line(line);
+        if ((notesOfLine_[line][0] != 0 || notesOfLine_[line][1] != 0) &&
+            text.find('\t') == std::string_view::npos)
+            noted.push_back(line);
+    }
+    std::sort(noted.begin(), noted.end(),
+              [&](std::size_t a, std::size_t b) { return builder_.line(a) < builder_.line(b); });
+    out += kListNotesHeader;
+    for (const std::size_t line : noted) {
+        out += builder_.line(line);
+        out += '\t';
+        out += notes_[notesOfLine_[line][0]];
+        out += '\t';
+        out += notes_[notesOfLine_[line][1]];
+        out += '\n';
+    }
 }
 
 }  // namespace wb

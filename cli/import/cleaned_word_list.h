@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "freedict_reader.h"
@@ -67,13 +69,27 @@ public:
 
     void write(Text& out) const;
 
+    // The side file of the notes (see list_notes.h): for each line whose words the source
+    // gives grammar or a pronunciation for, the line and the notes of its German word and of
+    // its translation, as the source gives them ("{n}", "/haUs/ <neut, n, sg>"), in UTF-8.
+    // trans-de-en's "{...}" notes are kept; FreeDict's "/.../" and "<...>". A line holding a
+    // TAB gets no notes. The same source gives the same bytes.
+    void writeNotes(Text& out) const;
+
+    // Synonyms without their notes, each with the notes it had that the side file keeps.
+    struct Synonyms {
+        std::vector<std::string> words;
+        std::vector<std::string> notes;
+    };
+
 private:
     // Which side's fields the places in the article belong to.
     enum class PlacesOf { Left, Right };
 
-    void addPairs(const std::vector<std::string>& left, const std::vector<std::string>& right,
-                  const std::string& source, const std::vector<std::uint8_t>* places = nullptr,
+    void addPairs(const Synonyms& left, const Synonyms& right, const std::string& source,
+                  const std::vector<std::uint8_t>* places = nullptr,
                   PlacesOf placesOf = PlacesOf::Right);
+    std::uint32_t notesId(const std::string& notes);
 
     WordListBuilder builder_;
     PairStrength strength_;
@@ -81,6 +97,11 @@ private:
     // By line number: where the translation stands in its FreeDict article, 0 for the first
     // synonym of the first sense; 0 for trans-de-en.
     std::vector<std::uint8_t> placeOfLine_;
+    // By line number: the notes of the German word and of the translation, as ids into
+    // notes_, 0 for none. Many lines share "{m}" or "<n>".
+    std::vector<std::array<std::uint32_t, 2>> notesOfLine_;
+    std::vector<std::string> notes_{std::string()};
+    std::unordered_map<std::string, std::uint32_t> notesIds_;
     bool translationsOnTheLeft_ = false;  // FreeDict with German translations
     LeftOutPairs notInWindows1252_;
     LeftOutPairs breakingTheLine_;

@@ -9,9 +9,10 @@
 namespace wb {
 
 // What the word list made by this importer looks like, as a number: raised whenever a new
-// importer makes a better list of the same source (the order of its lines, its cleaning), so
-// that the lists an earlier one made for the desktop are made again.
-inline constexpr int kOutputVersion = 3;
+// importer makes a better list of the same source (the order of its lines, its cleaning, the
+// side file of its notes), so that the lists an earlier one made for the desktop are made
+// again.
+inline constexpr int kOutputVersion = 4;
 
 // The file an import with --update leaves beside a word list it made: the importer's output
 // version, the source, and the identity of the list (device, inode, size, time of the last

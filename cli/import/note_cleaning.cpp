@@ -179,4 +179,25 @@ std::vector<std::string> CleanSynonyms(std::string_view subEntry, std::string_vi
     return synonyms;
 }
 
+std::string KeptNotes(std::string_view field, std::string_view openers) {
+    std::string kept;
+    NoteFinder notes(field);
+    for (std::size_t i = 0; i < field.size();) {
+        const std::size_t noteEnd = notes.noteEnd(i);
+        if (noteEnd == std::string_view::npos) {
+            ++i;
+            continue;
+        }
+        const std::string_view note = field.substr(i, noteEnd - i);
+        const char closer = note[0] == '/' ? '/' : CloserOf(note[0]);
+        if (openers.find(note[0]) != std::string_view::npos && note.size() > 1 &&
+            note.back() == closer) {
+            if (!kept.empty()) kept += ' ';
+            kept += note;
+        }
+        i = noteEnd;
+    }
+    return kept;
+}
+
 }  // namespace wb

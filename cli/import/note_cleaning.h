@@ -28,4 +28,9 @@ std::string WithoutNotes(std::string_view field);
 // those that are empty then are left out.
 std::vector<std::string> CleanSynonyms(std::string_view subEntry, std::string_view separator);
 
+// The notes of `field` that open with one of the bytes in `openers` ("{", "/" or "<"), as they
+// stand, one blank between them; empty when it has none. A note that is never closed is left
+// out: it would run to the end of the field.
+std::string KeptNotes(std::string_view field, std::string_view openers);
+
 }  // namespace wb

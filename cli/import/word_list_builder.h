@@ -26,6 +26,8 @@ public:
     // The lines, numbered from 0 in the order their pairs first came.
     std::size_t size() const { return lines_.size(); }
     std::uint32_t length(std::size_t line) const { return lines_[line].length; }
+    // The bytes of line `line` (numbered as above), without its line end.
+    std::string_view line(std::size_t line) const { return text(lines_[line]); }
     // The bytes of all lines, without their line ends.
     std::size_t bytes() const { return bytes_.size(); }
 

@@ -95,7 +95,7 @@ expect_no_stdout
 expect_stderr_has "importing $SAMPLE into $folder/woerter.txt"
 expect_stderr_has "$SAMPLE_SUMMARY"
 expect_bytes "$folder/woerter.txt" "$SAMPLE_LIST"
-expect_folder "$folder" woerter.txt woerter.txt.stamp
+expect_folder "$folder" woerter.txt woerter.txt.notes woerter.txt.stamp
 expect_window_in "$folder"
 # The folders made for the user's own data are the user's alone.
 expect_mode "$CASE/home/.local" 700
@@ -315,7 +315,7 @@ expect_bytes "$folder/woerter.txt" 'Baum|tree\r\n'
 checks=$((checks + 1))
 grep -qx 'output-version [2-9][0-9]*' "$folder/woerter.txt.stamp" ||
     fail "the stamp was not renewed: $(cat "$folder/woerter.txt.stamp")"
-expect_folder "$folder" woerter.txt woerter.txt.stamp
+expect_folder "$folder" woerter.txt woerter.txt.notes woerter.txt.stamp
 expect_window_in "$folder"
 
 begin "a list the installed importer made is not made again"
@@ -400,7 +400,7 @@ if [ -f /usr/share/dictd/freedict-deu-ita.index ]; then
     folder="$CASE/home/.local/share/woerterbuch"
     expect_status 7
     expect_stderr_has "importing /usr/share/dictd/freedict-deu-ita.index into $folder/woerter.txt"
-    expect_folder "$folder" woerter.txt woerter.txt.stamp
+    expect_folder "$folder" woerter.txt woerter.txt.notes woerter.txt.stamp
     checks=$((checks + 1))
     grep -q '^Haus|casa' "$folder/woerter.txt" || fail "no German-Italian list: $(head -c 200 "$folder/woerter.txt")"
     expect_window_in "$folder"

@@ -22,7 +22,8 @@ expect_stderr_has "left out 27 pairs with characters Windows-1252 cannot hold"
 checks=$((checks + 1))
 grep -q '^73386 lines written, 27 left out$' "$OUT" || fail "summary: $(cat "$OUT")"
 checks=$((checks + 1))
-[ -f "$FOLDER/woerter.txt" ] && [ -f "$FOLDER/woerter.txt.stamp" ] && [ -f "$ENTRY" ] ||
+[ -f "$FOLDER/woerter.txt" ] && [ -f "$FOLDER/woerter.txt.stamp" ] && [ -f "$ENTRY" ] &&
+    [ -f "$FOLDER/woerter.txt.notes" ] ||
     fail "not made: $(find "$WORK/data" | sort)"
 checks=$((checks + 1))
 [ "$(stat -c %a "$FOLDER")" = 700 ] || fail "the folder is not the user's alone: $(stat -c %a "$FOLDER")"

@@ -70,7 +70,7 @@ timed_import "${defaults[@]}"
 expect_status 0
 checks=$((checks + 1))
 grep -qx '[1-9][0-9]* lines written, [0-9]* left out' "$OUT" || fail "summary: $(cat "$OUT")"
-expect_files woerter.txt
+expect_files woerter.txt woerter.txt.notes
 expect_word_list woerter.txt
 
 expect_lines_found -w Haus -- 'house : Haus' 'home : Haus'
@@ -134,7 +134,7 @@ expect_status 0
 checks=$((checks + 1))
 grep -qx "$pairs lines written, [0-9]* characters\\{0,1\\} replaced" "$OUT" ||
     fail "expected $pairs lines written; got: $(cat "$OUT")"
-expect_files woerter.txt
+expect_files woerter.txt woerter.txt.notes
 
 checks=$((checks + 1))
 lines=$(wc -l <woerter.txt)

@@ -43,7 +43,7 @@ for case in "${cases[@]}"; do
     expect_status 0
     checks=$((checks + 1))
     grep -qx '[1-9][0-9]* lines written, [0-9]* left out' "$OUT" || fail "summary: $(cat "$OUT")"
-    expect_files woerter.txt
+    expect_files woerter.txt woerter.txt.notes
     expect_word_list woerter.txt
     # Some dictionaries made from Wiktionary leave the number of the next sense at the end of a
     # translation ("1. maison 2.") and the target of a link after a word ("zig#zig").

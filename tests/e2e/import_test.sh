@@ -72,8 +72,18 @@ expect_status 0
 expect_stdout "$sample_summary"
 expect_stderr "$sample_warning"
 expect_bytes woerter.txt "$sample"
-expect_files woerter.txt
+expect_files woerter.txt woerter.txt.notes
 expect_mode woerter.txt 640
+# Beside the list, the notes it leaves out, by its lines, sorted.
+expect_mode woerter.txt.notes 640
+checks=$((checks + 1))
+{ head -n 1 woerter.txt.notes | grep -qx '# woerterbuch-import notes 1' &&
+    grep -qxF "$(printf 'Haus|house\t{n}\t')" woerter.txt.notes &&
+    grep -qxF "$(printf '\xC4pfel|apples\t{pl}\t')" woerter.txt.notes &&
+    [ "$(tail -n +5 woerter.txt.notes | grep -c '')" = 15 ] &&
+    tail -n +5 woerter.txt.notes | LC_ALL=C sort -c; } ||
+    fail "notes: $(cat -A woerter.txt.notes)"
+cp woerter.txt.notes "$IO/notes"
 
 begin "the sample into a TARGET in another folder"
 mkdir sub
@@ -82,13 +92,13 @@ expect_status 0
 expect_stdout "$sample_summary"
 expect_bytes sub/list.txt "$sample"
 expect_files sub
-expect_folder sub list.txt
+expect_folder sub list.txt list.txt.notes
 
 begin "an absolute TARGET"
 run "$IMPORT" -- "$FIXTURE" "$CASE/list.txt"
 expect_status 0
 expect_bytes list.txt "$sample"
-expect_files list.txt
+expect_files list.txt list.txt.notes
 
 begin "what lookup finds in the imported sample"
 run "$IMPORT" "$FIXTURE"
@@ -116,6 +126,9 @@ expect_status 0
 expect_stdout "$full_summary"
 expect_no_stderr
 expect_bytes woerter.txt "$full"
+# The lines keep their notes: the side file has none, and a side file before is gone.
+checks=$((checks + 1))
+[ "$(grep -c '' woerter.txt.notes)" = 4 ] || fail "notes of --full: $(cat -A woerter.txt.notes)"
 run "$LOOKUP" -w 'Äpfel {pl}'
 expect_status 0
 expect_stdout 'apples : Äpfel {pl}\n'
@@ -156,15 +169,17 @@ expect_status 0
 expect_stdout "$sample_summary"
 expect_stderr "$sample_warning"
 expect_bytes woerter.txt "$sample"
-expect_files woerter.txt
+expect_files woerter.txt woerter.txt.notes
 expect_mode woerter.txt 644
+checks=$((checks + 1))
+cmp -s woerter.txt.notes "$IO/notes" || fail "the same source gave other notes"
 
 begin "--force after the operands"
 printf 'old\r\n' >list.txt
 run "$IMPORT" "$FIXTURE" list.txt --force
 expect_status 0
 expect_bytes list.txt "$sample"
-expect_files list.txt
+expect_files list.txt list.txt.notes
 
 begin "a dangling symbolic link at TARGET counts as existing"
 ln -s nowhere woerter.txt
@@ -177,7 +192,7 @@ run "$IMPORT" --force "$FIXTURE"
 expect_status 0
 expect_bytes woerter.txt "$sample"
 expect_mode woerter.txt 644
-expect_files woerter.txt
+expect_files woerter.txt woerter.txt.notes
 
 # A word list written over its source would destroy it, under any name of the file.
 for names in "woerter.txt woerter.txt" "woerter.txt ./woerter.txt" "woerter.txt link" \
@@ -233,7 +248,7 @@ expected+='\x80 5|5 euros\r\n'
 expected+='nur|\r\n'
 expected+='letzte|last\r\n'
 expect_bytes woerter.txt "$expected"
-expect_files woerter.txt
+expect_files woerter.txt woerter.txt.notes
 
 begin "warnings count every line and name the first"
 printf 'eins\nHaus :: house\nzwei\na | b :: c\nd :: e | f\n' >"$IO/warn.txt"
@@ -379,7 +394,7 @@ expect_status 0
 expect_stdout '120000 lines written, 0 characters replaced\n'
 checks=$((checks + 1))
 cmp -s woerter.txt "$IO/big.expected" || fail "the word list differs: $(cmp woerter.txt "$IO/big.expected")"
-expect_files woerter.txt
+expect_files woerter.txt woerter.txt.notes
 
 # --- failures leave nothing behind ----------------------------------------------------------
 begin "a missing SOURCE"
@@ -480,7 +495,7 @@ if strace -o /dev/null true 2>/dev/null; then
     run "$IMPORT" --force "$FIXTURE" other.txt
     expect_status 0
     expect_files .woerterbuch-import.folder .woerterbuch-import.toolong .woerterbuch-import.young \
-        other.txt woerter.txt
+        other.txt other.txt.notes woerter.txt
 
     # An outdated list is made again: its stamp names the new list before the list is linked
     # into place, and the new stamp follows. A kill at any of these steps leaves a list that
@@ -518,14 +533,14 @@ if strace -o /dev/null true 2>/dev/null; then
     # openat it is comes from a trace of an ordinary run.
     begin "a file system without unnamed files: a hidden temporary file, renamed into place"
     traced -o "$IO/trace" -e trace=openat "$IMPORT" "$FIXTURE" probe.txt </dev/null >/dev/null 2>&1
-    rm -f probe.txt
-    nth=$(grep -n O_TMPFILE "$IO/trace" | cut -d: -f1)
+    rm -f probe.txt probe.txt.notes
+    nth=$(grep -n O_TMPFILE "$IO/trace" | head -n 1 | cut -d: -f1)
     without_unnamed=(-e "inject=openat:error=EOPNOTSUPP:when=${nth:-1}")
     run traced -o "$IO/trace" -e trace=openat,renameat2 "${without_unnamed[@]}" "$IMPORT" "$FIXTURE"
     expect_status 0
     expect_stdout "$sample_summary"
     expect_bytes woerter.txt "$sample"
-    expect_files woerter.txt
+    expect_files woerter.txt woerter.txt.notes
     checks=$((checks + 1))
     grep -q 'renameat2(.*\.woerterbuch-import\.' "$IO/trace" || fail "no temporary file was renamed"
 

@@ -7,11 +7,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <optional>
 
 #include "base_forms.h"
+#include "list_notes.h"
+#include "marked_text_delegate.h"
 #include "quick_window.h"
 #include "temp_dir.h"
 
@@ -33,12 +37,15 @@ struct FixtureList {
     std::string lines;
     QString name;
     QString label;
+    // The side file of its notes, when there is one.
+    std::optional<std::string> notes = std::nullopt;
 };
 
 class QuickWindowTest : public ::testing::Test {
 protected:
-    explicit QuickWindowTest(const std::string& list = kList)
-        : QuickWindowTest(std::vector<FixtureList>{{"woerter.txt", list, "de-en", {}}}) {}
+    explicit QuickWindowTest(const std::string& list = kList,
+                             const std::optional<std::string>& notes = std::nullopt)
+        : QuickWindowTest(std::vector<FixtureList>{{"woerter.txt", list, "de-en", {}, notes}}) {}
     explicit QuickWindowTest(const std::vector<FixtureList>& lists) : folder_(false) {
         std::vector<QuickSource> sources;
         for (const FixtureList& list : lists) sources.push_back(sourceOf(list));
@@ -49,6 +56,7 @@ protected:
 
     QuickSource sourceOf(const FixtureList& list) const {
         folder_.write(list.file, list.lines);
+        if (list.notes) folder_.write(list.file + ".notes", *list.notes);
         const std::string path = (folder_.path() / list.file).string();
         return {list.name,
                 [path] {
@@ -389,6 +397,104 @@ TEST_F(ManyRowsTest, ShowsTheFiftyBest) {
     EXPECT_EQ(cell(0, 0), QStringLiteral("Haus0"));
     key(Qt::Key_PageDown);
     EXPECT_EQ(selectedRow(), 10);
+}
+
+class NotedRowsTest : public QuickWindowTest {
+protected:
+    explicit NotedRowsTest(const std::string& notes = std::string(kListNotesHeader) +
+                                                      "Haus|house\t{n}\t/ha\xCA\x8As/\n"
+                                                      "gehen|to go\t{vi}\t{went; gone}\n")
+        : QuickWindowTest(kList, notes) {}
+
+    QVariant data(int row, int column, int role) const {
+        return window_->model().index(row, column).data(role);
+    }
+};
+
+TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
+    window_->present(QStringLiteral("Haus"));
+    ASSERT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("Haus"));
+    EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::NotesRole), QStringLiteral("{n}"));
+    EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::NotesRole),
+              QString::fromUtf8("/ha\xCA\x8As/"));
+    // The words, their marks and what is copied stay as they were.
+    EXPECT_EQ(cell(0, QuickRowsModel::Other), QStringLiteral("house"));
+    EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::MarkRole), QPoint(0, 4));
+    EXPECT_EQ(data(0, 0, QuickRowsModel::TranslationRole), QStringLiteral("house"));
+    // A line without notes shows none.
+    ASSERT_EQ(cell(1, QuickRowsModel::German), QStringLiteral("Hausboot"));
+    EXPECT_EQ(data(1, QuickRowsModel::German, QuickRowsModel::NotesRole), QString());
+    // Found in the other field, the notes stay with their words.
+    window_->present(QStringLiteral("to go"));
+    ASSERT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("gehen"));
+    EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::NotesRole), QStringLiteral("{vi}"));
+    EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::NotesRole),
+              QStringLiteral("{went; gone}"));
+}
+
+// The darkest grey of the pixels of `image` between `left` and `right`; 255 where all are white.
+int DarkestBetween(const QImage& image, int left, int right) {
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, left); x < std::min(image.width(), right); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+TEST_F(NotedRowsTest, DrawsTheNotesAfterTheWordLighterThanIt) {
+    window_->present(QStringLiteral("Katze"));
+    window_->present(QStringLiteral("Haus"));
+    const QModelIndex noted = window_->model().index(0, QuickRowsModel::German);
+    const QModelIndex plain = window_->model().index(1, QuickRowsModel::German);
+    MarkedTextDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 240, 24);
+    option.font = window_->rowsView()->font();
+    option.palette = QPalette(Qt::black, Qt::white);
+    option.palette.setColor(QPalette::Text, Qt::black);
+    option.palette.setColor(QPalette::PlaceholderText, Qt::gray);
+    option.state = QStyle::State_Enabled;
+    const auto render = [&](const QModelIndex& index) {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        delegate.paint(&painter, option, index);
+        return image;
+    };
+    // "Haus" is marked whole, in bold; the notes follow after a blank.
+    QFont bold = option.font;
+    bold.setBold(true);
+    const int wordEnd = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Haus")) + 4;
+    const QImage image = render(noted);
+    const int word = DarkestBetween(image, 0, wordEnd);
+    const int notes = DarkestBetween(image, wordEnd + 2, option.rect.width());
+    EXPECT_LT(word, 80);
+    EXPECT_LT(notes, 230) << "no notes drawn";
+    EXPECT_GT(notes, word + 40) << "the notes are not lighter than the word";
+    // Room for the word and its notes.
+    EXPECT_GE(delegate.sizeHint(option, noted).width(),
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("Haus")) +
+                  QFontMetrics(option.font).horizontalAdvance(QStringLiteral(" {n}")));
+    // A row without notes draws nothing after its word.
+    const QImage plainImage = render(plain);
+    const int plainEnd = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Haus")) +
+                         QFontMetrics(option.font).horizontalAdvance(QStringLiteral("boot")) + 6;
+    EXPECT_EQ(DarkestBetween(plainImage, plainEnd, option.rect.width()), 255);
+}
+
+class DamagedNotesTest : public NotedRowsTest {
+protected:
+    DamagedNotesTest()
+        : NotedRowsTest(std::string(kListNotesHeader) + "Haus|house\t{n}" +
+                        std::string(5000, '\xFF') + "\tgehen|\t\t\t") {}
+};
+
+TEST_F(DamagedNotesTest, AnswersAsWithoutNotes) {
+    window_->present(QStringLiteral("Fenster"));
+    ASSERT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("Fenster"));
+    EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::NotesRole), QString());
+    window_->present(QStringLiteral("Haus"));
+    ASSERT_EQ(cell(0, QuickRowsModel::Other), QStringLiteral("house"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "list_notes.h"
+
 namespace wb {
 namespace {
 
@@ -193,6 +195,52 @@ TEST(CleanedWordList, DropsTheLinkTargetsSomeFreeDictTranslationsKeep) {
     Text out;
     words.write(out);
     EXPECT_EQ(out, "Raute|#\r\nHaus|gars\r\nRaute|C#\r\nHaus|type\r\nHaus|zig\r\nHaus|kaki\r\n");
+}
+
+Text NotesOf(const CleanedWordList& words) {
+    Text notes;
+    words.writeNotes(notes);
+    return notes;
+}
+
+TEST(CleanedWordList, WritesTheGrammarOfEachLinesWordsSortedByTheLine) {
+    CleanedWordList words;
+    words.add(SubEntryPair{1, "Haus {n}; Geb\xC3\xA4ude {n}", "house; building"});
+    words.add(SubEntryPair{2, "gehen {vi} {ging; gegangen} [ugs.]", "to go {went; gone} (away)"});
+    words.add(SubEntryPair{3, "Baum", "tree"});
+    words.add(SubEntryPair{4, "etw. kaufen {vt}", "to buy sth."});
+    // the same pair again: the notes of the first stay
+    words.add(SubEntryPair{5, "Haus {m}", "house"});
+    EXPECT_EQ(NotesOf(words), std::string(kListNotesHeader) +
+                                  "Geb\xE4ude|building\t{n}\t\n"
+                                  "Geb\xE4ude|house\t{n}\t\n"
+                                  "Haus|building\t{n}\t\n"
+                                  "Haus|house\t{n}\t\n"
+                                  "gehen|to go\t{vi} {ging; gegangen}\t{went; gone}\n"
+                                  "kaufen|to buy\t{vt}\t\n");
+}
+
+TEST(CleanedWordList, WritesFreeDictsPronunciationAndWordClassOnTheGermanSide) {
+    CleanedWordList deuEng;
+    deuEng.add(FreeDictArticle{"Hund /h\xCB\x88\xCA\x8Ant/ <masc, n, sg>", {"dog <n>, hound"}},
+               false);
+    EXPECT_EQ(NotesOf(deuEng), std::string(kListNotesHeader) +
+                                   "Hund|dog\t/h\xCB\x88\xCA\x8Ant/ <masc, n, sg>\t<n>\n"
+                                   "Hund|hound\t/h\xCB\x88\xCA\x8Ant/ <masc, n, sg>\t\n");
+    // German translations are the left field, with their own notes.
+    CleanedWordList engDeu;
+    engDeu.add(FreeDictArticle{"dog /d\xCB\x88\xC9\x92\x67/", {"Hund <m>"}}, true);
+    EXPECT_EQ(NotesOf(engDeu),
+              std::string(kListNotesHeader) + "Hund|dog\t<m>\t/d\xCB\x88\xC9\x92\x67/\n");
+}
+
+TEST(CleanedWordList, KeepsTheNotesFileFreeOfBytesThatWouldBreakItsLines) {
+    CleanedWordList words;
+    // a TAB inside a note becomes a blank, as one between words does in the list
+    words.add(SubEntryPair{1, "Haus {n\tx}", "house"});
+    words.add(SubEntryPair{2, "Tab\tTaste {f}", "tab key"});
+    EXPECT_EQ(NotesOf(words),
+              std::string(kListNotesHeader) + "Haus|house\t{n x}\t\nTab Taste|tab key\t{f}\t\n");
 }
 
 }  // namespace

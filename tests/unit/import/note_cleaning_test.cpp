@@ -156,5 +156,33 @@ TEST(SplitOutsideNotes, FindsTheNotesThatAPlainScanFinds) {
     }
 }
 
+TEST(KeptNotes, KeepsTheNotesOfTheKindsAskedForAsTheyStand) {
+    const struct {
+        std::string_view field;
+        std::string_view openers;
+        std::string kept;
+    } cases[] = {
+        {"Haus {n}", "{", "{n}"},
+        {"gehen {vi} {ging; gegangen}", "{", "{vi} {ging; gegangen}"},
+        {"Abfall {m} [ugs.] (im Haus)", "{", "{m}"},
+        {"Haus /h\xCB\x88"
+         "a\xCA\x8As/ <neut, n, sg>",
+         "/<",
+         "/h\xCB\x88"
+         "a\xCA\x8As/ <neut, n, sg>"},
+        {"Haus /h\xCB\x88"
+         "a\xCA\x8As/ <neut, n, sg>",
+         "{", ""},
+        {"house <n>", "/<", "<n>"},
+        // a slash inside a word opens no note
+        {"km/h {pl}", "{/", "{pl}"},
+        // a note never closed would run to the end: left out
+        {"Haus {n", "{", ""},
+        {"{m} {f}", "{", "{m} {f}"},
+        {"", "{", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KeptNotes(c.field, c.openers), c.kept) << c.field;
+}
+
 }  // namespace
 }  // namespace wb
