@@ -15,6 +15,14 @@ def skip_reason(text):
     return last_line(text)
 
 
+def failure_reason(text):
+    # GoogleTest's first "FILE:LINE: Failure" says where; other tests say why at their end.
+    for line in (text or "").splitlines():
+        if line.strip().endswith(": Failure"):
+            return line.strip()
+    return last_line(text)
+
+
 def last_line(text):
     lines = [line for line in (text or "").splitlines() if line.strip()]
     return lines[-1].strip() if lines else ""
@@ -39,7 +47,7 @@ def main(stages):
                 notes.append(f"  skipped {case.get('name')}: {skip_reason(out) or 'no reason given'}")
             elif case.find("failure") is not None or case.get("status") == "fail":
                 failed += 1
-                notes.append(f"  FAILED  {case.get('name')}: {last_line(out) or 'see its output above'}")
+                notes.append(f"  FAILED  {case.get('name')}: {failure_reason(out) or 'see its output above'}")
             else:
                 passed += 1
         any_failed |= failed > 0

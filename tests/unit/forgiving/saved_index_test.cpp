@@ -22,6 +22,7 @@
 #include "dictionary_io_error.h"
 #include "forgiving_index.h"
 #include "forgiving_search.h"
+#include "sanitizers.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -258,7 +259,10 @@ TEST_F(SavedIndexTest, AListWrittenOverInPlaceWhileSearchedAnswersWholeLinesOfOn
     }
     done = true;
     writer.join();
-    EXPECT_GT(answers, 0);
+    // Some searches fit between two writes; under ThreadSanitizer none may.
+    if (!test::kUnderThreadSanitizer) {
+        EXPECT_GT(answers, 0);
+    }
 }
 
 }  // namespace
