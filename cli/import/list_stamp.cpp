@@ -98,7 +98,7 @@ std::optional<ListStamp> ListStamp::Parse(const std::string& whole) {
     std::optional<std::string_view> list = TakeLine(text, kListKey);
     if (!list || !TakeIdentity(*list, stamp.list)) return std::nullopt;
     if (std::optional<std::string_view> next = TakeLine(text, kNextKey)) {
-        stamp.next.emplace();
+        stamp.next = Identity{};
         if (!TakeNumber(*next, stamp.nextOutputVersion) || !TakeIdentity(*next, *stamp.next))
             return std::nullopt;
     }
