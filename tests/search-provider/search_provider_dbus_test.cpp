@@ -683,6 +683,14 @@ TEST_F(SearchProviderTest, AnIndexThatCannotBeSavedIsSaidSo) {
 
     EXPECT_FALSE(names({QStringLiteral("Haus")}).isEmpty());
     EXPECT_FALSE(names({QStringLiteral("Maus")}).isEmpty());
+    // The index is saved on a thread of its own while the calls answer from memory; a call
+    // after the save has failed tells it. On a busy machine that may be a later call.
+    QElapsedTimer waited;
+    waited.start();
+    while (ReadFile(kProviderLog).find(index) == std::string::npos && waited.elapsed() < 20000) {
+        EXPECT_FALSE(names({QStringLiteral("Haus")}).isEmpty());
+        QThread::msleep(100);
+    }
     EXPECT_TRUE(logHas(index));
     const std::string log = ReadFile(kProviderLog);
     std::size_t count = 0;
