@@ -63,4 +63,9 @@ Text LowerAscii(const Text& text) {
     return Mapped(text, lower);
 }
 
+const ByteMap& RankingFold() {
+    static const ByteMap fold = ByteMap::Compose(ByteMap::Accents(), ByteMap::LowerCase());
+    return fold;
+}
+
 }  // namespace wb

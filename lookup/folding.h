@@ -15,7 +15,7 @@ namespace wb {
 // - The window's search and woerterbuch-lookup (LineMatcher): the query is folded first and
 //   lowered second, the list's side lowered first and folded second, so that with case and
 //   accents both ignored a list's Ä stays A there, which no lowered query holds.
-// - The ranked search (RankingFold, match_rank.h): both sides folded first and lowered second,
+// - The ranked search (RankingFold): both sides folded first and lowered second,
 //   so that Ä, ä, A and a all become a.
 // - The desktop search (ForgivingFold, forgiving_fold.h): the ranked search's order, and ß
 //   written ss.
@@ -47,5 +47,8 @@ public:
 private:
     std::array<unsigned char, 256> table_{};
 };
+
+// Blind to accents and case alike, in the ranked search's order: Ä, ä, A and a all become a.
+[[nodiscard]] const ByteMap& RankingFold();
 
 }  // namespace wb

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "match_rank.h"
+#include "folding.h"
 
 namespace wb {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "search_types.h"
-#include "typo_match.h"
+#include "word_suggestions.h"
 
 namespace wb {
 

@@ -1,7 +1,7 @@
 #include "quick_row.h"
 
 #include "cp1252.h"
-#include "typo_match.h"
+#include "edit_distance.h"
 
 namespace wb {
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "base_forms.h"
+#include "edit_distance.h"
 #include "forgiving_fold.h"
 #include "forgiving_index.h"
+#include "near_words.h"
 #include "suggestion_pass.h"
 #include "temp_dir.h"
-#include "typo_match.h"
 #include "word_bytes.h"
+#include "word_suggestions.h"
 
 namespace wb {
 namespace {

@@ -1,141 +1,25 @@
-#include "typo_match.h"
+#include "word_suggestions.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
-#include <numeric>
 
+#include "edit_distance.h"
 #include "folding.h"
 #include "forgiving_fold.h"
-#include "forgiving_index.h"
-#include "match_rank.h"
+#include "word_bytes.h"
 
 namespace wb {
 
 namespace {
 
-constexpr std::size_t kMinLetters = 4;
-constexpr std::size_t kTwoEditsFrom = 8;
 constexpr unsigned char kSharpS = 0xDF;
 // What WordSuggestions knows of a byte of the list, in bits.
 constexpr unsigned char kWordByte = 1;
 constexpr unsigned char kForeign = 2;     // a letter or digit no spelling of the query holds
 constexpr unsigned char kFoldsToTwo = 4;  // ß, folded to ss
-// Longer queries are compared with no word: their rows would not fit the table below.
-constexpr std::size_t kMaxLetters = 64;
-
-using Row = std::array<int, kMaxLetters + 1>;
-
-// One row of the edit table: the cost of turning `word`'s first `depth` letters into each
-// prefix of the query, given the rows of the two shorter prefixes.
-int FillRow(Row* rows, std::string_view word, std::size_t depth, std::string_view query) {
-    Row& row = rows[depth];
-    const Row& above = rows[depth - 1];
-    row[0] = static_cast<int>(depth);
-    int smallest = row[0];
-    const char letter = word[depth - 1];
-    for (std::size_t j = 1; j <= query.size(); ++j) {
-        const int cost = letter == query[j - 1] ? 0 : 1;
-        int value = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + cost});
-        if (depth > 1 && j > 1 && letter == query[j - 2] && word[depth - 2] == query[j - 1])
-            value = std::min(value, rows[depth - 2][j - 2] + 1);
-        row[j] = value;
-        smallest = std::min(smallest, value);
-    }
-    return smallest;
-}
-
-std::size_t CommonPrefix(std::string_view a, std::string_view b) {
-    const std::size_t most = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    while (i < most && a[i] == b[i]) ++i;
-    return i;
-}
 
 }  // namespace
-
-int AllowedEdits(std::size_t letters) {
-    if (letters < kMinLetters) return 0;
-    return letters >= kTwoEditsFrom ? 2 : 1;
-}
-
-int EditDistance(std::string_view a, std::string_view b, int limit) {
-    const auto gap =
-        static_cast<int>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
-    if (gap > limit || b.size() > kMaxLetters || a.size() > kMaxLetters) return limit + 1;
-    // On the stack: the lookup's suggestions ask this for many words of the list.
-    std::array<Row, kMaxLetters + 1> rows;
-    for (std::size_t j = 0; j <= b.size(); ++j) rows[0][j] = static_cast<int>(j);
-    for (std::size_t depth = 1; depth <= a.size(); ++depth)
-        if (FillRow(rows.data(), a, depth, b) > limit) return limit + 1;
-    return std::min(rows[a.size()][b.size()], limit + 1);
-}
-
-std::vector<NearWord> NearWords(const ForgivingIndex& index, std::string_view query, int limit) {
-    std::vector<NearWord> near;
-    if (limit <= 0 || !IsOneWord(query) || query.size() > kMaxLetters) return near;
-    const std::size_t count = index.wordCount();
-    const std::size_t longest = query.size() + static_cast<std::size_t>(limit);
-
-    // The words are sorted, so that neighbours share their first letters and the rows of
-    // those letters are kept; once a row is beyond the limit, every word that begins with
-    // those letters is, and they are skipped at once.
-    std::vector<Row> rows(longest + 1);
-    for (std::size_t j = 0; j <= query.size(); ++j) rows[0][j] = static_cast<int>(j);
-    std::string_view rowsOf;    // the word the valid rows belong to
-    std::size_t validRows = 0;  // rows 1 to validRows hold rowsOf's first letters
-
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view word = index.word(i);
-        std::size_t depth = std::min(CommonPrefix(rowsOf, word), validRows);
-        const std::size_t end = std::min(word.size(), longest);
-        bool beyond = false;
-        while (depth < end) {
-            ++depth;
-            if (FillRow(rows.data(), word, depth, query) > limit) {
-                beyond = true;
-                break;
-            }
-        }
-        rowsOf = word;
-        if (beyond) {
-            validRows = depth - 1;
-            const std::string_view stem = word.substr(0, depth);
-            // The words that begin with `stem` follow this one; most runs are short.
-            std::size_t next = i + 1;
-            while (next < count && next < i + 8 && index.word(next).starts_with(stem)) ++next;
-            if (next == i + 8) {
-                std::size_t low = next, high = count;
-                while (low < high) {
-                    const std::size_t middle = low + (high - low) / 2;
-                    if (index.word(middle).starts_with(stem)) low = middle + 1;
-                    else high = middle;
-                }
-                next = low;
-            }
-            i = next - 1;
-            continue;
-        }
-        validRows = depth;
-        if (word.size() > longest || word == query) continue;
-        const int edits = rows[word.size()][query.size()];
-        if (edits <= limit) near.push_back({word, edits, 0});
-    }
-    for (NearWord& word : near) {
-        Text sortedWord(word.word), sortedQuery(query);
-        std::sort(sortedWord.begin(), sortedWord.end());
-        std::sort(sortedQuery.begin(), sortedQuery.end());
-        std::size_t matched = 0;
-        for (const char c : word.word)
-            if (matched < query.size() && query[matched] == c) ++matched;
-        word.kind = sortedWord == sortedQuery ? 0 : matched == query.size() ? 1 : 2;
-    }
-    std::stable_sort(near.begin(), near.end(), [](const NearWord& a, const NearWord& b) {
-        return a.edits != b.edits ? a.edits < b.edits : a.kind < b.kind;
-    });
-    return near;
-}
 
 WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted, SearchOptions options)
     : query_(query),
@@ -143,7 +27,7 @@ WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted, Sea
       options_(options),
       limit_(IsOneWord(foldedQuery_) ? AllowedEdits(foldedQuery_.size()) : 0),
       wanted_(wanted) {
-    if (wanted == 0 || !IsOneWord(query) || foldedQuery_.size() > kMaxLetters) return;
+    if (wanted == 0 || !IsOneWord(query) || foldedQuery_.size() > kMaxEditLetters) return;
     spellings_ = SpellingVariants(query);
     std::array<bool, 256> inQuery{};
     std::size_t shortest = foldedQuery_.size(), longest = 0;

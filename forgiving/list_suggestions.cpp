@@ -3,7 +3,7 @@
 #include "dictionary_file.h"
 #include "dictionary_io_error.h"
 #include "line_ends.h"
-#include "typo_match.h"
+#include "word_suggestions.h"
 
 namespace wb {
 

@@ -15,12 +15,13 @@
 #include "base_forms.h"
 #include "dictionary_file.h"
 #include "dictionary_io_error.h"
+#include "edit_distance.h"
 #include "forgiving_fold.h"
 #include "line_ends.h"
+#include "near_words.h"
 #include "retry_on_interrupt.h"
 #include "search_types.h"
 #include "substring_finder.h"
-#include "typo_match.h"
 #include "word_bytes.h"
 
 namespace wb {

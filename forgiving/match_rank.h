@@ -24,8 +24,7 @@ struct LineRank {
     TranslationField translation;
 };
 
-// Blind to accents and case alike on both sides, in the ranked search's order (folding.h).
-const ByteMap& RankingFold();
+// Through RankingFold (folding.h), as both sides of RankLine are given.
 [[nodiscard]] Text FoldForRanking(std::string_view text);
 
 // The rank of a line, both given through RankingFold, or nothing when the query occurs

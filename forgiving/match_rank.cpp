@@ -20,11 +20,6 @@ std::optional<MatchRank> RankField(std::string_view field, std::string_view quer
 
 }  // namespace
 
-const ByteMap& RankingFold() {
-    static const ByteMap fold = ByteMap::Compose(ByteMap::Accents(), ByteMap::LowerCase());
-    return fold;
-}
-
 Text FoldForRanking(std::string_view text) {
     Text folded(text.size(), '\0');
     RankingFold().apply(text.data(), text.size(), folded.data());
