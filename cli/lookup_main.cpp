@@ -126,24 +126,23 @@ struct Arguments {
 std::optional<std::string> ParseArguments(int argc, char** argv, Arguments& arguments) {
     bool haveQuery = false;
     bool optionsEnded = false;
-    // The file name of an option: the one attached to it, else the next argument.
-    const auto takeFile =
-        [&](int& i, std::string_view option,
-            std::optional<std::string_view> attached) -> std::optional<std::string> {
+    // The value of an option, `what` it names: the one attached to it, else the next argument.
+    const auto takeValue = [&](int& i, std::string_view option,
+                               std::optional<std::string_view> attached, std::string_view what,
+                               std::optional<std::string>& value) -> std::optional<std::string> {
         if (!attached && i + 1 < argc) attached = argv[++i];
         if (!attached || attached->empty())
-            return "option " + std::string(option) + " needs a file name";
-        arguments.file = std::string(*attached);
+            return "option " + std::string(option) + " needs " + std::string(what);
+        value = std::string(*attached);
         return std::nullopt;
     };
-    const auto takeDictionary =
-        [&](int& i, std::string_view option,
-            std::optional<std::string_view> attached) -> std::optional<std::string> {
-        if (!attached && i + 1 < argc) attached = argv[++i];
-        if (!attached || attached->empty())
-            return "option " + std::string(option) + " needs the name of a dictionary";
-        arguments.dictionary = std::string(*attached);
-        return std::nullopt;
+    const auto takeFile = [&](int& i, std::string_view option,
+                              std::optional<std::string_view> attached) {
+        return takeValue(i, option, attached, "a file name", arguments.file);
+    };
+    const auto takeDictionary = [&](int& i, std::string_view option,
+                                    std::optional<std::string_view> attached) {
+        return takeValue(i, option, attached, "the name of a dictionary", arguments.dictionary);
     };
     // The three search options and -h, by their short letter; false for any other letter.
     const auto takeSearchOption = [&](char letter) {
