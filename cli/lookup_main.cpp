@@ -89,17 +89,25 @@ private:
     std::size_t used_ = 0;
 };
 
-// Writes each result line as a line of the output, converted to UTF-8 unless the output is raw;
-// finishing writes what is still held back.
-class ResultPrinter final : public wb::FinishingReceiver {
+// Writes each result line as a line of the output, converted to UTF-8 unless the output is raw,
+// its fields straight into the output; finishing writes what is still held back.
+class ResultPrinter final : public wb::ResultReceiver {
 public:
     ResultPrinter(OutputBuffer& output, bool raw) : output_(output), raw_(raw) {}
 
-    void add(const wb::ResultLine& line) override {
+    Next matched(const wb::DictionaryEntry& found) override {
         found_ = true;
-        if (raw_) output_.append(line);
-        else output_.append(wb::Cp1252ToUtf8(line));
+        if (raw_) {
+            output_.append(found.RightPart);
+            output_.append(" : ");
+            output_.append(found.LeftPart);
+        } else {
+            output_.append(wb::Cp1252ToUtf8(found.RightPart));
+            output_.append(" : ");
+            output_.append(wb::Cp1252ToUtf8(found.LeftPart));
+        }
         output_.append("\n");
+        return Next::Continue;
     }
     void finish() override { output_.flush(); }
 
@@ -358,7 +366,7 @@ int main(int argc, char** argv) {
     // The lines found before an error stay written.
     ResultPrinter printer(output, arguments.raw);
     try {
-        wb::SearchDictionary(*query, arguments.options, printer, {.path = path->c_str()});
+        wb::SearchDictionary(*query, arguments.options, printer, path->c_str());
     } catch (const BrokenPipe&) {
         return printer.found() ? 0 : 1;
     } catch (const wb::DictionaryIoError& error) {
