@@ -57,6 +57,8 @@ struct BrokenPipe {};
 class OutputBuffer {
 public:
     void append(std::string_view bytes) {
+        // An empty field may have no data pointer at all, which memcpy must not see.
+        if (bytes.empty()) return;
         if (used_ + bytes.size() > sizeof(buffer_)) flush();
         if (bytes.size() > sizeof(buffer_)) {
             writeAll(bytes.data(), bytes.size());
