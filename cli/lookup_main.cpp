@@ -92,26 +92,35 @@ private:
 };
 
 // Writes each result line as a line of the output, converted to UTF-8 unless the output is raw,
-// its fields straight into the output; finishing writes what is still held back.
+// its fields straight into the output; finishing writes what is still held back. Once the
+// reader of the output has gone, the search stops: the rest of the list need not be read.
 class ResultPrinter final : public wb::ResultReceiver {
 public:
     ResultPrinter(OutputBuffer& output, bool raw) : output_(output), raw_(raw) {}
 
     Next matched(const wb::DictionaryEntry& found) override {
         found_ = true;
-        if (raw_) {
-            output_.append(found.RightPart);
-            output_.append(" : ");
-            output_.append(found.LeftPart);
-        } else {
-            output_.append(wb::Cp1252ToUtf8(found.RightPart));
-            output_.append(" : ");
-            output_.append(wb::Cp1252ToUtf8(found.LeftPart));
+        try {
+            if (raw_) {
+                output_.append(found.RightPart);
+                output_.append(" : ");
+                output_.append(found.LeftPart);
+            } else {
+                output_.append(wb::Cp1252ToUtf8(found.RightPart));
+                output_.append(" : ");
+                output_.append(wb::Cp1252ToUtf8(found.LeftPart));
+            }
+            output_.append("\n");
+        } catch (const BrokenPipe&) {
+            outputClosed_ = true;
+            return Next::Stop;
         }
-        output_.append("\n");
         return Next::Continue;
     }
-    void finish() override { output_.flush(); }
+    // Throws BrokenPipe when the reader of the output has gone only now.
+    void finish() override {
+        if (!outputClosed_) output_.flush();
+    }
 
     bool found() const { return found_; }
 
@@ -119,6 +128,7 @@ private:
     OutputBuffer& output_;
     bool raw_;
     bool found_ = false;
+    bool outputClosed_ = false;
 };
 
 struct Arguments {
