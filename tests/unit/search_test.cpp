@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A receiver that answers Stop ends the pass after that line as the end of the list does: no
 // further line is delivered or read, the file is released and finish() called once. With blocks
-// of 12 bytes each read returns two lines; a read after the first would fail.
+// of 12 bytes each read returns two lines; a read past those the delivered lines need fails.
 struct StopCase {
     const char* name;
     std::string file;
