@@ -22,6 +22,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "application.h"
@@ -118,16 +119,25 @@ void Report(const char* what, const QString& query, const Figures& f) {
 }
 
 std::vector<wb::ResultLine> FirstResults(const std::string& query, std::size_t count) {
-    std::vector<wb::ResultLine> lines;
+    class FirstLines final : public wb::ResultReceiver {
+    public:
+        explicit FirstLines(std::size_t count) : count_(count) {}
+        Next matched(const wb::DictionaryEntry& found) override {
+            lines.push_back(wb::ResultLineOf(found));
+            return lines.size() < count_ ? Next::Continue : Next::Stop;
+        }
+        std::vector<wb::ResultLine> lines;
+
+    private:
+        std::size_t count_;
+    } first(count);
     try {
-        wb::SearchDictionary(query, wb::SearchOptions{}, [&](const wb::ResultLine& line) {
-            if (lines.size() < count) lines.push_back(line);
-        });
+        wb::SearchDictionary(query, wb::SearchOptions{}, first);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "search failed: %s\n", e.what());
         std::exit(2);
     }
-    return lines;
+    return std::move(first.lines);
 }
 
 // Both on a list configured like Memo1, shown at Memo1's size.

@@ -57,6 +57,8 @@ struct BrokenPipe {};
 class OutputBuffer {
 public:
     void append(std::string_view bytes) {
+        // An empty field may have no data pointer at all, which memcpy must not see.
+        if (bytes.empty()) return;
         if (used_ + bytes.size() > sizeof(buffer_)) flush();
         if (bytes.size() > sizeof(buffer_)) {
             writeAll(bytes.data(), bytes.size());
@@ -89,19 +91,36 @@ private:
     std::size_t used_ = 0;
 };
 
-// Writes each result line as a line of the output, converted to UTF-8 unless the output is raw;
-// finishing writes what is still held back.
-class ResultPrinter final : public wb::FinishingReceiver {
+// Writes each result line as a line of the output, converted to UTF-8 unless the output is raw,
+// its fields straight into the output; finishing writes what is still held back. Once the
+// reader of the output has gone, the search stops: the rest of the list need not be read.
+class ResultPrinter final : public wb::ResultReceiver {
 public:
     ResultPrinter(OutputBuffer& output, bool raw) : output_(output), raw_(raw) {}
 
-    void add(const wb::ResultLine& line) override {
+    Next matched(const wb::DictionaryEntry& found) override {
         found_ = true;
-        if (raw_) output_.append(line);
-        else output_.append(wb::Cp1252ToUtf8(line));
-        output_.append("\n");
+        try {
+            if (raw_) {
+                output_.append(found.RightPart);
+                output_.append(" : ");
+                output_.append(found.LeftPart);
+            } else {
+                output_.append(wb::Cp1252ToUtf8(found.RightPart));
+                output_.append(" : ");
+                output_.append(wb::Cp1252ToUtf8(found.LeftPart));
+            }
+            output_.append("\n");
+        } catch (const BrokenPipe&) {
+            outputClosed_ = true;
+            return Next::Stop;
+        }
+        return Next::Continue;
     }
-    void finish() override { output_.flush(); }
+    // Throws BrokenPipe when the reader of the output has gone only now.
+    void finish() override {
+        if (!outputClosed_) output_.flush();
+    }
 
     bool found() const { return found_; }
 
@@ -109,6 +128,7 @@ private:
     OutputBuffer& output_;
     bool raw_;
     bool found_ = false;
+    bool outputClosed_ = false;
 };
 
 struct Arguments {
@@ -357,7 +377,7 @@ int main(int argc, char** argv) {
     // The lines found before an error stay written.
     ResultPrinter printer(output, arguments.raw);
     try {
-        wb::SearchDictionary(*query, arguments.options, printer, {.path = path->c_str()});
+        wb::SearchDictionary(*query, arguments.options, printer, path->c_str());
     } catch (const BrokenPipe&) {
         return printer.found() ? 0 : 1;
     } catch (const wb::DictionaryIoError& error) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace wb {
 
@@ -69,14 +70,28 @@ struct LineInRun {
     return LineFrom(lines, start, start);
 }
 
-// Hands every line of a run of whole lines, without its line end, to `onLine`, in order.
+// Hands `line` to `onLine`; whether the walk over the lines goes on: an `onLine` that returns
+// void always lets it, one that returns bool stops it with false.
 template <class OnLine>
-void ForEachLine(std::string_view lines, OnLine&& onLine) {
+[[nodiscard]] inline bool HandLine(OnLine& onLine, std::string_view line) {
+    if constexpr (std::is_void_v<std::invoke_result_t<OnLine&, std::string_view>>) {
+        onLine(line);
+        return true;
+    } else {
+        return static_cast<bool>(onLine(line));
+    }
+}
+
+// Hands every line of a run of whole lines, without its line end, to `onLine`, in order, until
+// it answers false (see HandLine). False when it stopped the walk.
+template <class OnLine>
+bool ForEachLine(std::string_view lines, OnLine&& onLine) {
     for (std::size_t start = 0; start < lines.size();) {
         const LineInRun line = LineAt(lines, start);
         start = line.next;
-        onLine(line.text);
+        if (!HandLine(onLine, line.text)) return false;
     }
+    return true;
 }
 
 // The line that holds the byte at `at`, given that a line starts at `lineStart`, at or before
@@ -90,20 +105,22 @@ void ForEachLine(std::string_view lines, OnLine&& onLine) {
 // Hands every line of a run of whole lines that holds a hit of `finder` to `onLine`, without
 // its line end, in order and each line once, however many hits it holds. The finder's
 // find(text, from) gives the first hit at or after `from`, or npos; what it looks for holds no
-// CR, so that a hit lies inside one line. Only lines with a hit are looked at.
+// CR, so that a hit lies inside one line. Only lines with a hit are looked at. `onLine` may stop
+// the walk as in ForEachLine; false when it did.
 template <class Finder, class OnLine>
-void ForEachLineWithHit(std::string_view lines, const Finder& finder, OnLine&& onLine) {
+bool ForEachLineWithHit(std::string_view lines, const Finder& finder, OnLine&& onLine) {
     std::size_t position = 0;  // always the start of a line
     while (position < lines.size()) {
         std::size_t hit = finder.find(lines, position);
         // The LF of a CR LF line end belongs to no line, so a hit there is none.
         while (hit != std::string_view::npos && IsLineEndLineFeed(lines, hit))
             hit = finder.find(lines, hit + 1);
-        if (hit == std::string_view::npos) return;
+        if (hit == std::string_view::npos) return true;
         const LineInRun line = LineHolding(lines, position, hit);
         position = line.next;
-        onLine(line.text);
+        if (!HandLine(onLine, line.text)) return false;
     }
+    return true;
 }
 
 }  // namespace wb

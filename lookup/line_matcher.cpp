@@ -46,30 +46,35 @@ std::string_view LineMatcher::mapped(std::string_view text, Text& scratch) const
     return std::string_view(scratch.data(), text.size());
 }
 
-void LineMatcher::buildResult(std::string_view left, std::string_view right) {
-    result_.clear();
-    result_.reserve(right.size() + 3 + left.size());
-    result_.append(right).append(" : ").append(left);
+bool LineMatcher::searchLines(std::string_view lines, ResultReceiver& receiver) {
+    if (neverMatches_) return true;
+    const auto handOn = [&receiver](const std::optional<DictionaryEntry>& found) {
+        return !found || receiver.matched(*found) == ResultReceiver::Next::Continue;
+    };
+    // Only an empty field equals the empty query, and a hit cannot show where one is.
+    if (query_.empty())
+        return ForEachLine(lines,
+                           [&](std::string_view line) { return handOn(matchWholeField(line)); });
+    // A line is decided at its first hit, so that each line is looked at once.
+    return ForEachLineWithHit(lines, finder_,
+                              [&](std::string_view line) { return handOn(matchLine(line)); });
 }
 
-bool LineMatcher::matchLine(std::string_view line) {
+std::optional<DictionaryEntry> LineMatcher::matchLine(std::string_view line) {
     if (wholeFields_) return matchWholeField(line);
     // Found inside this line already: it is shown with its fields as they stand in the file.
-    const DictionaryEntry entry = splitEntry(line);
-    buildResult(entry.LeftPart, entry.RightPart);
-    return true;
+    return splitEntry(line);
 }
 
-bool LineMatcher::matchWholeField(std::string_view line) {
+std::optional<DictionaryEntry> LineMatcher::matchWholeField(std::string_view line) {
     const DictionaryEntry entry = splitEntry(line);
     // Mapping keeps lengths, so a field of another length can never match.
     if (entry.LeftPart.size() != query_.size() && entry.RightPart.size() != query_.size())
-        return false;
+        return std::nullopt;
     const std::string_view left = mapped(entry.LeftPart, leftScratch_);
     const std::string_view right = mapped(entry.RightPart, rightScratch_);
-    if (!Equal(left, query_) && !Equal(right, query_)) return false;
-    buildResult(left, right);
-    return true;
+    if (!Equal(left, query_) && !Equal(right, query_)) return std::nullopt;
+    return DictionaryEntry{left, right};
 }
 
 }  // namespace wb

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
-#include <utility>
 
 #include "folding.h"
 #include "line_ends.h"
@@ -10,25 +10,25 @@
 
 namespace wb {
 
-// Decides which lines match the prepared query and builds their result lines. It searches a
-// whole run of lines at once for the query and looks at the line around a hit only, so that
-// lines without a hit cost nothing of their own. Keeps its scratch buffers from line to line,
-// so that testing a line allocates nothing.
+// Decides which lines match the prepared query and hands each to a receiver as its two fields.
+// It searches a whole run of lines at once for the query and looks at the line around a hit
+// only, so that lines without a hit cost nothing of their own. The fields are views into the
+// run, or, where the mode compares transformed fields, into scratch buffers kept from line to
+// line, so that testing a line allocates nothing and a line is copied only by the receiver.
 class LineMatcher {
 public:
     LineMatcher(const Text& query, const SearchOptions& options);
 
     // Searches a run of whole lines (see line_ends.h; the last one may have no line end), and
-    // hands the result line of every matching line to `onMatch`, in order, each line once.
-    template <class OnMatch>
-    void searchLines(std::string_view lines, OnMatch&& onMatch);
+    // hands every matching line to `receiver` (ResultReceiver::matched), in order, each line
+    // once, until the receiver answers Stop. False when it did.
+    bool searchLines(std::string_view lines, ResultReceiver& receiver);
 
 private:
-    // Whether one line, without its line end, matches; builds its result line when it does.
-    bool matchLine(std::string_view line);
-    bool matchWholeField(std::string_view line);
+    // Whether one line, without its line end, matches; its fields as shown when it does.
+    std::optional<DictionaryEntry> matchLine(std::string_view line);
+    std::optional<DictionaryEntry> matchWholeField(std::string_view line);
     std::string_view mapped(std::string_view text, Text& scratch) const;
-    void buildResult(std::string_view left, std::string_view right);
 
     Text query_;
     bool wholeFields_;
@@ -38,23 +38,6 @@ private:
     SubstringFinder finder_;
     Text leftScratch_;
     Text rightScratch_;
-    ResultLine result_;
 };
-
-template <class OnMatch>
-void LineMatcher::searchLines(std::string_view lines, OnMatch&& onMatch) {
-    if (neverMatches_) return;
-    if (query_.empty()) {
-        // Only an empty field equals the empty query, and a hit cannot show where one is.
-        ForEachLine(lines, [&](std::string_view line) {
-            if (matchWholeField(line)) onMatch(std::as_const(result_));
-        });
-        return;
-    }
-    // A line is decided at its first hit, so that each line is looked at once.
-    ForEachLineWithHit(lines, finder_, [&](std::string_view line) {
-        if (matchLine(line)) onMatch(std::as_const(result_));
-    });
-}
 
 }  // namespace wb

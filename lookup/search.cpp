@@ -4,28 +4,35 @@
 
 namespace wb {
 
-void SearchDictionary(const Text& query, const SearchOptions& options,
-                      const ResultReceiver& receiver) {
-    SearchDictionary(query, options, receiver, DictionarySource{});
-}
-
-void SearchDictionary(const Text& query, const SearchOptions& options,
-                      const ResultReceiver& receiver, const DictionarySource& source) {
+namespace {
+void SearchLines(const Text& query, const SearchOptions& options, ResultReceiver& receiver,
+                 DictionaryFile& file, const char* path) {
+    // The query is prepared before the file is opened.
     LineMatcher matcher(query, options);
-    DictionaryFile file(*source.files, source.blockSize);
-    file.open(source.path);
-    while (!file.atEnd()) matcher.searchLines(file.readLines(), receiver);
+    file.open(path);
+    while (!file.atEnd())
+        if (!matcher.searchLines(file.readLines(), receiver)) break;
     file.close();
 }
+}  // namespace
 
-void SearchDictionary(const Text& query, const SearchOptions& options, FinishingReceiver& receiver,
-                      const DictionarySource& source) {
+void SearchDictionary(const Text& query, const SearchOptions& options, ResultReceiver& receiver,
+                      const char* path) {
+    DictionaryFile file;
+    SearchDictionary(query, options, receiver, file, path);
+}
+
+void SearchDictionary(const Text& query, const SearchOptions& options, ResultReceiver& receiver,
+                      DictionaryFile& file, const char* path) {
     try {
-        SearchDictionary(
-            query, options, [&receiver](const ResultLine& line) { receiver.add(line); }, source);
+        SearchLines(query, options, receiver, file, path);
     } catch (...) {
-        // The error that ended the search is the one to report: should finishing fail too,
-        // that failure is dropped, not the cause.
+        // The file is released before the error leaves, and the error that ended the search is
+        // the one to report: should closing or finishing fail too, that failure is dropped.
+        try {
+            file.close();  // releases the file even when it fails
+        } catch (...) {
+        }
         try {
             receiver.finish();
         } catch (...) {

@@ -1,30 +1,23 @@
 #pragma once
 
-#include <cstddef>
-
 #include "dictionary_file.h"
 #include "dictionary_io_error.h"
-#include "file_system.h"
 #include "search_types.h"
 #include "text.h"
 
 namespace wb {
 
-// Where a search reads from; the defaults are the word list in the current directory.
-struct DictionarySource {
-    const char* path = kDictionaryFileName;
-    FileSystem* files = &HostFileSystem();
-    std::size_t blockSize = kDefaultBlockSize;
-};
-
-// One pass over the word list; throws DictionaryIoError when it cannot be opened, read or
-// closed. Lines delivered before an error stay delivered.
-void SearchDictionary(const Text& query, const SearchOptions& options,
-                      const ResultReceiver& receiver);
-void SearchDictionary(const Text& query, const SearchOptions& options,
-                      const ResultReceiver& receiver, const DictionarySource& source);
-// The same into a receiver that holds lines back, finished on every way out.
-void SearchDictionary(const Text& query, const SearchOptions& options, FinishingReceiver& receiver,
-                      const DictionarySource& source = {});
+// One pass over the word list at `path`, the one in the current directory unless named: hands
+// each matching line to `receiver` as it is found, until the list ends or the receiver answers
+// Stop, and calls its finish() once on every way out. Throws DictionaryIoError when the list
+// cannot be opened, read or closed, and lets an error of the receiver through; lines delivered
+// before an error stay delivered, and the file is released before the error leaves. Should
+// finish() fail after an error, the error that ended the search is the one that leaves.
+void SearchDictionary(const Text& query, const SearchOptions& options, ResultReceiver& receiver,
+                      const char* path = kDictionaryFileName);
+// The same through `file`, a reader the caller made (tests make one over a file system that
+// fails, or with small blocks); it is opened and closed by the search.
+void SearchDictionary(const Text& query, const SearchOptions& options, ResultReceiver& receiver,
+                      DictionaryFile& file, const char* path = kDictionaryFileName);
 
 }  // namespace wb

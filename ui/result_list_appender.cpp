@@ -5,6 +5,13 @@ namespace wb {
 ResultListAppender::ResultListAppender(ResultList& list, std::size_t batchLines)
     : list_(list), batchLines_(batchLines == 0 ? 1 : batchLines), firstLine_(list.lineCount()) {}
 
+ResultReceiver::Next ResultListAppender::matched(const DictionaryEntry& found) {
+    line_.clear();
+    AppendResultLine(found, line_);
+    add(line_);
+    return Next::Continue;
+}
+
 void ResultListAppender::add(const ResultLine& line) {
     list_.appendLine(line);
     if (++pendingLines_ == batchLines_) {

@@ -188,7 +188,7 @@ void TForm1::Button1Click() {
 
     // The lines found before a failure are shown before the error is.
     ResultListAppender results(*ui_.Memo1);
-    SearchDictionary(*query, options, results, source_);
+    SearchDictionary(*query, options, results);
 }
 
 void TForm1::Button2Click() { close(); }

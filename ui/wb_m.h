@@ -5,7 +5,6 @@
 #include "application.h"
 #include "captions.h"
 #include "placement.h"
-#include "search.h"
 #include "ui_wb_m.h"
 #include "url_opener.h"
 
@@ -30,10 +29,6 @@ public:
     void Image2Click();   // shows the German captions
     void Image3Click();   // shows the English captions
 
-    // Where Button1Click searches: the word list in the current directory, unless a test hands
-    // it a file system that fails on purpose.
-    void setDictionarySource(const DictionarySource& source) { source_ = source; }
-
     // What a caption set (captions.h) changes: the nine captions, each label then sized to its
     // new text, and the accessible texts that go with the captions.
     void showCaptions(const CaptionSet& captions);
@@ -55,7 +50,6 @@ private:
     Ui::TForm1 ui_;
     TApplication& application_;
     UrlOpener& links_;
-    DictionarySource source_;
     CentredPlacement placement_{*this};  // centred, frame included, when first shown
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "collecting_receiver.h"
 #include "memory_file_system.h"
 #include "reference_search.h"
 #include "search.h"
@@ -38,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         files.content = content;
         files.blockSize = blockSize;
         files.failReadNumber = failingRead;
-        std::vector<wb::ResultLine> results;
+        wb::test::CollectingReceiver receiver;
+        // Alive until the end: the search itself must release the file.
+        wb::DictionaryFile file(files, blockSize);
         bool failed = false;
         try {
-            wb::SearchDictionary(query, options,
-                                 [&](const wb::ResultLine& line) { results.push_back(line); },
-                                 {.files = &files, .blockSize = blockSize});
+            wb::SearchDictionary(query, options, receiver, file);
         } catch (const wb::DictionaryIoError& error) {
             if (error.number() != 1000 + EIO) Differ("error number");
             failed = true;
@@ -52,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (failed != (failingRead != 0 && files.reads >= failingRead)) Differ("error or none");
         const std::string seen =
             failed ? wb::test::DecidedBeforeFailure(content, files.bytesRead) : content;
-        if (results != wb::test::ReferenceSearch(seen, query, options)) Differ("delivered lines");
+        if (receiver.lines != wb::test::ReferenceSearch(seen, query, options))
+            Differ("delivered lines");
     }
     return 0;
 }

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "collecting_receiver.h"
 #include "cp1252.h"
 #include "fault_file_system.h"
 #include "placement.h"
+#include "result_list_appender.h"
 #include "search.h"
 #include "settings.h"
 #include "temp_dir.h"
@@ -437,34 +439,36 @@ private slots:
         QCOMPARE(closer.seen().size(), 1u);
     }
 
+    // The window's search into its list, as Button1Click makes it, but through a reader whose
+    // third read fails: the lines found before the failure stay, and the error is shown.
     void readErrorKeepsTheLinesFoundBeforeIt() {
         TempDir folder;
         folder.write("woerter.txt", NumberedList("w", 10, 40, "|x"));
-        auto faulty = [](FaultFileSystem& files) {
-            files.failReadNumber = 3;  // after two blocks
-            return DictionarySource{kDictionaryFileName, &files, 16};
-        };
+        constexpr int kFailingRead = 3;  // after two blocks
+        constexpr std::size_t kBlockSize = 16;
         // What the search itself delivers before the failure.
         FaultFileSystem probeFiles;
+        probeFiles.failReadNumber = kFailingRead;
+        DictionaryFile probeFile(probeFiles, kBlockSize);
+        CollectingReceiver probe;
+        QVERIFY_THROWS_EXCEPTION(DictionaryIoError,
+                                 SearchDictionary("|x", SearchOptions{}, probe, probeFile));
         QStringList delivered;
-        try {
-            SearchDictionary(
-                "|x", SearchOptions{},
-                [&](const ResultLine& line) {
-                    delivered.push_back(QString::fromStdString(Cp1252ToUtf8(line)));
-                },
-                faulty(probeFiles));
-            QFAIL("the read did not fail");
-        } catch (const DictionaryIoError&) {
-        }
+        for (const ResultLine& line : probe.lines)
+            delivered.push_back(QString::fromStdString(Cp1252ToUtf8(line)));
         QVERIFY(!delivered.empty());
 
         ShownForm shown;
         TForm1& form = *shown.form;
         FaultFileSystem files;
-        form.setDictionarySource(faulty(files));
+        files.failReadNumber = kFailingRead;
+        DictionaryFile file(files, kBlockSize);
         MessageBoxCloser closer;
-        Search(form, QStringLiteral("|x"));
+        // Through the application's dispatch, which shows an error that leaves a handler.
+        App().dispatch([&] {
+            ResultListAppender results(*form.controls().Memo1);
+            SearchDictionary("|x", SearchOptions{}, results, file);
+        });
         QCOMPARE(closer.seen().size(), 1u);
         QCOMPARE(closer.seen().front().text, QStringLiteral("E/A-Fehler 1005."));
         QCOMPARE(ListLines(form), delivered);

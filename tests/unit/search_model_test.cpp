@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "collecting_receiver.h"
 #include "fault_file_system.h"
 #include "reference_search.h"
 #include "search.h"
@@ -44,11 +45,10 @@ TEST(SearchModel, AgreesWithTheReferenceOnRandomWordLists) {
         const std::size_t blockSize = 1 + random() % 9;
         for (int mode = 0; mode < 8; ++mode) {
             const SearchOptions options{(mode & 1) != 0, (mode & 2) != 0, (mode & 4) != 0};
-            std::vector<ResultLine> results;
-            SearchDictionary(query, options,
-                             [&](const ResultLine& line) { results.push_back(line); },
-                             {.blockSize = blockSize});
-            ASSERT_EQ(results, test::ReferenceSearch(content, query, options))
+            test::CollectingReceiver receiver;
+            DictionaryFile file(HostFileSystem(), blockSize);
+            SearchDictionary(query, options, receiver, file);
+            ASSERT_EQ(receiver.lines, test::ReferenceSearch(content, query, options))
                 << "content " << ::testing::PrintToString(content) << "\nquery "
                 << ::testing::PrintToString(query) << "\nmode " << mode << ", block " << blockSize;
         }
@@ -65,12 +65,12 @@ TEST(SearchModel, AReadFailingAtAnyBlockDeliversExactlyTheLinesDecidedBeforeIt) 
             for (int failing = 1;; ++failing) {
                 test::FaultFileSystem files;
                 files.failReadNumber = failing;
-                std::vector<ResultLine> results;
+                test::CollectingReceiver receiver;
+                const std::vector<ResultLine>& results = receiver.lines;
                 const int descriptors = test::OpenDescriptorCount();
+                DictionaryFile file(files, blockSize);
                 try {
-                    SearchDictionary(query, options,
-                                     [&](const ResultLine& line) { results.push_back(line); },
-                                     {.files = &files, .blockSize = blockSize});
+                    SearchDictionary(query, options, receiver, file);
                 } catch (const DictionaryIoError& error) {
                     EXPECT_EQ(error.number(), 1005);
                     const std::string decided =

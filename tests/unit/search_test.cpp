@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "collecting_receiver.h"
 #include "fault_file_system.h"
 #include "memory_file_system.h"
 #include "temp_dir.h"
@@ -26,12 +27,16 @@ constexpr SearchOptions Options(bool accents, bool caseSensitive, bool whole) {
 }
 constexpr SearchOptions kDefault = Options(true, true, false);
 
-Results Search(const Text& query, const SearchOptions& options,
-               const DictionarySource& source = {}) {
-    Results results;
-    SearchDictionary(
-        query, options, [&](const ResultLine& line) { results.push_back(line); }, source);
-    return results;
+Results Search(const Text& query, const SearchOptions& options) {
+    test::CollectingReceiver receiver;
+    SearchDictionary(query, options, receiver);
+    return receiver.lines;
+}
+
+Results Search(const Text& query, const SearchOptions& options, DictionaryFile& file) {
+    test::CollectingReceiver receiver;
+    SearchDictionary(query, options, receiver, file);
+    return receiver.lines;
 }
 
 struct SearchCase {
@@ -51,7 +56,8 @@ TEST_P(SearchCases, DeliversTheMatchingLinesInFileOrder) {
     test::TempDir dir;
     dir.write("woerter.txt", c.file);
     EXPECT_EQ(Search(c.query, c.options), c.results);
-    EXPECT_EQ(Search(c.query, c.options, {.blockSize = 3}), c.results) << "small blocks";
+    DictionaryFile smallBlocks(HostFileSystem(), 3);
+    EXPECT_EQ(Search(c.query, c.options, smallBlocks), c.results) << "small blocks";
 }
 
 const std::string kApples =
@@ -181,16 +187,17 @@ TEST(Search, LinesBeforeAReadErrorStayDeliveredAndTheFileIsReleased) {
     dir.write("woerter.txt", "ab|1\r\nab|2\r\nab|3\r\n");
     test::FaultFileSystem files;
     files.failReadNumber = 2;
-    Results results;
+    test::CollectingReceiver receiver;
     const int before = test::OpenDescriptorCount();
+    // Alive after the search: the search itself releases the file, not the reader's end.
+    DictionaryFile file(files, 12);
     try {
-        SearchDictionary("ab", kDefault, [&](const ResultLine& line) { results.push_back(line); },
-                         {.files = &files, .blockSize = 12});
+        SearchDictionary("ab", kDefault, receiver, file);
         FAIL() << "no error";
     } catch (const DictionaryIoError& error) {
         EXPECT_EQ(error.number(), 1005);
     }
-    EXPECT_EQ(results, (Results{"1 : ab", "2 : ab"}));
+    EXPECT_EQ(receiver.lines, (Results{"1 : ab", "2 : ab"}));
     EXPECT_TRUE(files.allReleased());
     EXPECT_EQ(test::OpenDescriptorCount(), before);
 }
@@ -202,8 +209,8 @@ TEST(Search, AnInterruptedReadIsRetriedNotReported) {
         test::FaultFileSystem files;
         files.failReadNumber = interrupted;
         files.readErrno = EINTR;
-        EXPECT_EQ(Search("ab", kDefault, {.files = &files, .blockSize = 7}),
-                  (Results{"1 : ab", "2 : ab", "3 : ab"}))
+        DictionaryFile file(files, 7);
+        EXPECT_EQ(Search("ab", kDefault, file), (Results{"1 : ab", "2 : ab", "3 : ab"}))
             << "read " << interrupted;
         EXPECT_TRUE(files.allReleased());
     }
@@ -214,12 +221,10 @@ TEST(Search, AFailingCloseComesAfterEveryMatch) {
     dir.write("woerter.txt", "ab|1\r\nab|2\r\n");
     test::FaultFileSystem files;
     files.closeErrno = EIO;
-    Results results;
-    EXPECT_THROW(
-        SearchDictionary("ab", kDefault, [&](const ResultLine& line) { results.push_back(line); },
-                         {.files = &files}),
-        DictionaryIoError);
-    EXPECT_EQ(results, (Results{"1 : ab", "2 : ab"}));
+    test::CollectingReceiver receiver;
+    DictionaryFile file(files);
+    EXPECT_THROW(SearchDictionary("ab", kDefault, receiver, file), DictionaryIoError);
+    EXPECT_EQ(receiver.lines, (Results{"1 : ab", "2 : ab"}));
     EXPECT_TRUE(files.allReleased());
 }
 
@@ -227,20 +232,23 @@ TEST(Search, AnErrorFromTheReceiverReleasesTheFile) {
     test::TempDir dir;
     dir.write("woerter.txt", "ab|1\r\nab|2\r\n");
     test::FaultFileSystem files;
-    EXPECT_THROW(SearchDictionary("ab", kDefault,
-                                  [](const ResultLine&) { throw std::runtime_error("stop"); },
-                                  {.files = &files}),
-                 std::runtime_error);
+    class Throwing final : public ResultReceiver {
+        Next matched(const DictionaryEntry&) override { throw std::runtime_error("stop"); }
+    } receiver;
+    DictionaryFile file(files);
+    EXPECT_THROW(SearchDictionary("ab", kDefault, receiver, file), std::runtime_error);
     EXPECT_TRUE(files.allReleased());
 }
 
 // Notes what a search hands a receiver that holds lines back; throws on the line `throwOn`.
-class RecordingReceiver final : public FinishingReceiver {
+class RecordingReceiver final : public ResultReceiver {
 public:
     explicit RecordingReceiver(const char* throwOn = nullptr) : throwOn_(throwOn) {}
-    void add(const ResultLine& line) override {
+    Next matched(const DictionaryEntry& found) override {
+        const ResultLine line = ResultLineOf(found);
         if (throwOn_ != nullptr && line == throwOn_) throw std::runtime_error("receiver failed");
         events.push_back("add " + line);
+        return Next::Continue;
     }
     void finish() override { events.push_back("finish"); }
     Results events;
@@ -269,9 +277,10 @@ TEST_P(FinishedOnEveryWayOut, FinishesOnceAfterTheLinesItGot) {
     test::FaultFileSystem files;
     files.failReadNumber = c.failReadNumber;
     RecordingReceiver receiver(c.throwOn);
+    DictionaryFile file(files, 12);
     std::string error;
     try {
-        SearchDictionary("ab", kDefault, receiver, {.files = &files, .blockSize = 12});
+        SearchDictionary("ab", kDefault, receiver, file);
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -304,12 +313,63 @@ INSTANTIATE_TEST_SUITE_P(
                                  "receiver failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A receiver that answers Stop ends the pass after that line as the end of the list does: no
+// further line is delivered or read, the file is released and finish() called once. With blocks
+// of 12 bytes each read returns two lines; a read past those the delivered lines need fails.
+struct StopCase {
+    const char* name;
+    std::string file;
+    Text query;
+    SearchOptions options;
+    std::size_t stopAfter;
+    Results results;
+    int reads;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class StoppedByTheReceiver : public ::testing::TestWithParam<StopCase> {};
+
+const std::string kFourLines = "ab|1\r\nab|2\r\nab|3\r\nab|4\r\n";
+
+TEST_P(StoppedByTheReceiver, DeliversAndReadsNothingAfterTheLineThatStopped) {
+    const StopCase& c = GetParam();
+    test::TempDir dir;
+    dir.write("woerter.txt", c.file);
+    test::FaultFileSystem files;
+    files.failReadNumber = c.reads + 1;
+    test::CollectingReceiver receiver(c.stopAfter);
+    DictionaryFile file(files, 12);
+    EXPECT_NO_THROW(SearchDictionary(c.query, c.options, receiver, file));
+    EXPECT_EQ(receiver.lines, c.results);
+    EXPECT_EQ(receiver.finished, 1);
+    EXPECT_EQ(files.reads, c.reads);
+    EXPECT_TRUE(files.allReleased());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StoppedByTheReceiver,
+    ::testing::Values(
+        StopCase{"FirstLineOfABlock", kFourLines, "ab", kDefault, 1, {"1 : ab"}, 1},
+        StopCase{"LastLineOfABlock", kFourLines, "ab", kDefault, 2, {"1 : ab", "2 : ab"}, 1},
+        StopCase{
+            "InTheSecondBlock", kFourLines, "ab", kDefault, 3, {"1 : ab", "2 : ab", "3 : ab"}, 2},
+        StopCase{"WholeFields", kFourLines, "AB", Options(true, false, true), 1, {"1 : ab"}, 1},
+        StopCase{"EmptyQueryWholeFields",
+                 "ab|\r\n|b_\r\nab|\r\n",
+                 "",
+                 Options(true, true, true),
+                 1,
+                 {" : ab"},
+                 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A receiver whose finish() fails as well: the read error that ended the search still leaves
 // it, not the receiver's failure, which would hide why the search stopped.
 TEST(Search, AReadErrorOutlivesAFailingFinish) {
-    class FailingFinish final : public FinishingReceiver {
+    class FailingFinish final : public ResultReceiver {
     public:
-        void add(const ResultLine&) override {}
+        Next matched(const DictionaryEntry&) override { return Next::Continue; }
         void finish() override { throw std::runtime_error("finish failed"); }
     };
     test::TempDir dir;
@@ -317,8 +377,9 @@ TEST(Search, AReadErrorOutlivesAFailingFinish) {
     test::FaultFileSystem files;
     files.failReadNumber = 2;
     FailingFinish receiver;
+    DictionaryFile file(files, 12);
     try {
-        SearchDictionary("ab", kDefault, receiver, {.files = &files, .blockSize = 12});
+        SearchDictionary("ab", kDefault, receiver, file);
         FAIL() << "no error";
     } catch (const DictionaryIoError& error) {
         EXPECT_EQ(error.number(), 1005);
@@ -328,7 +389,8 @@ TEST(Search, AReadErrorOutlivesAFailingFinish) {
     EXPECT_TRUE(files.allReleased());
     // Without a read error, finish()'s own failure is what leaves.
     files.failReadNumber = 0;
-    EXPECT_THROW(SearchDictionary("ab", kDefault, receiver, {.files = &files}), std::runtime_error);
+    DictionaryFile wholeBlocks(files);
+    EXPECT_THROW(SearchDictionary("ab", kDefault, receiver, wholeBlocks), std::runtime_error);
 }
 
 // A list changed by a writer that ignores the shared lock, before the n-th read of a pass. With
@@ -351,14 +413,15 @@ void PrintTo(const Outcome& outcome, std::ostream* out) {
 
 Outcome SearchEveryLine(FileSystem& files) {
     Outcome outcome;
+    test::CollectingReceiver receiver;
+    DictionaryFile file(files, 6);
     try {
-        SearchDictionary("|", kDefault,
-                         [&](const ResultLine& line) { outcome.results.push_back(line); },
-                         {.files = &files, .blockSize = 6});
+        SearchDictionary("|", kDefault, receiver, file);
     } catch (const DictionaryIoError& error) {
         outcome.error = error.number();
         EXPECT_EQ(Text(error.what()), "E/A-Fehler " + std::to_string(error.number()));
     }
+    outcome.results = receiver.lines;
     return outcome;
 }
 
