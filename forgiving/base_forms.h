@@ -32,7 +32,6 @@ public:
 
     // `form` (a word of the list, Windows-1252) is an inflected form of `base`.
     void addIrregular(std::string_view form, std::string_view base);
-    std::size_t irregularCount() const { return irregular_.size(); }
 
     // The base forms of a query (Windows-1252), folded by ForgivingFold, without the query's
     // own fold; none for a query that is no single word.

@@ -15,10 +15,6 @@ struct ResultEntry {
     Text left;
     Text right;
     TranslationField translation = TranslationField::Right;
-
-    const Text& translationText() const {
-        return translation == TranslationField::Left ? left : right;
-    }
 };
 
 // A D-Bus string holds no NUL and must be UTF-8: control bytes and "%" are written as %XX,
