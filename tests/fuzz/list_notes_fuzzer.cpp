@@ -17,15 +17,12 @@
 #include <vector>
 
 #include "list_notes.h"
+#include "scratch_file.h"
 
 namespace {
 
 const std::string& FilePath() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder != nullptr ? folder : "/tmp") + "/wb-list-notes-fuzz." +
-               std::to_string(::getpid());
-    }();
+    static const std::string path = ScratchPath("list-notes");
     return path;
 }
 
@@ -108,10 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     std::string bytes((data[0] & 1) != 0 ? wb::kListNotesHeader : std::string_view());
     bytes.append(reinterpret_cast<const char*>(data + 1), size - 1);
-    std::FILE* file = std::fopen(FilePath().c_str(), "wb");
-    if (file == nullptr) std::abort();
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) std::abort();
+    WriteScratch(FilePath(), bytes);
 
     // The file stays until the end: removing it would change its identity, and the notes
     // would take it as written over.
