@@ -50,7 +50,8 @@ private:
 // The irregular forms that Debian's German–English list (trans-de-en, UTF-8) names, as
 // (form, base) pairs in Windows-1252: the English past forms in braces (`to go {went; gone}`:
 // went and gone of "to go" and "go") and the conjugated forms of a verb's later sub-entries
-// (`ich/er/sie ging`, `I/he/she went`).
+// (`ich/er/sie ging`, `I/he/she went`). Its lines are read as the importer reads them
+// (TransListReader): a CR before the LF and the blanks around a sub-entry are no part of it.
 std::vector<std::pair<Text, Text>> IrregularFormsOf(std::string_view transList);
 
 // The dictionaries of kHunspellFolder and the irregular forms of the trans-de-en list at
