@@ -44,8 +44,8 @@ cmake --build --preset tsan -j "$jobs"
 run_stage tsan tsan -j "$jobs"
 
 # The search against its plain reference model on random word lists, and the readers of what
-# a desktop or a file can feed (result ids, the saved index, trans-de-en, FreeDict), each for a
-# bounded time (WB_FUZZ_SECONDS together, one minute unless set).
+# a desktop or a file can feed (result ids, the saved index, trans-de-en, FreeDict, the side
+# file of notes), each for a bounded time (WB_FUZZ_SECONDS together, one minute unless set).
 cmake --preset fuzz -DWB_FUZZ_SECONDS="${WB_FUZZ_SECONDS:-60}" >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 run_stage fuzz fuzz

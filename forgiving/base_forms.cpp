@@ -5,37 +5,30 @@
 #include <algorithm>
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "blanks.h"
 #include "cp1252.h"
 #include "forgiving_fold.h"
 #include "path_checks.h"
 #include "side_by_side.h"
+#include "trans_list_reader.h"
 
 namespace wb {
 
 namespace {
 
-void AddOnce(std::vector<Text>& list, Text item) {
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(std::move(item));
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
-}
-
-std::vector<std::string_view> Split(std::string_view text, std::string_view separator) {
+// The past forms in a verb's braces: "went; gone".
+std::vector<std::string_view> PastForms(std::string_view braced) {
     std::vector<std::string_view> parts;
     for (std::size_t from = 0;;) {
-        const std::size_t at = text.find(separator, from);
-        parts.push_back(Trimmed(text.substr(from, at == std::string_view::npos ? at : at - from)));
+        const std::size_t at = braced.find(';', from);
+        parts.push_back(WithoutBlanksAround(braced.substr(from, at - from)));
         if (at == std::string_view::npos) return parts;
-        from = at + separator.size();
+        from = at + 1;
     }
 }
 
@@ -50,22 +43,22 @@ std::vector<std::string_view> Synonyms(std::string_view subEntry) {
         if (c == '{') ++depth;
         else if (c == '}' && depth > 0) --depth;
         else if (depth == 0 && c == ';' && at + 1 < subEntry.size() && subEntry[at + 1] == ' ') {
-            synonyms.push_back(Trimmed(subEntry.substr(from, at - from)));
+            synonyms.push_back(WithoutBlanksAround(subEntry.substr(from, at - from)));
             from = at + 2;
         }
     }
-    synonyms.push_back(Trimmed(subEntry.substr(from)));
+    synonyms.push_back(WithoutBlanksAround(subEntry.substr(from)));
     return synonyms;
 }
 
 // The text before the first note in braces, brackets or parentheses.
 std::string_view WithoutNotes(std::string_view text) {
-    return Trimmed(text.substr(0, text.find_first_of("{[(")));
+    return WithoutBlanksAround(text.substr(0, text.find_first_of("{[(")));
 }
 
 // One word of UTF-8 letters, in Windows-1252.
 std::optional<Text> Word(std::string_view utf8) {
-    std::optional<Text> word = Utf8ToCp1252Exactly(Trimmed(utf8));
+    std::optional<Text> word = Utf8ToCp1252Exactly(WithoutBlanksAround(utf8));
     if (!word || !IsOneWord(*word)) return std::nullopt;
     return word;
 }
@@ -110,8 +103,9 @@ std::optional<Text> EnglishVerb(std::string_view synonym) {
     return Word(text);
 }
 
-void AddForms(std::vector<std::pair<Text, Text>>& forms, std::string_view side, bool english) {
-    const std::vector<std::string_view> subEntries = Split(side, " | ");
+// The forms that one side of a line names, its sub-entries as the reader cut them.
+void AddForms(std::vector<std::pair<Text, Text>>& forms,
+              std::span<const std::string_view> subEntries, bool english) {
     const std::vector<std::string_view> synonyms = Synonyms(subEntries.front());
     for (const std::string_view synonym : synonyms) {
         // "to go {went; gone}"
@@ -122,7 +116,7 @@ void AddForms(std::vector<std::pair<Text, Text>>& forms, std::string_view side, 
             continue;
         const std::optional<Text> base = Word(synonym.substr(3, open - 3));
         if (!base) continue;
-        for (const std::string_view past : Split(synonym.substr(open + 2, close - open - 2), ";")) {
+        for (const std::string_view past : PastForms(synonym.substr(open + 2, close - open - 2))) {
             if (const std::optional<Text> form = Word(past)) {
                 forms.emplace_back(*form, *base);
                 forms.emplace_back(*form, "to " + *base);
@@ -199,17 +193,12 @@ std::vector<Text> BaseForms::of(std::string_view query) const {
 
 std::vector<std::pair<Text, Text>> IrregularFormsOf(std::string_view transList) {
     std::vector<std::pair<Text, Text>> forms;
-    for (std::size_t from = 0; from < transList.size();) {
-        std::size_t end = transList.find('\n', from);
-        if (end == std::string_view::npos) end = transList.size();
-        const std::string_view line = transList.substr(from, end - from);
-        from = end + 1;
-        if (line.empty() || line.front() == '#') continue;
-        const std::size_t sides = line.find(" :: ");
-        if (sides == std::string_view::npos) continue;
-        AddForms(forms, line.substr(0, sides), false);
-        AddForms(forms, line.substr(sides + 4), true);
-    }
+    TransListReader reader([&forms](const TransListLine& line) {
+        AddForms(forms, line.german, false);
+        AddForms(forms, line.english, true);
+    });
+    reader.feed(transList);
+    reader.finish();
     return forms;
 }
 

@@ -32,7 +32,6 @@ public:
 
     // `form` (a word of the list, Windows-1252) is an inflected form of `base`.
     void addIrregular(std::string_view form, std::string_view base);
-    std::size_t irregularCount() const { return irregular_.size(); }
 
     // The base forms of a query (Windows-1252), folded by ForgivingFold, without the query's
     // own fold; none for a query that is no single word.
@@ -51,7 +50,8 @@ private:
 // The irregular forms that Debian's German–English list (trans-de-en, UTF-8) names, as
 // (form, base) pairs in Windows-1252: the English past forms in braces (`to go {went; gone}`:
 // went and gone of "to go" and "go") and the conjugated forms of a verb's later sub-entries
-// (`ich/er/sie ging`, `I/he/she went`).
+// (`ich/er/sie ging`, `I/he/she went`). Its lines are read as the importer reads them
+// (TransListReader): a CR before the LF and the blanks around a sub-entry are no part of it.
 std::vector<std::pair<Text, Text>> IrregularFormsOf(std::string_view transList);
 
 // The dictionaries of kHunspellFolder and the irregular forms of the trans-de-en list at

@@ -32,7 +32,9 @@ namespace wb {
 
 namespace {
 
-// Made when compiling, like the table of word bytes it is made from.
+// The order of bytes that keys are sorted in: CR first, then the bytes that separate words,
+// then letters and digits, each group in byte order. Made when compiling, like the table of
+// word bytes it is made from.
 constexpr std::array<std::uint8_t, 256> kOrder = [] {
     std::array<std::uint8_t, 256> order{};
     int next = 0;
@@ -58,8 +60,6 @@ constexpr std::size_t kComparisonsBetweenStopChecks = 1 << 16;
 constexpr std::uint8_t kFirstWordRank = kOrder['0'];
 
 }  // namespace
-
-const std::uint8_t* KeyOrder() { return kOrder.data(); }
 
 struct ForgivingIndex::Parts {
     Text folded;

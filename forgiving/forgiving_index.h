@@ -171,8 +171,4 @@ private:
     std::span<const std::uint32_t> wordStarts_;  // in words_; one more than words
 };
 
-// The order of bytes that keys are sorted in: CR first, then the bytes that separate words,
-// then letters and digits, each group in byte order.
-const std::uint8_t* KeyOrder();
-
 }  // namespace wb

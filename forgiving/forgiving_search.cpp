@@ -126,10 +126,6 @@ void PutTypedSpellingFirst(std::vector<ForgivingMatch>& matches, std::string_vie
     }
 }
 
-[[noreturn]] void ThrowHostError(int error) {
-    throw DictionaryIoError(DictionaryIoNumberFromErrno(error));
-}
-
 }  // namespace
 
 ForgivingSearch::ForgivingSearch(std::string path, FormsLoader loadForms, std::string savedIndex,

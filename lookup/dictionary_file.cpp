@@ -12,10 +12,6 @@
 namespace wb {
 
 namespace {
-[[noreturn]] void ThrowHostError(int error) {
-    throw DictionaryIoError(DictionaryIoNumberFromErrno(error));
-}
-
 bool LockingUnsupported(int error) {
     return error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOSYS;
 }

@@ -50,4 +50,6 @@ int DictionaryIoNumberFromErrno(int error) {
 DictionaryIoError::DictionaryIoError(int number)
     : std::runtime_error(DictionaryIoMessage(number)), number_(number) {}
 
+void ThrowHostError(int error) { throw DictionaryIoError(DictionaryIoNumberFromErrno(error)); }
+
 }  // namespace wb

@@ -49,4 +49,7 @@ private:
     int number_;
 };
 
+// Throws the DictionaryIoError that a host errno of a file function stands for.
+[[noreturn]] void ThrowHostError(int error);
+
 }  // namespace wb

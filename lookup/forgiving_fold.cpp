@@ -36,11 +36,6 @@ void AppendFolded(Text& out, unsigned char byte) {
     out += static_cast<char>(RankingFold()(byte));
 }
 
-void AddOnce(std::vector<Text>& variants, Text variant) {
-    if (std::find(variants.begin(), variants.end(), variant) == variants.end())
-        variants.push_back(std::move(variant));
-}
-
 }  // namespace
 
 void AppendForgivingFold(Text& out, std::string_view text) {

@@ -28,7 +28,6 @@ public:
     const std::vector<QuickRow>& rows() const { return rows_; }
     // Whether the column Languages is there (several lists answer); it is not by default.
     void setShowsLanguages(bool shows);
-    bool showsLanguages() const { return showsLanguages_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -170,15 +170,6 @@ std::string WithoutNotes(std::string_view field) {
     return words;
 }
 
-std::vector<std::string> CleanSynonyms(std::string_view subEntry, std::string_view separator) {
-    std::vector<std::string> synonyms;
-    for (const std::string_view piece : SplitOutsideNotes(subEntry, separator)) {
-        std::string words = WithoutNotes(piece);
-        if (!words.empty()) synonyms.push_back(std::move(words));
-    }
-    return synonyms;
-}
-
 std::string KeptNotes(std::string_view field, std::string_view openers) {
     std::string kept;
     NoteFinder notes(field);

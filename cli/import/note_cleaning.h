@@ -24,10 +24,6 @@ std::vector<std::string_view> SplitOutsideNotes(std::string_view text, std::stri
 // either end go.
 std::string WithoutNotes(std::string_view field);
 
-// The synonyms of a sub-entry, cut at `separator` outside the notes, each without its notes;
-// those that are empty then are left out.
-std::vector<std::string> CleanSynonyms(std::string_view subEntry, std::string_view separator);
-
 // The notes of `field` that open with one of the bytes in `openers` ("{", "/" or "<"), as they
 // stand, one blank between them; empty when it has none. A note that is never closed is left
 // out: it would run to the end of the field.

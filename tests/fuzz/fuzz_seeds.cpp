@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seeds into the folder it is given, one folder a target, each made
 // by this program's own code: saved indexes of a few small lists, the ids of a few results,
-// and small sources in each import format.
+// small sources in each import format, and the side files of notes the importer makes of the
+// trans-de-en ones.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -10,15 +11,20 @@
 
 #include <QByteArray>
 
+#include "cleaned_word_list.h"
 #include "forgiving_index.h"
+#include "list_notes.h"
 #include "result_id.h"
 #include "saved_index.h"
+#include "trans_list_reader.h"
 
 namespace {
 
 const char* const kLists[] = {
     "",
     "Haus {n} :: house\n",
+    ("gehen {vi} | er/sie geht :: to go {went; gone} | he/she goes\n"
+     "Haus {n}; Geb\xC3\xA4ude {n} :: house; building\n"),
     "Haus {n}; Häuser {pl} :: house; houses\nBaum :: tree | trees\r\n# note\nLauf :: run",
     "ab :: off\nabc :: abc\nabcd :: abcd | x\nZoo :: zoo\n",
     "A :: B\t\n :: \n x  ::  y | z \r\n\xEF\xBB\xBF",
@@ -37,6 +43,17 @@ std::string FreeDictInput(const std::string& index, const std::string& data) {
            index + data;
 }
 
+// The side file of notes the importer writes beside the list it makes of `transList`.
+std::string NotesOf(std::string_view transList) {
+    wb::CleanedWordList words;
+    wb::TransListReader reader([&words](const wb::SubEntryPair& pair) { words.add(pair); });
+    reader.feed(transList);
+    reader.finish();
+    wb::Text notes;
+    words.writeNotes(notes);
+    return notes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,7 +62,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string root = argv[1];
-    for (const char* folder : {"", "/saved_index", "/result_id", "/trans_list", "/freedict"})
+    for (const char* folder :
+         {"", "/saved_index", "/result_id", "/trans_list", "/freedict", "/list_notes"})
         ::mkdir((root + folder).c_str(), 0755);
     bool written = true;
     int number = 0;
@@ -55,6 +73,13 @@ int main(int argc, char** argv) {
         written = index.save(root + "/saved_index" + name, FuzzListIdentity()) && written;
         // The first byte is the chunk size.
         written = Write(root + "/trans_list" + name, std::string("\x03") + list) && written;
+        // The first byte's lowest bit puts the header before the rest: the file as written,
+        // and the file without its header with the bit set.
+        const std::string notes = NotesOf(list);
+        written = Write(root + "/list_notes" + name, std::string(1, '\0') + notes) && written;
+        written = Write(root + "/list_notes" + name + "h",
+                        "\x01" + notes.substr(wb::kListNotesHeader.size())) &&
+                  written;
     }
     const std::vector<std::pair<std::string, std::string>> results = {
         {"Haus {n}", "house"},

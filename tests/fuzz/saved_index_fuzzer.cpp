@@ -9,15 +9,12 @@
 
 #include "forgiving_index.h"
 #include "saved_index.h"
+#include "scratch_file.h"
 
 namespace {
 
 const std::string& FilePath() {
-    static const std::string path = [] {
-        const char* folder = std::getenv("TMPDIR");
-        return std::string(folder != nullptr ? folder : "/tmp") + "/wb-saved-index-fuzz." +
-               std::to_string(::getpid());
-    }();
+    static const std::string path = ScratchPath("saved-index");
     return path;
 }
 
@@ -38,10 +35,7 @@ void Walk(const wb::ForgivingIndex& index, const wb::ForgivingIndex::Range& rang
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(FilePath().c_str(), "wb");
-    if (file == nullptr) std::abort();
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    if (std::fclose(file) != 0 || !written) std::abort();
+    WriteScratch(FilePath(), {reinterpret_cast<const char*>(data), size});
     const std::unique_ptr<wb::ForgivingIndex> index =
         wb::ForgivingIndex::Load(FilePath(), FuzzListIdentity());
     ::unlink(FilePath().c_str());

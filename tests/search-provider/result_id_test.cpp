@@ -35,8 +35,7 @@ TEST_P(ResultIdRoundTrip, GivesBackTheEntry) {
 
 std::string AllBytes() {
     std::string bytes;
-    for (int b = 0; b < 256; ++b)
-        if (b != '|') bytes += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
     return bytes;
 }
 
@@ -47,19 +46,63 @@ INSTANTIATE_TEST_SUITE_P(
                       IdCase{"Umlauts", "\xC4pfel", "apples (\x80 1)", TranslationField::Right},
                       IdCase{"EmptyFields", "", "", TranslationField::Left},
                       IdCase{"BarsInTheRightField", "a", "b|c|", TranslationField::Right},
+                      IdCase{"BarsInTheLeftField", "|a|", "b", TranslationField::Left},
                       IdCase{"PercentAndControls", std::string("50%\0\x1F", 5), "%41\x7F\n",
                              TranslationField::Right},
                       IdCase{"EveryByte", AllBytes(), AllBytes() + "|", TranslationField::Left}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ParseResultId, RefusesWhatNoResultIdMakes) {
-    for (const char* id : {"", "X|y", "R", "Rnobar", "R%4|x", "R%zz|x", "R%41%|x", "Ra|%1"}) {
-        SCOPED_TRACE(id);
-        EXPECT_FALSE(ParseResultId(QString::fromUtf8(id)));
+std::string Repeated(std::string_view text, std::size_t times) {
+    std::string repeated;
+    for (std::size_t i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+// ParseResultId takes exactly the ids ResultId makes: each one it takes is made again from
+// what it gives, and it refuses every other string.
+TEST(ParseResultId, TakesExactlyTheIdsResultIdMakes) {
+    const std::string longestField(kMaxIdFieldBytes, 'a');
+    const std::string longestEscaped = Repeated("%01", kMaxIdFieldBytes);
+    const struct {
+        std::string id;  // UTF-8
+        bool taken;
+    } cases[] = {
+        {"RHaus|house", true},
+        {"L|", true},
+        {"Ra|b|c|", true},
+        {"R%7C|x", true},  // a "|" of the left field
+        {"R50%25%00%1F|%2541%7F%0A", true},
+        {"R\xC3\x84pfel|apples \xC2\xA0", true},  // Äpfel, a no-break space
+        {"R" + longestField + "|x", true},
+        {"L" + longestEscaped + "|" + longestEscaped, true},  // the longest id made
+        {"", false},
+        {"X|y", false},
+        {"R", false},
+        {"Rnobar", false},
+        {"R%4|x", false},
+        {"R%zz|x", false},
+        {"R%41%|x", false},
+        {"Ra|%1", false},
+        {"R%41|x", false},                    // a byte that needs no escape, escaped
+        {"R%C4pfel|x", false},                // the same for Ä
+        {"Rx|%7C", false},                    // the right field's "|" stands as it is
+        {"R%1f|x", false},                    // lower-case digits
+        {"RHaus|a\tb", false},                // a raw control character
+        {"RHaus|\xC5\x81", false},            // Ł, outside Windows-1252
+        {"RHaus|\xE2\x82\xAC", false},        // €, Windows-1252's 0x80, which is escaped
+        {"R" + longestField + "a|x", false},  // longer than a field is carried
+        {"Rx|" + longestField + "a", false},
+        {"R" + longestEscaped + "%01|x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QString id = QString::fromStdString(c.id);
+        const std::optional<ResultEntry> entry = ParseResultId(id);
+        EXPECT_EQ(entry.has_value(), c.taken);
+        if (entry) {
+            EXPECT_EQ(ResultId(entry->left, entry->right, entry->translation), id);
+        }
     }
-    // A character outside Windows-1252, and a raw control character.
-    EXPECT_FALSE(ParseResultId(QString::fromUtf8("RHaus|\u0141")));
-    EXPECT_FALSE(ParseResultId(QStringLiteral("RHaus|a\tb")));
 }
 
 // A line of any length gives an id a D-Bus reply can carry: each field shortened, ending in
@@ -79,10 +122,12 @@ TEST(ResultId, ShortensLongFieldsAndStaysBounded) {
 }
 
 TEST(ParseResultId, RefusesAnIdLongerThanAnyResultHas) {
-    const QString longest =
-        QStringLiteral("L") + QString(kMaxIdChars - 3, QLatin1Char('a')) + QStringLiteral("|x");
+    const std::string everyByteEscaped(kMaxIdFieldBytes, '\x01');
+    const QString longest = ResultId(everyByteEscaped, everyByteEscaped, TranslationField::Right);
+    EXPECT_LE(longest.size(), kMaxIdChars);
     EXPECT_TRUE(ParseResultId(longest));
-    EXPECT_FALSE(ParseResultId(longest + QLatin1Char('y')));
+    EXPECT_FALSE(ParseResultId(QStringLiteral("L") + QString(kMaxIdChars - 2, QLatin1Char('a')) +
+                               QStringLiteral("|x")));
 }
 
 TEST(Relevance, StaysInsideItsRankAndFalls) {

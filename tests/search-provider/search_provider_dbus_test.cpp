@@ -440,9 +440,11 @@ TEST_F(SearchProviderTest, NoRequestAndNoListMakesAReplyTheBusRefuses) {
     const QStringList manyLong(
         3000, QStringLiteral("L") + QString(12'000, QLatin1Char('a')) + QStringLiteral("|x"));
     EXPECT_EQ(bus.resultMetas(manyLong), QList<QVariantMap>{});
-    // Ids of a size a result may have, more than one reply carries: as many as fit.
-    const QStringList many(
-        3000, QStringLiteral("L") + QString(1990, QLatin1Char('a')) + QStringLiteral("|x"));
+    // The longest ids a result may have (every byte of both fields escaped), more than one
+    // reply carries: as many as fit.
+    const QString escapedField = QStringLiteral("%01").repeated(300);
+    const QStringList many(3000,
+                           QStringLiteral("L") + escapedField + QStringLiteral("|") + escapedField);
     const qsizetype fitting = bus.resultMetas(many).size();
     EXPECT_GT(fitting, 20);
     EXPECT_LT(fitting, 3000);

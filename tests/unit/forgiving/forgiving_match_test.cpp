@@ -323,6 +323,23 @@ TEST(IrregularFormsOf, TakesTheFormsOfVerbsWithObjectsUnderTheBareVerb) {
     EXPECT_FALSE(has("runs", "to run"));
 }
 
+// Every line end the reader knows gives the same forms: a CR before the LF, or a blank, is
+// no letter of the last sub-entry's word.
+TEST(IrregularFormsOf, TakesTheLastSubEntrysFormsWhateverEndsTheLine) {
+    // Sorted, as the forms are below.
+    const std::vector<std::pair<Text, Text>> expected{
+        {"geht", "gehen"}, {"goes", "go"}, {"goes", "to go"}, {"gone", "go"},
+        {"gone", "to go"}, {"went", "go"}, {"went", "to go"}};
+    for (const char* end : {"", "\n", "\r\n", "\t\n", " \r\n", "\t\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        const std::string transList =
+            "gehen {vi} | er/sie geht :: to go {went; gone} | he/she goes" + std::string(end);
+        std::vector<std::pair<Text, Text>> forms = IrregularFormsOf(transList);
+        std::sort(forms.begin(), forms.end());
+        EXPECT_EQ(forms, expected);
+    }
+}
+
 // A source large enough to be read in stretches side by side: the forms of every stretch,
 // at its start and its end too, in the source's order.
 TEST(LoadBaseForms, TakesTheIrregularFormsOfTheWholeSource) {

@@ -8,7 +8,6 @@
 
 #include "dictionary_io_error.h"
 #include "fault_file_system.h"
-#include "memory_file_system.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -46,7 +45,6 @@ TEST_F(RankedSearchTest, RanksBestFirstWithTiesInFileOrder) {
               (std::vector<std::string>{"home : Haus", "house : Haus", "house : Haus {n}",
                                         "pet : Haustier", "old house : altes Haus",
                                         "row house : Reihenhaus"}));
-    EXPECT_FALSE(search.lastAnswerWasNarrowed());
 }
 
 TEST_F(RankedSearchTest, KeepsFieldsAsInTheFileAndNamesTheTranslation) {
@@ -81,122 +79,16 @@ TEST_F(RankedSearchTest, FindsLinesAcrossReadBlocks) {
     EXPECT_EQ(search.search("word").size(), 20000u);
 }
 
-TEST_F(RankedSearchTest, NarrowingAnswersExactlyWhatAFreshSearchWould) {
-    writeList(kList);
-    RankedSearch fresh(path);
-    for (const char* first : {"h", "ha", "au"}) {
-        for (const char* next : {"haus", "Haus ", "haust", "ause"}) {
-            SCOPED_TRACE(std::string(first) + " -> " + next);
-            search.search(first);
-            const auto narrowed = Lines(search.refine(next));
-            EXPECT_EQ(search.lastAnswerWasNarrowed(),
-                      FoldForRanking(next).find(first) != std::string::npos);
-            EXPECT_EQ(narrowed, Lines(fresh.search(next)));
-        }
-    }
-}
-
-// Lines without "|", and a last match shorter than a string holds in itself.
-std::string ManyLinesAndAFewHouses() {
-    std::string list;
-    for (int i = 0; i < 2000; ++i) list += "Sonne" + std::to_string(i) + "|sun\r\n";
-    list.insert(list.size() / 2, "Haus|h\r\nHaust\xFCr\r\nHausboot|boats\r\n");
-    return list;
-}
-
-TEST_F(RankedSearchTest, NarrowingFromOneLetterGivesBackWhatItDrops) {
-    writeList(ManyLinesAndAFewHouses());
-    RankedSearch fresh(path);
-    search.search("s");
-    const std::size_t oneLetter = search.heldBytes();
-    for (const char* next : {"haus", "haus|", "haus|h"}) {
-        SCOPED_TRACE(next);
-        EXPECT_EQ(Lines(search.refine(next)), Lines(fresh.search(next)));
-        EXPECT_TRUE(search.lastAnswerWasNarrowed());
-        EXPECT_LT(search.heldBytes(), oneLetter / 100);
-    }
-    EXPECT_EQ(Lines(search.refine("haus|h")), (std::vector<std::string>{"h : Haus"}));
-}
-
-TEST_F(RankedSearchTest, NarrowingFindsNoQueryAcrossTwoLines) {
-    // The kept lines stand one after another: "Tha" and "us|haus" read "Thaus|haus".
-    writeList("Tha\r\nus|haus\r\nThe\r\nus|h\r\n");
-    search.search("h");
-    EXPECT_EQ(Lines(search.refine("haus")), (std::vector<std::string>{"haus : us"}));
-    EXPECT_TRUE(search.lastAnswerWasNarrowed());
-    search.search("h");
-    EXPECT_EQ(Lines(search.refine("heus")), std::vector<std::string>{});
-}
-
-TEST_F(RankedSearchTest, ANewQueryAndForgetGiveBackWhatTheLastOneHeld) {
-    writeList(ManyLinesAndAFewHouses());
-    search.search("s");
-    const std::size_t oneLetter = search.heldBytes();
-    EXPECT_GT(oneLetter, 2000 * sizeof(RankedMatch));
-    EXPECT_EQ(search.search("hausboot").size(), 1u);
-    EXPECT_LT(search.heldBytes(), 1024u);
-    search.search("s");
-    search.forget();
-    EXPECT_LT(search.heldBytes(), 1024u);
-}
-
-TEST_F(RankedSearchTest, NarrowsWithoutReadingTheList) {
-    writeList(kList);
-    test::FaultFileSystem files;
-    RankedSearch counted(path, files);
-    counted.search("hau");
-    const int reads = files.reads;
-    EXPECT_EQ(Lines(counted.refine("haust")), (std::vector<std::string>{"pet : Haustier"}));
-    EXPECT_TRUE(counted.lastAnswerWasNarrowed());
-    EXPECT_EQ(files.reads, reads);
-}
-
-// The list's identity comes through the file system it is read with, so that a list held in
-// memory is narrowed while it stays the same and read again once it changes.
-TEST(RankedSearchInMemory, NarrowsWhileTheListStaysTheSameAndReadsAChangedOne) {
-    test::MemoryFileSystem files;
-    files.content = kList;
-    files.modified = {100, 0};
-    RankedSearch search("woerter.txt", files);
-    EXPECT_EQ(search.search("hau").size(), 6u);
-    const int reads = files.reads;
-    EXPECT_EQ(Lines(search.refine("haust")), (std::vector<std::string>{"pet : Haustier"}));
-    EXPECT_TRUE(search.lastAnswerWasNarrowed());
-    EXPECT_EQ(files.reads, reads);
-
-    files.content = "Haustier|pet\r\nHaustiere|pets\r\n";
-    files.modified = {200, 0};
-    EXPECT_EQ(Lines(search.refine("haustier")),
-              (std::vector<std::string>{"pet : Haustier", "pets : Haustiere"}));
-    EXPECT_FALSE(search.lastAnswerWasNarrowed());
-    // Only the modification time moved: the same size, other bytes.
-    files.content = "Haustier|cat\r\nHaustiere|cats\r\n";
-    files.modified = {300, 0};
-    EXPECT_EQ(Lines(search.refine("haustiere")), (std::vector<std::string>{"cats : Haustiere"}));
-    EXPECT_FALSE(search.lastAnswerWasNarrowed());
-}
-
-TEST_F(RankedSearchTest, AQueryThatDoesNotExtendTheLastOneReadsAfresh) {
-    writeList(kList);
-    search.search("haus");
-    EXPECT_EQ(Lines(search.refine("garten")), (std::vector<std::string>{"garden : Garten"}));
-    EXPECT_FALSE(search.lastAnswerWasNarrowed());
-    // A shorter query has more matches than were kept.
-    EXPECT_EQ(search.refine("hau").size(), 6u);
-    EXPECT_FALSE(search.lastAnswerWasNarrowed());
-}
-
 TEST_F(RankedSearchTest, AReplacedListAnswersAtOnce) {
     writeList(kList);
     EXPECT_EQ(search.search("haus").size(), 6u);
     // Replaced by renaming, as an import does, and rewritten in place.
     dir.write("new.txt", "Haus|building\r\n");
     std::filesystem::rename(dir.path() / "new.txt", path);
-    EXPECT_EQ(Lines(search.refine("haus ")), std::vector<std::string>{});
-    EXPECT_EQ(Lines(search.refine("haus")), (std::vector<std::string>{"building : Haus"}));
+    EXPECT_EQ(Lines(search.search("haus ")), std::vector<std::string>{});
+    EXPECT_EQ(Lines(search.search("haus")), (std::vector<std::string>{"building : Haus"}));
     writeList("Hausboot|houseboat\r\n");
-    EXPECT_EQ(Lines(search.refine("hausb")), (std::vector<std::string>{"houseboat : Hausboot"}));
-    EXPECT_FALSE(search.lastAnswerWasNarrowed());
+    EXPECT_EQ(Lines(search.search("hausb")), (std::vector<std::string>{"houseboat : Hausboot"}));
 }
 
 TEST_F(RankedSearchTest, AFailureKeepsNothing) {
@@ -204,14 +96,13 @@ TEST_F(RankedSearchTest, AFailureKeepsNothing) {
     search.search("haus");
     std::filesystem::remove(path);
     try {
-        search.refine("haus");
+        search.search("haus");
         FAIL() << "no error for a missing list";
     } catch (const DictionaryIoError& error) {
         EXPECT_EQ(error.number(), 2);
     }
     writeList("Haus|new\r\n");
-    EXPECT_EQ(Lines(search.refine("haus")), (std::vector<std::string>{"new : Haus"}));
-    EXPECT_FALSE(search.lastAnswerWasNarrowed());
+    EXPECT_EQ(Lines(search.search("haus")), (std::vector<std::string>{"new : Haus"}));
 }
 
 TEST_F(RankedSearchTest, AReadErrorMidwayKeepsNothing) {
@@ -223,9 +114,8 @@ TEST_F(RankedSearchTest, AReadErrorMidwayKeepsNothing) {
     RankedSearch failing(path, files);
     EXPECT_THROW(failing.search("haus"), DictionaryIoError);
     files.failReadNumber = 0;
-    // Nothing half-read was kept to narrow from.
-    EXPECT_EQ(failing.refine("haus1").size(), 11111u);
-    EXPECT_FALSE(failing.lastAnswerWasNarrowed());
+    // Nothing half-read is kept: the next search answers from the whole list.
+    EXPECT_EQ(failing.search("haus1").size(), 11111u);
 }
 
 TEST_F(RankedSearchTest, QueriesThatCanMatchNothing) {
@@ -247,8 +137,7 @@ TEST_F(RankedSearchTest, ALoneLineFeedIsTextOfItsLine) {
     // The LF before "z|y" ends the line before it: no hit there.
     EXPECT_EQ(Lines(search.search("\nz")), (std::vector<std::string>{"w : \nz"}));
     EXPECT_EQ(Lines(search.search("\n")), (std::vector<std::string>{"w : \nz", "c : b\na"}));
-    EXPECT_EQ(Lines(search.refine("\na")), expected);
-    EXPECT_TRUE(search.lastAnswerWasNarrowed());
+    EXPECT_EQ(Lines(search.search("\na")), expected);
     EXPECT_TRUE(search.search("b\nb").empty());
 }
 

@@ -48,6 +48,8 @@ TEST(CleanedWordList, TurnsEachSubEntryIntoThePairsASearchCanHitExactly) {
          "cherliche {n}",
          "", ""},
         {"[ugs.]", "sth.", ""},
+        // and so does a synonym that is only notes
+        {"(zoologische Gattung); Aal {m}", "eel", "Aal|eel\r\n"},
         // a "|" in the English field belongs to the right part
         {"Rohr", "pipe|tube", "Rohr|pipe|tube\r\n"},
     };

@@ -67,14 +67,6 @@ TEST(SplitOutsideNotes, CutsOnlyOutsideTheNotes) {
     EXPECT_EQ(SplitOutsideNotes("x; ", "; "), (Pieces{"x", ""}));
 }
 
-TEST(CleanSynonyms, LeavesOutSynonymsThatAreOnlyNotes) {
-    using Words = std::vector<std::string>;
-    EXPECT_EQ(CleanSynonyms("Abfall {m}; Hausabfall {m}; Kehricht {m}", "; "),
-              (Words{"Abfall", "Hausabfall", "Kehricht"}));
-    EXPECT_EQ(CleanSynonyms("(zoologische Gattung); Aal {m}", "; "), (Words{"Aal"}));
-    EXPECT_EQ(CleanSynonyms("[ugs.]", "; "), Words{});
-}
-
 // Long fields whose "<" are never closed or whose "/" never close a note: each is read once,
 // not once from every position (which took minutes for a field of a megabyte).
 TEST(WithoutNotes, ReadsLongFieldsOfOpenAnglesAndSlashes) {

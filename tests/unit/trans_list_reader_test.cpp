@@ -45,5 +45,31 @@ TEST(TransListReader, ReadsLinesCutAcrossChunks) {
               (std::vector<std::string>{"1:Haus=house", "2:Baum=tree", "3:Ende=end"}));
 }
 
+// A line sink gets both sides whole, also when their numbers of sub-entries differ, and the
+// last sub-entry without the CR or the blanks before the line's LF.
+TEST(TransListReader, HandsOnWholeSidesToALineSink) {
+    std::vector<std::string> lines;
+    TransListReader reader([&lines](const TransListLine& line) {
+        std::string text = std::to_string(line.lineNumber) + ":";
+        // Appended piece by piece: GCC 12 warns of overlapping copies in "[" + ... + "]".
+        for (const std::string_view german : line.german) text.append("[").append(german) += ']';
+        text += '=';
+        for (const std::string_view english : line.english) text.append("[").append(english) += ']';
+        lines.push_back(text);
+    });
+    reader.feed(
+        "a | b | c :: x | y\r\n"
+        "# comment :: no\n"
+        "kein Trenner\n"
+        "geht :: goes\t\n"
+        "\t | leer :: empty \t\r\n"
+        "letzte :: last");
+    reader.finish();
+    EXPECT_EQ(lines, (std::vector<std::string>{"1:[a][b][c]=[x][y]", "4:[geht]=[goes]",
+                                               "5:[][leer]=[empty]", "6:[letzte]=[last]"}));
+    EXPECT_EQ(reader.counts().linesWithUnequalCounts, 2u);
+    EXPECT_EQ(reader.counts().linesWithoutSeparator, 1u);
+}
+
 }  // namespace
 }  // namespace wb

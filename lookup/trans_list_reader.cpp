@@ -12,21 +12,15 @@ constexpr std::string_view kSideSeparator = " :: ";
 constexpr std::string_view kSubEntrySeparator = " | ";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 void SplitSubEntries(std::string_view side, std::vector<std::string_view>& subEntries) {
     subEntries.clear();
     for (;;) {
         const auto at = side.find(kSubEntrySeparator);
         if (at == std::string_view::npos) break;
-        subEntries.push_back(Trimmed(side.substr(0, at)));
+        subEntries.push_back(WithoutBlanksAround(side.substr(0, at)));
         side.remove_prefix(at + kSubEntrySeparator.size());
     }
-    subEntries.push_back(Trimmed(side));
+    subEntries.push_back(WithoutBlanksAround(side));
 }
 }  // namespace
 
@@ -35,7 +29,7 @@ void TransListReader::readLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (lineNumber == 1 && line.starts_with(kByteOrderMark))
         line.remove_prefix(kByteOrderMark.size());
-    if (Trimmed(line).empty() || line.front() == '#') return;
+    if (WithoutBlanksAround(line).empty() || line.front() == '#') return;
     ++counts_.dataLines;
 
     const auto separator = line.find(kSideSeparator);
@@ -48,6 +42,11 @@ void TransListReader::readLine(std::string_view line) {
     if (german_.size() != english_.size() && counts_.linesWithUnequalCounts++ == 0)
         counts_.firstLineWithUnequalCounts = lineNumber;
 
+    if (lineSink_) lineSink_(TransListLine{lineNumber, german_, english_});
+    else handOnPairs(lineNumber);
+}
+
+void TransListReader::handOnPairs(std::size_t lineNumber) const {
     const std::size_t pairs = std::min(german_.size(), english_.size());
     for (std::size_t i = 0; i < pairs; ++i) {
         // Both sub-entries empty: there is nothing to pair.
