@@ -18,9 +18,7 @@ constexpr std::size_t kMaxLayouts = 512;
 ResultLayout::ResultLayout(const ResultText& text, const QWidget& device)
     : text_(text), device_(device) {}
 
-void ResultLayout::lineAppended() {
-    rows_.append(estimatedRows(text_.lineBytes(text_.lineCount() - 1)));
-}
+void ResultLayout::lineAppended(std::string_view cp1252) { rows_.append(estimatedRows(cp1252)); }
 
 void ResultLayout::setFont(const QFont& font) {
     font_ = font;

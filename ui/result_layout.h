@@ -50,8 +50,8 @@ public:
     // Called whenever a line laid out takes another number of rows than was counted for it.
     void setRowsCorrected(std::function<void()> told) { rowsCorrected_ = std::move(told); }
 
-    // The text's last line is new: its rows are estimated.
-    void lineAppended();
+    // The text's last line is new, and these are its bytes: its rows are estimated.
+    void lineAppended(std::string_view cp1252);
     // Measures the font afresh and lays out everything anew, as after a change of font.
     void setFont(const QFont& font);
     const QFont& font() const { return font_; }

@@ -52,7 +52,7 @@ ResultList::ResultList(QWidget* parent)
 
 void ResultList::appendLine(std::string_view cp1252) {
     text_.appendLine(cp1252);
-    layout_.lineAppended();
+    layout_.lineAppended(cp1252);
 }
 
 void ResultList::linesAppended() {
