@@ -112,7 +112,9 @@ private:
     // A line's layout is what its text, the font and the width make, so laying it out when a
     // question first needs it answers the question and changes nothing the layout means:
     // the laid-out lines are a cache, and the count of the line's rows goes from the estimate
-    // to the true count the estimate stood in for. Both may change in a const question.
+    // to the true count the estimate stood in for. Both may change in a const question; a
+    // count that changes is told through rowsCorrected, since the rows before every later
+    // line, and so the scroll bar, change with it.
     // A handful of lines around the view are kept, made afresh when the width or font changes.
     mutable std::unordered_map<std::int64_t, std::shared_ptr<QTextLayout>> layouts_;
     mutable LineRows rows_;  // rows of each line, estimated until laid out
