@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     using Run = int (*)(int, char**);
     std::vector<Run> runs = {wb::test::RunShellTests,        wb::test::RunClickableTests,
                              wb::test::RunPlacementTests,    wb::test::RunResultListTests,
-                             wb::test::RunFormTests,         wb::test::RunCaptionTests,
-                             wb::test::RunAccessibilityTests};
+                             wb::test::RunResultLayoutTests, wb::test::RunFormTests,
+                             wb::test::RunCaptionTests,      wb::test::RunAccessibilityTests};
     std::vector<char*> arguments(argv, argv + argc);
     // QTest would take an option of its own for a test function's name.
     if (argc > 1 && std::strcmp(argv[1], "--scaled") == 0) {

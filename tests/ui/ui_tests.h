@@ -7,6 +7,7 @@ int RunShellTests(int argc, char** argv);
 int RunClickableTests(int argc, char** argv);
 int RunPlacementTests(int argc, char** argv);
 int RunResultListTests(int argc, char** argv);
+int RunResultLayoutTests(int argc, char** argv);
 int RunFormTests(int argc, char** argv);
 int RunCaptionTests(int argc, char** argv);
 int RunAccessibilityTests(int argc, char** argv);
