@@ -30,7 +30,7 @@ for run in $(seq "$runs"); do
         XDG_DATA_DIRS="$work/prefix/share" QT_QPA_PLATFORM=offscreen \
         "${pin[@]}" dbus-run-session -- timeout 300 \
         build/bin/woerterbuch-search-provider-bench --first-use "$word" \
-        2> >(grep -v -e '^dbus-daemon' -e XDG_RUNTIME_DIR -e '^woerterbuch-import:' >&2))
+        2> >(grep -v -e '^dbus-daemon' -e XDG_RUNTIME_DIR -e '^woerterbuch-import:' -e 'session bus went away' >&2))
     echo "run $run: $line"
     times+=("${line%% ms*}")
     [ -s "$home/.local/share/woerterbuch/woerter.txt" ] || { echo "run $run made no list" >&2; exit 1; }
