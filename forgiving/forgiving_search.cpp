@@ -89,6 +89,7 @@ private:
 ForgivingTier TierOf(MatchRank rank) {
     switch (rank) {
         case MatchRank::EqualField: return ForgivingTier::EqualField;
+        case MatchRank::EqualWord: return ForgivingTier::EqualWord;
         case MatchRank::FieldStart: return ForgivingTier::FieldStart;
         case MatchRank::WordStart: return ForgivingTier::WordStart;
         case MatchRank::Anywhere: break;

@@ -9,13 +9,23 @@ namespace {
 
 std::optional<MatchRank> RankField(std::string_view field, std::string_view query) {
     if (field == query) return MatchRank::EqualField;
-    if (field.starts_with(query)) return MatchRank::FieldStart;
-    for (std::size_t at = field.find(query, 1); at != std::string_view::npos;
+    const auto startsAWord = [&](std::size_t at) {
+        return at == 0 || !IsWordByte(static_cast<unsigned char>(field[at - 1]));
+    };
+    const auto endsAWord = [&](std::size_t at) {
+        const std::size_t end = at + query.size();
+        return end == field.size() || !IsWordByte(static_cast<unsigned char>(field[end]));
+    };
+    std::optional<MatchRank> best;
+    for (std::size_t at = field.find(query); at != std::string_view::npos;
          at = field.find(query, at + 1)) {
-        if (!IsWordByte(static_cast<unsigned char>(field[at - 1]))) return MatchRank::WordStart;
+        if (startsAWord(at) && endsAWord(at)) return MatchRank::EqualWord;
+        const MatchRank rank = at == 0           ? MatchRank::FieldStart
+                               : startsAWord(at) ? MatchRank::WordStart
+                                                 : MatchRank::Anywhere;
+        if (!best || rank < *best) best = rank;
     }
-    if (field.find(query) != std::string_view::npos) return MatchRank::Anywhere;
-    return std::nullopt;
+    return best;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ namespace wb {
 // How well a word-list line answers a query, best first.
 enum class MatchRank {
     EqualField,  // one field is the query
+    EqualWord,   // a word of a field is the query: it begins a field or follows a byte that
+                 // is no letter or digit, and what follows it is none either ("to go" for go)
     FieldStart,  // one field begins with it
     WordStart,   // a word inside a field begins with it
     Anywhere,    // it occurs somewhere in the line, the "|" included

@@ -160,11 +160,11 @@ void RankedSearch::giveBackSlack() {
 }
 
 void RankedSearch::rankMatches() {
-    // Four ranks: one pass per rank keeps file order within each, without sorting.
+    // Five ranks: one pass per rank keeps file order within each, without sorting.
     ranked_.clear();
     ranked_.reserve(matches_.size());
-    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart, MatchRank::WordStart,
-                                 MatchRank::Anywhere}) {
+    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::EqualWord, MatchRank::FieldStart,
+                                 MatchRank::WordStart, MatchRank::Anywhere}) {
         for (const RankedMatch& match : matches_)
             if (match.rank.rank == rank) ranked_.push_back(&match);
     }
@@ -177,7 +177,7 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     // The size of each kept line: views into keptLines_ are taken at the end, as it may move
     // while it grows.
     std::vector<std::size_t> lineSizes;
-    std::size_t keptOfRank[4] = {};
+    std::size_t keptOfRank[static_cast<int>(MatchRank::Anywhere) + 1] = {};
     // With a bound, a line listed twice would take two of its places: it is kept once.
     std::unordered_set<std::string> keptOnce;
     file.open(path_.c_str());
