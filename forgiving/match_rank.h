@@ -31,8 +31,10 @@ struct LineRank {
 
 // The rank of a line, both given through RankingFold, or nothing when the query occurs
 // nowhere in it. The empty query occurs nowhere. When both fields answer equally well, the
-// right field (shown first) is the translation.
+// right field (shown first) is the translation. Without `equalWords` no line ranks EqualWord:
+// such a line takes the rank it would have without that tier.
 [[nodiscard]] std::optional<LineRank> RankLine(std::string_view foldedLine,
-                                               std::string_view foldedQuery);
+                                               std::string_view foldedQuery,
+                                               bool equalWords = true);
 
 }  // namespace wb

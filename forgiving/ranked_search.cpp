@@ -20,12 +20,15 @@ bool CanMatch(const Text& foldedQuery) {
     return !foldedQuery.empty() && foldedQuery.find(kCarriageReturn) == Text::npos;
 }
 
-// The rank of a line as it stands in the file; `foldedLine` is scratch for its fold.
+// The rank of a line as it stands in the file; `foldedLine` is scratch for its fold. Once
+// `equalWordsLeft` is 0 no line ranks EqualWord; each that does takes one.
 std::optional<LineRank> RankAsInFile(std::string_view line, std::string_view foldedQuery,
-                                     Text& foldedLine) {
+                                     Text& foldedLine, std::size_t& equalWordsLeft) {
     foldedLine.resize(line.size());
     RankingFold().apply(line.data(), line.size(), foldedLine.data());
-    return RankLine(foldedLine, foldedQuery);
+    std::optional<LineRank> rank = RankLine(foldedLine, foldedQuery, equalWordsLeft > 0);
+    if (rank && rank->rank == MatchRank::EqualWord) --equalWordsLeft;
+    return rank;
 }
 
 // Points every match at its line and fields in `lines`, where the lines of all matches lie one
@@ -109,6 +112,7 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
     std::size_t hit = finder.find(lines, 0);
     Text foldedLine;
     std::size_t kept = 0;
+    std::size_t equalWordsLeft = mostEqualWords_;
     for (RankedMatch& match : matches_) {
         if (hit == std::string_view::npos) break;
         const auto start = static_cast<std::size_t>(match.line.data() - lines.data());
@@ -116,7 +120,8 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
         if (hit < start) hit = finder.find(lines, start);
         // A hit reaching past the line's end leaves none inside it: any later one does too.
         if (hit == std::string_view::npos || hit + folded.size() > end) continue;
-        const std::optional<LineRank> rank = RankAsInFile(match.line, folded, foldedLine);
+        const std::optional<LineRank> rank =
+            RankAsInFile(match.line, folded, foldedLine, equalWordsLeft);
         if (!rank) continue;
         match.rank = *rank;
         matches_[kept++] = match;
@@ -180,10 +185,12 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     std::size_t keptOfRank[static_cast<int>(MatchRank::Anywhere) + 1] = {};
     // With a bound, a line listed twice would take two of its places: it is kept once.
     std::unordered_set<std::string> keptOnce;
+    std::size_t equalWordsLeft = mostEqualWords_;
     file.open(path_.c_str());
     while (!file.atEnd()) {
         ForEachLineWithHit(file.readLines(), finder, [&](std::string_view line) {
-            const std::optional<LineRank> rank = RankAsInFile(line, foldedQuery, foldedLine);
+            const std::optional<LineRank> rank =
+                RankAsInFile(line, foldedQuery, foldedLine, equalWordsLeft);
             if (!rank) return;
             std::size_t& kept = keptOfRank[static_cast<int>(rank->rank)];
             if (keepPerRank_ != 0 && (kept == keepPerRank_ || !keptOnce.emplace(line).second))

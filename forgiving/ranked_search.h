@@ -49,6 +49,11 @@ public:
     // occurs in `query` and the list is the one they were read from.
     const RankedMatches& refine(const Text& query);
 
+    // Only the first `most` lines of a search rank EqualWord; those after it take the rank
+    // they have without that tier, as a search from the index ranks the phrases that hold a
+    // query of two letters as a word. Unbounded at first.
+    void setMostEqualWords(std::size_t most) { mostEqualWords_ = most; }
+
     // Drops the kept matches and gives back the memory they took.
     void forget() { release(); }
 
@@ -69,6 +74,7 @@ private:
     std::string path_;
     FileSystem& files_;
     std::size_t keepPerRank_;
+    std::size_t mostEqualWords_ = static_cast<std::size_t>(-1);
     Text keptQuery_;  // folded; empty when nothing is kept
     FileIdentity keptIdentity_;
     Text keptLines_;                    // the bytes of the matching lines, one after another

@@ -254,7 +254,14 @@ TEST_F(ForgivingSearchTest, LineByLineTheTiersItHasRankAsFromTheIndex) {
         "zu Hause|at home\r\n"
         "Bau (Haus)|building\r\n"
         "Haus {n}|house\r\n"
-        "Zwerchfell|diaphragm\r\n");
+        "Zwerchfell|diaphragm\r\n"
+        "hoo-ha|Trara\r\n"
+        "ha-ha|Aha-Effekt\r\n"
+        "ha ha|haha\r\n"
+        "haha|haha\r\n"
+        "oh ha|oha\r\n"
+        "Hals|neck\r\n"
+        "aha|ah\r\n");
     const auto none = [] { return std::make_unique<BaseForms>("/nonexistent"); };
     ForgivingSearch indexed(path, none);
     indexed.prepare();
@@ -270,14 +277,27 @@ TEST_F(ForgivingSearchTest, LineByLineTheTiersItHasRankAsFromTheIndex) {
         {"haus",
          {"*house : Haus [0]", "*old house : altes Haus [2]", "*holiday home : Ferien-Haus [2]",
           "*building : Bau (Haus) [2]", "*house : Haus {n} [2]", "*gate : Haustor [3]",
-          "*at home : zu Hause [4]", "*row house : Reihenhaus [6]"}},
+          "*at home : zu Hause [4]", "*neck : Hals [5]", "*row house : Reihenhaus [6]"}},
         {"home", {"holiday home : *Ferien-Haus [2]", "at home : *zu Hause [2]"}},
         {"erchf", {"*diaphragm : Zwerchfell [6]"}},
+        // Two letters: three rows of the phrases that hold them as a word, the others with
+        // the fields and words that begin with them; in a tier the lines that hold the query
+        // as typed first.
+        {"ha",
+         {"*Trara : hoo-ha [2]", "*Aha-Effekt : ha-ha [2]", "*haha : ha ha [2]", "*haha : haha [3]",
+          "*gate : Haustor [3]", "*house : Haus [3]", "*house : Haus {n} [3]", "*neck : Hals [3]",
+          "*oha : oh ha [4]", "*old house : altes Haus [4]", "*holiday home : Ferien-Haus [4]",
+          "*at home : zu Hause [4]", "*building : Bau (Haus) [4]", "*row house : Reihenhaus [6]",
+          "*ah : aha [6]"}},
     };
     for (const auto& c : cases) {
-        const std::vector<std::string> fromTheIndex = Shown(indexed.search(c.query, 20));
-        EXPECT_EQ(fromTheIndex, c.shown) << c.query;
-        EXPECT_EQ(Shown(lineByLine.search(c.query, 20)), fromTheIndex) << c.query;
+        std::vector<ForgivingMatch> fromTheIndex = indexed.search(c.query, 20);
+        EXPECT_EQ(Shown(fromTheIndex), c.shown) << c.query;
+        // The typing errors only the index forgives.
+        std::erase_if(fromTheIndex, [](const ForgivingMatch& match) {
+            return match.tier == ForgivingTier::NearWord;
+        });
+        EXPECT_EQ(Shown(lineByLine.search(c.query, 20)), Shown(fromTheIndex)) << c.query;
         EXPECT_FALSE(lineByLine.indexed());
     }
 }

@@ -76,6 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"EmptyQueryOnEmptyField", "|house", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RankLineWithoutEqualWords, AWordEqualToTheQueryTakesTheRankItHasOtherwise) {
+    const struct {
+        const char* line;
+        MatchRank rank;
+        TranslationField translation;
+    } cases[] = {
+        {"altes Haus|old house", MatchRank::WordStart, TranslationField::Right},
+        {"Haus {n}|house", MatchRank::FieldStart, TranslationField::Right},
+        {"gehen|to haus", MatchRank::WordStart, TranslationField::Left},
+        {"Haus|house", MatchRank::EqualField, TranslationField::Right},
+    };
+    for (const auto& c : cases) {
+        const auto got = RankLine(FoldForRanking(c.line), FoldForRanking("haus"), false);
+        ASSERT_TRUE(got) << c.line;
+        EXPECT_EQ(got->rank, c.rank) << c.line;
+        EXPECT_EQ(got->translation, c.translation) << c.line;
+    }
+}
+
 TEST(RankLineWordStart, LaterOccurrenceAfterASeparatorCounts) {
     // The first occurrence lies inside a word, the second starts one.
     const auto got = RankLine(FoldForRanking("Bauhaus haustor|x"), FoldForRanking("haus"));
