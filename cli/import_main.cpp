@@ -299,11 +299,12 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
         WarnAboutFreeDict(report, source.path, reader.counts());
     } else {
         const std::string bytes = wb::ReadWholeFile(source.path);
-        // Adding the cleaned sub-entries takes twice as long as cleaning them: more threads
-        // than a few would only wait, each holding memory of its own.
+        // Adding the cleaned sub-entries takes twice as long as cleaning them: two threads
+        // clean as fast as one adds (Debian's list: 0.3 s less than on one), and more would
+        // only wait, each holding some 30 MB of its own.
         const wb::TransListCounts counts = wb::AddTransListInParallel(
             bytes, words, [&] { RefuseTooLarge(words, source.path); },
-            std::min(wb::UsableProcessors(), 3u));
+            std::min(wb::UsableProcessors(), 2u));
         WarnAboutTransList(report, source.path, counts);
     }
     WarnAboutCleaning(report, source.path, words);
