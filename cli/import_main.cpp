@@ -300,11 +300,11 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
     } else {
         const std::string bytes = wb::ReadWholeFile(source.path);
         // Adding the cleaned sub-entries takes twice as long as cleaning them: two threads
-        // clean as fast as one adds (Debian's list: 0.3 s less than on one), and more would
-        // only wait, each holding some 30 MB of its own.
+        // clean as fast as one adds, and more would only wait, each holding some 30 MB of its
+        // own. On a single processor threads would only take turns.
         const wb::TransListCounts counts = wb::AddTransListInParallel(
             bytes, words, [&] { RefuseTooLarge(words, source.path); },
-            std::min(wb::UsableProcessors(), 2u));
+            std::min(wb::UsableProcessors() - 1, 2u));
         WarnAboutTransList(report, source.path, counts);
     }
     WarnAboutCleaning(report, source.path, words);
@@ -314,9 +314,11 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
     report.summary = std::to_string(words.lines()) + " " + Plural(words.lines(), "line", "lines") +
                      " written, " + std::to_string(leftOut) + " left out\n";
     wb::Text list;
-    {
-        // The side file is sorted by the lines' bytes, the list by their rank: the two take
-        // turns only on a single processor.
+    if (wb::UsableProcessors() == 1) {
+        words.write(list);
+        words.writeNotes(notes);
+    } else {
+        // The side file is sorted by the lines' bytes, the list by their rank, side by side.
         std::exception_ptr notesFailure;
         {
             const std::jthread notesWriter([&] {

@@ -88,8 +88,7 @@ TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& w
                                        std::size_t blockBytes) {
     const std::vector<std::string_view> blocks = BlocksOf(list, blockBytes);
     std::vector<CleanedBlock> cleaned(blocks.size());
-    const std::size_t workers =
-        std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(blocks.size(), 1));
+    const std::size_t workers = std::min<std::size_t>(threads, blocks.size());
     const std::size_t ahead = workers * kBlocksAheadPerThread;
 
     std::mutex mutex;
@@ -138,17 +137,18 @@ TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& w
             changed.notify_all();
         }
     };
-    // One thread cleans while this one adds: with a single processor the two take turns.
     for (std::size_t i = 0; i < workers; ++i) pool.emplace_back(work);
     const Stop stop{mutex, changed, stopping};
 
     TransListCounts counts;
     for (std::size_t index = 0; index < blocks.size(); ++index) {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return cleaned[index].done; });
-        }
         CleanedBlock& block = cleaned[index];
+        if (workers == 0) {
+            Clean(blocks[index], block);
+        } else {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return block.done; });
+        }
         if (block.failure) std::rethrow_exception(block.failure);
         const std::size_t linesBefore = counts.sourceLines;
         for (CleanedWordList::CleanedSubEntry& subEntry : block.subEntries) {

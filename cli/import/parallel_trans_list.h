@@ -10,16 +10,17 @@
 namespace wb {
 
 // Reads a whole trans-de-en list into `words` with the sub-entries cleaned on `threads`
-// threads: the list is cut into blocks of whole lines, each read and cleaned on its own,
-// and the cleaned sub-entries are added by the calling thread in source order. The lines,
-// their order, the notes and the counts, line numbers included, are those of one
-// TransListReader fed the whole list and adding each pair as it comes.
+// threads beside the calling one: the list is cut into blocks of whole lines, each read and
+// cleaned on its own, and the cleaned sub-entries are added by the calling thread in source
+// order. The lines, their order, the notes and the counts, line numbers included, are those
+// of one TransListReader fed the whole list and adding each pair as it comes.
 //
 // `afterEachAdd` runs on the calling thread after each sub-entry is added; what it throws ends
-// the read (the other threads stop) and leaves this function. Threads beyond the blocks there
-// are, and a `threads` of 0, count as one. Blocks are about `blockBytes` long (a line longer
-// than that stays whole); at most a few blocks per thread are cleaned ahead of the adding, so
-// that the cleaned sub-entries held at once stay a small part of the list.
+// the read (the other threads stop) and leaves this function. With `threads` 0 the calling
+// thread cleans each block itself; threads beyond the blocks there are start not. Blocks are
+// about `blockBytes` long (a line longer than that stays whole); at most a few blocks per
+// thread are cleaned ahead of the adding, so that the cleaned sub-entries held at once stay
+// a small part of the list.
 TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& words,
                                        const std::function<void()>& afterEachAdd, unsigned threads,
                                        std::size_t blockBytes = 256 << 10);
