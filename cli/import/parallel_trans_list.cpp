@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -18,27 +18,23 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kBlocksAheadPerThread = 2;
 
+// Where the line that holds byte `at` ends: after its LF, or at the end of the list.
+std::size_t EndOfLineAt(std::string_view list, std::size_t at) {
+    const std::size_t lineFeed = list.find('\n', at);
+    return lineFeed == std::string_view::npos ? list.size() : lineFeed + 1;
+}
+
 // The list cut after LFs into blocks of about `blockBytes`. A reader strips a byte order mark
 // only from the first line of what it reads, so no later block begins with one.
 std::vector<std::string_view> BlocksOf(std::string_view list, std::size_t blockBytes) {
     std::vector<std::string_view> blocks;
-    std::size_t start = 0;
-    while (start < list.size()) {
-        std::size_t end = blockBytes >= list.size() - start
-                              ? list.size()
-                              : start + std::max<std::size_t>(blockBytes, 1);
-        for (;;) {
-            if (end < list.size()) {
-                const void* lineFeed =
-                    std::memchr(list.data() + end - 1, '\n', list.size() - end + 1);
-                end = lineFeed == nullptr ? list.size()
-                                          : static_cast<std::size_t>(
-                                                static_cast<const char*>(lineFeed) - list.data()) +
-                                                1;
-            }
-            if (end == list.size() || !list.substr(end).starts_with(kByteOrderMark)) break;
-            ++end;
-        }
+    blockBytes = std::max<std::size_t>(blockBytes, 1);
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t last =
+            blockBytes >= list.size() - start ? list.size() - 1 : start + blockBytes - 1;
+        std::size_t end = EndOfLineAt(list, last);
+        while (end < list.size() && list.substr(end).starts_with(kByteOrderMark))
+            end = EndOfLineAt(list, end);
         blocks.push_back(list.substr(start, end - start));
         start = end;
     }
@@ -137,13 +133,18 @@ TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& w
             changed.notify_all();
         }
     };
-    for (std::size_t i = 0; i < workers; ++i) pool.emplace_back(work);
     const Stop stop{mutex, changed, stopping};
+    // Where the system gives fewer threads, those it gave clean, or none and this one.
+    try {
+        for (std::size_t i = 0; i < workers; ++i) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    const bool alone = pool.empty();
 
     TransListCounts counts;
     for (std::size_t index = 0; index < blocks.size(); ++index) {
         CleanedBlock& block = cleaned[index];
-        if (workers == 0) {
+        if (alone) {
             Clean(blocks[index], block);
         } else {
             std::unique_lock lock(mutex);
