@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -61,10 +60,10 @@ QString MissingSource(const QString& named) {
                    "the German-English list %1 to make one from is missing; install the package "
                    "trans-de-en (apt install trans-de-en)")
             .arg(named);
-    const bool freeDictName =
-        name.size() == 7 && name[3] == '-' && std::all_of(name.begin(), name.end(), [](char c) {
-            return c == '-' || (c >= 'a' && c <= 'z');
-        });
+    // Three letters, "-", three letters: the languages of a FreeDict dictionary.
+    bool freeDictName = name.size() == 7;
+    for (std::size_t i = 0; freeDictName && i < name.size(); ++i)
+        freeDictName = i == 3 ? name[i] == '-' : name[i] >= 'a' && name[i] <= 'z';
     if (freeDictName)
         return QStringLiteral(
                    "the FreeDict dictionary %1 to make one from is not installed; install the "

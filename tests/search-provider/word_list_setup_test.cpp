@@ -152,6 +152,10 @@ TEST_F(WordListSetupTest, AShortNameIsTheInstalledListOfThatName) {
                  "package dict-freedict-deu-xyz (apt install dict-freedict-deu-xyz), or put a "
                  "word list there",
          0},
+        {"a-b-cde",
+         there + "the list a-b-cde to make one from is not installed (woerterbuch-import "
+                 "--list shows the lists that are), or put a word list there",
+         0},
         {"no-such-list",
          there + "the list no-such-list to make one from is not installed (woerterbuch-import "
                  "--list shows the lists that are), or put a word list there",
