@@ -314,7 +314,9 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
     report.summary = std::to_string(words.lines()) + " " + Plural(words.lines(), "line", "lines") +
                      " written, " + std::to_string(leftOut) + " left out\n";
     wb::Text list;
-    if (wb::UsableProcessors() == 1) {
+    // A small list sorts its notes in milliseconds, less than a thread takes to start.
+    constexpr std::size_t kLinesWorthAThread = 100'000;
+    if (wb::UsableProcessors() == 1 || words.lines() < kLinesWorthAThread) {
         words.write(list);
         words.writeNotes(notes);
     } else {

@@ -84,7 +84,9 @@ TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& w
                                        std::size_t blockBytes) {
     const std::vector<std::string_view> blocks = BlocksOf(list, blockBytes);
     std::vector<CleanedBlock> cleaned(blocks.size());
-    const std::size_t workers = std::min<std::size_t>(threads, blocks.size());
+    // A list of one block is cleaned at once by this thread: another would only be waited for.
+    const std::size_t workers =
+        blocks.size() > 1 ? std::min<std::size_t>(threads, blocks.size()) : 0;
     const std::size_t ahead = workers * kBlocksAheadPerThread;
 
     std::mutex mutex;
