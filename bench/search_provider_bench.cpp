@@ -2,6 +2,7 @@
 // KRunner see it; every call reads the word list afresh. Run by bench/search_provider_bench.sh,
 // which starts a session bus and a provider on the imported word list:
 //   woerterbuch-search-provider-bench [RUNS] WORD...
+//   woerterbuch-search-provider-bench --first-use WORD   (see bench/first_use_bench.sh)
 // Prints, per word and call: the number of matches handed out, the median, the 90th
 // percentile and the fastest of RUNS timed calls, after three untimed ones. GetSubsearchResultSet
 // narrows the word from the word without its last letter, asked for untimed before each call.
@@ -151,11 +152,51 @@ void TimeTheFirstCalls(const QString& word, const char* how, bool asKRunner = fa
                 std::chrono::duration<double, std::milli>(Clock::now() - waited).count(), slowest);
 }
 
+// --first-use: one GNOME Shell query as a new user's first, which starts the provider through
+// D-Bus, and with it the import of the list and the building of its index. Prints the time to
+// the answer, the number of results and the first of them as the overview shows it.
+int TimeTheFirstUse(const QString& word) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+        QStringLiteral("GetInitialResultSet"));
+    call << QStringList{word};
+    const auto start = Clock::now();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 120 * 1000);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const QStringList ids = reply.arguments().value(0).toStringList();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "search_provider_bench: %s\n", qPrintable(reply.errorMessage()));
+        return 1;
+    }
+    QString first;
+    if (!ids.isEmpty()) {
+        QDBusMessage metas = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetResultMetas"));
+        metas << QStringList{ids.front()};
+        const QDBusArgument array =
+            QDBusConnection::sessionBus().call(metas).arguments().value(0).value<QDBusArgument>();
+        array.beginArray();
+        if (!array.atEnd()) {
+            QVariantMap meta;
+            array >> meta;
+            first = meta.value(QStringLiteral("name")).toString() + QStringLiteral(" (") +
+                    meta.value(QStringLiteral("description")).toString() + QLatin1Char(')');
+        }
+        array.endArray();
+    }
+    std::printf("%.1f ms, %lld results, first: %s\n", ms, static_cast<long long>(ids.size()),
+                qPrintable(first));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
+    if (arguments.size() == 2 && arguments.front() == QStringLiteral("--first-use"))
+        return TimeTheFirstUse(arguments.back());
     int runs = 50;
     if (!arguments.isEmpty() && arguments.front().toInt() > 0) runs = arguments.takeFirst().toInt();
     if (arguments.isEmpty()) {

@@ -10,12 +10,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "added_dictionary.h"
 #include "atomic_file.h"
@@ -25,6 +27,7 @@
 #include "import_sources.h"
 #include "list_notes.h"
 #include "list_stamp.h"
+#include "parallel_trans_list.h"
 #include "path_checks.h"
 #include "program_manners.h"
 #include "retry_on_interrupt.h"
@@ -296,13 +299,13 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
         WarnAboutFreeDict(report, source.path, reader.counts());
     } else {
         const std::string bytes = wb::ReadWholeFile(source.path);
-        wb::TransListReader reader([&](const wb::SubEntryPair& pair) {
-            words.add(pair);
-            RefuseTooLarge(words, source.path);
-        });
-        reader.feed(bytes);
-        reader.finish();
-        WarnAboutTransList(report, source.path, reader.counts());
+        // Adding the cleaned sub-entries takes twice as long as cleaning them: two threads
+        // clean as fast as one adds, and more would only wait, each holding some 30 MB of its
+        // own. On a single processor threads would only take turns.
+        const wb::TransListCounts counts = wb::AddTransListInParallel(
+            bytes, words, [&] { RefuseTooLarge(words, source.path); },
+            std::min(wb::UsableProcessors() - 1, 2u));
+        WarnAboutTransList(report, source.path, counts);
     }
     WarnAboutCleaning(report, source.path, words);
     const std::size_t leftOut = words.notInWindows1252().count + words.breakingTheLine().count;
@@ -311,8 +314,26 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
     report.summary = std::to_string(words.lines()) + " " + Plural(words.lines(), "line", "lines") +
                      " written, " + std::to_string(leftOut) + " left out\n";
     wb::Text list;
-    words.write(list);
-    words.writeNotes(notes);
+    // A small list sorts its notes in milliseconds, less than a thread takes to start.
+    constexpr std::size_t kLinesWorthAThread = 100'000;
+    if (wb::UsableProcessors() == 1 || words.lines() < kLinesWorthAThread) {
+        words.write(list);
+        words.writeNotes(notes);
+    } else {
+        // The side file is sorted by the lines' bytes, the list by their rank, side by side.
+        std::exception_ptr notesFailure;
+        {
+            const std::jthread notesWriter([&] {
+                try {
+                    words.writeNotes(notes);
+                } catch (...) {
+                    notesFailure = std::current_exception();
+                }
+            });
+            words.write(list);
+        }
+        if (notesFailure) std::rethrow_exception(notesFailure);
+    }
     return list;
 }
 

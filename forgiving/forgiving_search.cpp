@@ -89,6 +89,7 @@ private:
 ForgivingTier TierOf(MatchRank rank) {
     switch (rank) {
         case MatchRank::EqualField: return ForgivingTier::EqualField;
+        case MatchRank::EqualWord: return ForgivingTier::EqualWord;
         case MatchRank::FieldStart: return ForgivingTier::FieldStart;
         case MatchRank::WordStart: return ForgivingTier::WordStart;
         case MatchRank::Anywhere: break;
@@ -520,14 +521,20 @@ std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
                                                               std::size_t limit) {
     // Kept only for this query: the memory of a list this large is given back at once.
     RankedSearch bounded(path_, files_, limit);
+    // As from the index: a few rows of the phrases that hold two letters as a word.
+    if (SpellingVariants(query).front().size() <= kFewLettersOfAWord)
+        bounded.setMostEqualWords(kFewRowsOfAWord);
     std::vector<ForgivingMatch> matches;
     for (const RankedMatch* match : bounded.search(query)) {
-        if (matches.size() == limit) break;
         matches.push_back(
             {Text(match->left), Text(match->right),
              match->rank.translation == TranslationField::Left ? Side::Left : Side::Right,
              TierOf(match->rank.rank)});
     }
+    // Of the lines kept, those that hold the query as typed first in their tier, as from the
+    // index.
+    PutTypedSpellingFirst(matches, query);
+    if (matches.size() > limit) matches.resize(limit);
     return matches;
 }
 

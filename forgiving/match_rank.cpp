@@ -7,15 +7,26 @@ namespace wb {
 
 namespace {
 
-std::optional<MatchRank> RankField(std::string_view field, std::string_view query) {
+std::optional<MatchRank> RankField(std::string_view field, std::string_view query,
+                                   bool equalWords) {
     if (field == query) return MatchRank::EqualField;
-    if (field.starts_with(query)) return MatchRank::FieldStart;
-    for (std::size_t at = field.find(query, 1); at != std::string_view::npos;
+    const auto startsAWord = [&](std::size_t at) {
+        return at == 0 || !IsWordByte(static_cast<unsigned char>(field[at - 1]));
+    };
+    const auto endsAWord = [&](std::size_t at) {
+        const std::size_t end = at + query.size();
+        return end == field.size() || !IsWordByte(static_cast<unsigned char>(field[end]));
+    };
+    std::optional<MatchRank> best;
+    for (std::size_t at = field.find(query); at != std::string_view::npos;
          at = field.find(query, at + 1)) {
-        if (!IsWordByte(static_cast<unsigned char>(field[at - 1]))) return MatchRank::WordStart;
+        if (equalWords && startsAWord(at) && endsAWord(at)) return MatchRank::EqualWord;
+        const MatchRank rank = at == 0           ? MatchRank::FieldStart
+                               : startsAWord(at) ? MatchRank::WordStart
+                                                 : MatchRank::Anywhere;
+        if (!best || rank < *best) best = rank;
     }
-    if (field.find(query) != std::string_view::npos) return MatchRank::Anywhere;
-    return std::nullopt;
+    return best;
 }
 
 }  // namespace
@@ -26,11 +37,12 @@ Text FoldForRanking(std::string_view text) {
     return folded;
 }
 
-std::optional<LineRank> RankLine(std::string_view foldedLine, std::string_view foldedQuery) {
+std::optional<LineRank> RankLine(std::string_view foldedLine, std::string_view foldedQuery,
+                                 bool equalWords) {
     if (foldedQuery.empty()) return std::nullopt;
     const DictionaryEntry entry = splitEntry(foldedLine);
-    const std::optional<MatchRank> left = RankField(entry.LeftPart, foldedQuery);
-    const std::optional<MatchRank> right = RankField(entry.RightPart, foldedQuery);
+    const std::optional<MatchRank> left = RankField(entry.LeftPart, foldedQuery, equalWords);
+    const std::optional<MatchRank> right = RankField(entry.RightPart, foldedQuery, equalWords);
     if (left && (!right || *left <= *right)) return LineRank{*left, TranslationField::Right};
     if (right) return LineRank{*right, TranslationField::Left};
     // Only across the "|": the line is shown right field first.

@@ -20,12 +20,15 @@ bool CanMatch(const Text& foldedQuery) {
     return !foldedQuery.empty() && foldedQuery.find(kCarriageReturn) == Text::npos;
 }
 
-// The rank of a line as it stands in the file; `foldedLine` is scratch for its fold.
+// The rank of a line as it stands in the file; `foldedLine` is scratch for its fold. Once
+// `equalWordsLeft` is 0 no line ranks EqualWord; each that does takes one.
 std::optional<LineRank> RankAsInFile(std::string_view line, std::string_view foldedQuery,
-                                     Text& foldedLine) {
+                                     Text& foldedLine, std::size_t& equalWordsLeft) {
     foldedLine.resize(line.size());
     RankingFold().apply(line.data(), line.size(), foldedLine.data());
-    return RankLine(foldedLine, foldedQuery);
+    std::optional<LineRank> rank = RankLine(foldedLine, foldedQuery, equalWordsLeft > 0);
+    if (rank && rank->rank == MatchRank::EqualWord) --equalWordsLeft;
+    return rank;
 }
 
 // Points every match at its line and fields in `lines`, where the lines of all matches lie one
@@ -60,10 +63,10 @@ const RankedMatches& RankedSearch::search(const Text& query) {
 }
 
 void RankedSearch::rankMatches() {
-    // Four ranks: one pass per rank keeps file order within each, without sorting.
+    // Five ranks: one pass per rank keeps file order within each, without sorting.
     ranked_.reserve(matches_.size());
-    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::FieldStart, MatchRank::WordStart,
-                                 MatchRank::Anywhere}) {
+    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::EqualWord, MatchRank::FieldStart,
+                                 MatchRank::WordStart, MatchRank::Anywhere}) {
         for (const RankedMatch& match : matches_)
             if (match.rank.rank == rank) ranked_.push_back(&match);
     }
@@ -76,13 +79,15 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     // The size of each kept line: views into keptLines_ are taken at the end, as it may move
     // while it grows.
     std::vector<std::size_t> lineSizes;
-    std::size_t keptOfRank[4] = {};
+    std::size_t keptOfRank[static_cast<int>(MatchRank::Anywhere) + 1] = {};
     // With a bound, a line listed twice would take two of its places: it is kept once.
     std::unordered_set<std::string> keptOnce;
+    std::size_t equalWordsLeft = mostEqualWords_;
     file.open(path_.c_str());
     while (!file.atEnd()) {
         ForEachLineWithHit(file.readLines(), finder, [&](std::string_view line) {
-            const std::optional<LineRank> rank = RankAsInFile(line, foldedQuery, foldedLine);
+            const std::optional<LineRank> rank =
+                RankAsInFile(line, foldedQuery, foldedLine, equalWordsLeft);
             if (!rank) return;
             std::size_t& kept = keptOfRank[static_cast<int>(rank->rank)];
             if (keepPerRank_ != 0 && (kept == keepPerRank_ || !keptOnce.emplace(line).second))

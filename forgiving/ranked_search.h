@@ -40,6 +40,11 @@ public:
     // Reads the list afresh. Throws DictionaryIoError.
     const RankedMatches& search(const Text& query);
 
+    // Only the first `most` lines of a search rank EqualWord; those after it take the rank
+    // they have without that tier, as a search from the index ranks the phrases that hold a
+    // query of two letters as a word. Unbounded at first.
+    void setMostEqualWords(std::size_t most) { mostEqualWords_ = most; }
+
 private:
     void readMatches(const Text& foldedQuery);
     void rankMatches();
@@ -47,6 +52,7 @@ private:
     std::string path_;
     FileSystem& files_;
     std::size_t keepPerRank_;
+    std::size_t mostEqualWords_ = static_cast<std::size_t>(-1);
     Text keptLines_;                    // the bytes of the matching lines, one after another
     std::vector<RankedMatch> matches_;  // in file order
     RankedMatches ranked_;

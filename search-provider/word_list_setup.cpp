@@ -49,6 +49,32 @@ QString MakeFolders(const QString& folder) {
     return {};
 }
 
+// What stands in the message when the list `named` is not there to import: a path, or a short
+// name, for which the package that installs it is named where it can be told.
+QString MissingSource(const QString& named) {
+    const std::string name = named.toStdString();
+    const QFileInfo file(named);
+    if (name.find('/') != std::string::npos || name == "." || name == ".." ||
+        (file.exists() && !file.isDir()))
+        return QStringLiteral(
+                   "the German-English list %1 to make one from is missing; install the package "
+                   "trans-de-en (apt install trans-de-en)")
+            .arg(named);
+    // Three letters, "-", three letters: the languages of a FreeDict dictionary.
+    bool freeDictName = name.size() == 7;
+    for (std::size_t i = 0; freeDictName && i < name.size(); ++i)
+        freeDictName = i == 3 ? name[i] == '-' : name[i] >= 'a' && name[i] <= 'z';
+    if (freeDictName)
+        return QStringLiteral(
+                   "the FreeDict dictionary %1 to make one from is not installed; install the "
+                   "package dict-freedict-%1 (apt install dict-freedict-%1)")
+            .arg(named);
+    return QStringLiteral(
+               "the list %1 to make one from is not installed (woerterbuch-import --list shows "
+               "the lists that are)")
+        .arg(named);
+}
+
 }  // namespace
 
 bool WordListSetup::Look::operator==(const Look& other) const {
@@ -67,10 +93,11 @@ QString WordListSetup::ImportSource() {
 }
 
 WordListSetup::WordListSetup(QString listPath, QString programFolder,
-                             std::chrono::milliseconds retryAfter)
+                             std::chrono::milliseconds retryAfter, SourceFolders folders)
     : listPath_(std::move(listPath)),
       programFolder_(std::move(programFolder)),
-      retryAfter_(retryAfter) {}
+      retryAfter_(retryAfter),
+      folders_(std::move(folders)) {}
 
 WordListSetup::Look WordListSetup::LookAt(const QString& path) {
     struct stat status {};
@@ -98,13 +125,10 @@ bool WordListSetup::runImport(const QString& source) const {
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-QString WordListSetup::makeList(const QString& source) const {
+QString WordListSetup::makeList(const QString& source, const QString& named) const {
     if (!IsReadableFile(source))
-        return QStringLiteral(
-                   "there is no word list %1 yet, and the German-English list %2 to "
-                   "make one from is missing; install the package trans-de-en or "
-                   "put a word list there")
-            .arg(listPath_, source);
+        return QStringLiteral("there is no word list %1 yet, and %2, or put a word list there")
+            .arg(listPath_, MissingSource(named));
     const QString import = programFolder_ + QStringLiteral("/woerterbuch-import");
     if (!QFileInfo(import).isExecutable())
         return QStringLiteral("the import program %1 is missing").arg(import);
@@ -122,7 +146,10 @@ QString WordListSetup::ensureList() const {
         return QStringLiteral(
             "HOME is not set to an absolute path, so there is no folder for "
             "the word list");
-    const QString source = ImportSource();
+    const QString named = ImportSource();
+    // A short name stands for the installed list's path, which the import is handed.
+    const QString source = QFile::decodeName(
+        ResolveSource(QFile::encodeName(named).toStdString(), folders_).path.c_str());
     if (NameIsTaken(listPath_)) {
         failure_.reset();
         // A list this program or the launcher made follows a newer importer; once a run is
@@ -139,7 +166,7 @@ QString WordListSetup::ensureList() const {
     if (failure_ && now - failure_->at < retryAfter_ && failure_->source == LookAt(source) &&
         failure_->folder == folderLook())
         return failure_->reason;
-    const QString problem = makeList(source);
+    const QString problem = makeList(source, named);
     updateAsked_ = problem.isEmpty();
     if (problem.isEmpty()) failure_.reset();
     else failure_ = Failure{problem, now, LookAt(source), folderLook()};

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <optional>
 
+#include "import_sources.h"
+
 namespace wb {
 
 // Makes the user's word list on first use, as the menu entry's launcher does: when there is
@@ -22,8 +24,10 @@ class WordListSetup {
 public:
     static constexpr std::chrono::milliseconds kRetryAfter{60 * 1000};
 
+    // `folders`: where the short names of installed lists are looked up, as the importer
+    // looks them up.
     WordListSetup(QString listPath, QString programFolder,
-                  std::chrono::milliseconds retryAfter = kRetryAfter);
+                  std::chrono::milliseconds retryAfter = kRetryAfter, SourceFolders folders = {});
 
     // Empty when the list is there (or was just made), otherwise why it is not.
     QString ensureList() const;
@@ -31,7 +35,7 @@ public:
     bool listIsThere() const;
 
     // The list a first use imports: WOERTERBUCH_IMPORT_SOURCE, else Debian's German-English
-    // list.
+    // list. A path, or an installed list's short name as the importer takes it (deu-fra).
     static QString ImportSource();
 
 private:
@@ -55,13 +59,15 @@ private:
     static Look LookAt(const QString& path);
     // The list's folder, or where it is missing, the nearest folder above it that is there.
     Look folderLook() const;
-    QString makeList(const QString& source) const;
+    // `source` is the path of the list to import, `named` what the user named it.
+    QString makeList(const QString& source, const QString& named) const;
     // Runs the import with --update; true when it ended well.
     bool runImport(const QString& source) const;
 
     QString listPath_;
     QString programFolder_;
     std::chrono::milliseconds retryAfter_;
+    SourceFolders folders_;
     // What this program learnt about the list while it runs: the methods stay const for the
     // searches that ask.
     mutable std::optional<Failure> failure_;

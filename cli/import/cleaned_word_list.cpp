@@ -100,13 +100,24 @@ void CleanedWordList::addPairs(const Synonyms& leftSynonyms, const Synonyms& rig
     }
 }
 
+std::optional<CleanedWordList::CleanedSubEntry> CleanedWordList::Clean(const SubEntryPair& pair) {
+    CleanedSubEntry cleaned;
+    cleaned.lineNumber = pair.lineNumber;
+    cleaned.german = SynonymsOf(pair.german, kTransSynonymSeparator, kTransKeptNotes);
+    if (cleaned.german.words.empty()) return std::nullopt;
+    cleaned.english = SynonymsOf(pair.english, kTransSynonymSeparator, kTransKeptNotes);
+    for (std::string& synonym : cleaned.german.words) synonym = WithoutGermanPlaceholders(synonym);
+    for (std::string& synonym : cleaned.english.words)
+        synonym = WithoutEnglishPlaceholders(synonym);
+    return cleaned;
+}
+
+void CleanedWordList::add(const CleanedSubEntry& cleaned) {
+    addPairs(cleaned.german, cleaned.english, "line " + std::to_string(cleaned.lineNumber));
+}
+
 void CleanedWordList::add(const SubEntryPair& pair) {
-    Synonyms german = SynonymsOf(pair.german, kTransSynonymSeparator, kTransKeptNotes);
-    if (german.words.empty()) return;
-    Synonyms english = SynonymsOf(pair.english, kTransSynonymSeparator, kTransKeptNotes);
-    for (std::string& synonym : german.words) synonym = WithoutGermanPlaceholders(synonym);
-    for (std::string& synonym : english.words) synonym = WithoutEnglishPlaceholders(synonym);
-    addPairs(german, english, "line " + std::to_string(pair.lineNumber));
+    if (const std::optional<CleanedSubEntry> cleaned = Clean(pair)) add(*cleaned);
 }
 
 void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslations) {

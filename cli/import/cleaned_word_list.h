@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,8 +49,25 @@ public:
     static constexpr std::size_t kMostLines = 1'800'000;
     static constexpr std::size_t kMostLineBytes = std::size_t{96} << 20;
 
+    // Synonyms without their notes, each with the notes it had that the side file keeps.
+    struct Synonyms {
+        std::vector<std::string> words;
+        std::vector<std::string> notes;
+    };
+    // A trans-de-en sub-entry pair cleaned as add(const SubEntryPair&) pairs it: apart from
+    // the list, so that many threads can clean sub-entries while one adds them in order.
+    struct CleanedSubEntry {
+        std::size_t lineNumber = 0;
+        Synonyms german;
+        Synonyms english;
+    };
+
     // A trans-de-en sub-entry pair: synonyms are separated by "; ".
     void add(const SubEntryPair& pair);
+    // Nothing when the German side has no synonym without its notes: such a pair adds no line.
+    // Safe to call from any thread.
+    static std::optional<CleanedSubEntry> Clean(const SubEntryPair& pair);
+    void add(const CleanedSubEntry& cleaned);
     // A FreeDict article: the headword against each translation, translations separated by
     // ", "; `germanTranslations` puts the translations on the left.
     void add(const FreeDictArticle& article, bool germanTranslations);
@@ -75,12 +93,6 @@ public:
     // trans-de-en's "{...}" notes are kept; FreeDict's "/.../" and "<...>". A line holding a
     // TAB gets no notes. The same source gives the same bytes.
     void writeNotes(Text& out) const;
-
-    // Synonyms without their notes, each with the notes it had that the side file keeps.
-    struct Synonyms {
-        std::vector<std::string> words;
-        std::vector<std::string> notes;
-    };
 
 private:
     // Which side's fields the places in the article belong to.

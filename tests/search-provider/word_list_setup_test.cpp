@@ -123,6 +123,58 @@ TEST_F(WordListSetupTest, AFolderThatCannotBeMadeSaysWhy) {
     EXPECT_EQ(import.runCount(), 0u);
 }
 
+// WOERTERBUCH_IMPORT_SOURCE may name an installed list by the short name the importer takes;
+// one not installed is named as it is, with the package that installs it where it can be told.
+TEST_F(WordListSetupTest, AShortNameIsTheInstalledListOfThatName) {
+    const FailingImport import;
+    const SourceFolders folders{(dir.path() / "trans").string(), (dir.path() / "dictd").string()};
+    fs::create_directories(dir.path() / "trans");
+    fs::create_directories(dir.path() / "dictd");
+    dir.write("trans/en-de", "house :: Haus\n");
+    dir.write("dictd/freedict-deu-fra.index", "");
+    dir.write("dictd/freedict-deu-fra.dict.dz", "");
+    const std::string there = "there is no word list " + list.string() + " yet, and ";
+    const struct {
+        const char* named;
+        std::string reason;
+        std::size_t imports;
+    } cases[] = {
+        {"deu-fra",
+         "the import of " + (dir.path() / "dictd/freedict-deu-fra.index").string() + " into " +
+             list.string() + " failed",
+         1},
+        {"en-de",
+         "the import of " + (dir.path() / "trans/en-de").string() + " into " + list.string() +
+             " failed",
+         1},
+        {"deu-xyz",
+         there + "the FreeDict dictionary deu-xyz to make one from is not installed; install the "
+                 "package dict-freedict-deu-xyz (apt install dict-freedict-deu-xyz), or put a "
+                 "word list there",
+         0},
+        {"a-b-cde",
+         there + "the list a-b-cde to make one from is not installed (woerterbuch-import "
+                 "--list shows the lists that are), or put a word list there",
+         0},
+        {"no-such-list",
+         there + "the list no-such-list to make one from is not installed (woerterbuch-import "
+                 "--list shows the lists that are), or put a word list there",
+         0},
+        {"/nowhere/de-en",
+         there + "the German-English list /nowhere/de-en to make one from is missing; install "
+                 "the package trans-de-en (apt install trans-de-en), or put a word list there",
+         0},
+    };
+    std::size_t imports = 0;
+    for (const auto& c : cases) {
+        qputenv("WOERTERBUCH_IMPORT_SOURCE", c.named);
+        const WordListSetup setup(Q(list), import.folder(), WordListSetup::kRetryAfter, folders);
+        EXPECT_EQ(setup.ensureList().toStdString(), c.reason) << c.named;
+        imports += c.imports;
+        EXPECT_EQ(import.runCount(), imports) << c.named;
+    }
+}
+
 // The real importer beside the provider, as installed.
 class StampedListTest : public WordListSetupTest {
 protected:

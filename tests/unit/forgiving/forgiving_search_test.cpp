@@ -238,6 +238,70 @@ TEST_F(ForgivingSearchTest, AListTooLargeToIndexIsSearchedLineByLineKeepingLittl
     EXPECT_EQ(search.heldBytes(), 0u);
 }
 
+// A list too large to index is searched line by line, without base forms and typing errors:
+// the tiers it has rank as the index ranks them, the word equal to the query among them.
+TEST_F(ForgivingSearchTest, LineByLineTheTiersItHasRankAsFromTheIndex) {
+    writeList(
+        "Haustor|gate\r\n"
+        "altes Haus|old house\r\n"
+        "Reihenhaus|row house\r\n"
+        "Haus|house\r\n"
+        "to go on|weitergehen\r\n"
+        "Gold|gold\r\n"
+        "gehen|to go\r\n"
+        "go-kart|Gokart\r\n"
+        "Ferien-Haus|holiday home\r\n"
+        "zu Hause|at home\r\n"
+        "Bau (Haus)|building\r\n"
+        "Haus {n}|house\r\n"
+        "Zwerchfell|diaphragm\r\n"
+        "hoo-ha|Trara\r\n"
+        "ha-ha|Aha-Effekt\r\n"
+        "ha ha|haha\r\n"
+        "haha|haha\r\n"
+        "oh ha|oha\r\n"
+        "Hals|neck\r\n"
+        "aha|ah\r\n");
+    const auto none = [] { return std::make_unique<BaseForms>("/nonexistent"); };
+    ForgivingSearch indexed(path, none);
+    indexed.prepare();
+    ASSERT_TRUE(indexed.indexed());
+    ForgivingSearch lineByLine(path, none, {}, HostFileSystem(), 10);
+    const struct {
+        const char* query;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"go",
+         {"*weitergehen : to go on [2]", "to go : *gehen [2]", "*Gokart : go-kart [2]",
+          "*gold : Gold [3]"}},
+        {"haus",
+         {"*house : Haus [0]", "*old house : altes Haus [2]", "*holiday home : Ferien-Haus [2]",
+          "*building : Bau (Haus) [2]", "*house : Haus {n} [2]", "*gate : Haustor [3]",
+          "*at home : zu Hause [4]", "*neck : Hals [5]", "*row house : Reihenhaus [6]"}},
+        {"home", {"holiday home : *Ferien-Haus [2]", "at home : *zu Hause [2]"}},
+        {"erchf", {"*diaphragm : Zwerchfell [6]"}},
+        // Two letters: three rows of the phrases that hold them as a word, the others with
+        // the fields and words that begin with them; in a tier the lines that hold the query
+        // as typed first.
+        {"ha",
+         {"*Trara : hoo-ha [2]", "*Aha-Effekt : ha-ha [2]", "*haha : ha ha [2]", "*haha : haha [3]",
+          "*gate : Haustor [3]", "*house : Haus [3]", "*house : Haus {n} [3]", "*neck : Hals [3]",
+          "*oha : oh ha [4]", "*old house : altes Haus [4]", "*holiday home : Ferien-Haus [4]",
+          "*at home : zu Hause [4]", "*building : Bau (Haus) [4]", "*row house : Reihenhaus [6]",
+          "*ah : aha [6]"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<ForgivingMatch> fromTheIndex = indexed.search(c.query, 20);
+        EXPECT_EQ(Shown(fromTheIndex), c.shown) << c.query;
+        // The typing errors only the index forgives.
+        std::erase_if(fromTheIndex, [](const ForgivingMatch& match) {
+            return match.tier == ForgivingTier::NearWord;
+        });
+        EXPECT_EQ(Shown(lineByLine.search(c.query, 20)), Shown(fromTheIndex)) << c.query;
+        EXPECT_FALSE(lineByLine.indexed());
+    }
+}
+
 TEST_F(ForgivingSearchTest, TheSavedIndexServesTheNextStartWhileTheListStaysTheSame) {
     writeList("Haus|house\r\nMaus|mouse\r\n");
     {

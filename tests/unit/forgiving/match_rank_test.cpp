@@ -48,11 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
                  "Stra\xDF"
                  "e|street",
                  "strasse", std::nullopt},
-        RankCase{"FieldStart", "Haus {n}|house", "haus", FieldStart, Right},
-        RankCase{"RightFieldStart", "Heim|home country", "home", FieldStart, Left},
-        RankCase{"WordStartAfterBlank", "altes Haus|old house", "haus", WordStart, Right},
-        RankCase{"WordStartAfterHyphen", "Ferien-Haus|holiday home", "haus", WordStart, Right},
-        RankCase{"WordStartAfterBracket", "Bau (Haus)|building", "haus", WordStart, Right},
+        RankCase{"FieldStart", "Haustor {n}|gate", "haus", FieldStart, Right},
+        RankCase{"RightFieldStart", "Heim|homeland", "home", FieldStart, Left},
+        RankCase{"WordStartAfterBlank", "altes Haustor|old gate", "haus", WordStart, Right},
+        RankCase{"WordStartAfterHyphen", "Ferien-Haustor|gate", "haus", WordStart, Right},
+        RankCase{"WordStartAfterBracket", "Bau (Haustor)|building", "haus", WordStart, Right},
+        RankCase{"EqualWordAfterBlank", "altes Haus|old house", "haus", EqualWord, Right},
+        RankCase{"EqualWordAfterHyphen", "Ferien-Haus|holiday home", "haus", EqualWord, Right},
+        RankCase{"EqualWordInBrackets", "Bau (Haus)|building", "haus", EqualWord, Right},
+        RankCase{"EqualWordBeginsTheField", "Haus {n}|house", "haus", EqualWord, Right},
+        RankCase{"EqualWordOfTheRightField", "gehen|to go", "go", EqualWord, Left},
+        RankCase{"EqualWordBeforeAnEarlierWordStart", "gogo go|x", "go", EqualWord, Right},
+        RankCase{"EqualWordBeatsAFieldStart", "Gold|to go", "go", EqualWord, Left},
+        RankCase{"EqualWordEndedByADigitIsNone", "go2|x", "go", FieldStart, Right},
+        RankCase{"EqualWordEndedByAnUmlautIsNone", "go\xE4|x", "go", FieldStart, Right},
         RankCase{"InsideAWord", "Reihenhaus|row house", "haus", Anywhere, Right},
         RankCase{"SharpSIsALetter", "Fu\xDFhaus|x", "haus", Anywhere, Right},
         RankCase{"BetterFieldDecides", "Reihenhaus|house", "hous", FieldStart, Left},
@@ -60,16 +69,35 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"AcrossTheBar", "Haus|house", "s|h", Anywhere, Right},
         RankCase{"WholeQueryWithBlank", "guten Morgen|good morning", "Guten Morgen", EqualField,
                  Right},
-        RankCase{"LaterOccurrenceIsAWordStart", "haushaus haus|x", "haus", FieldStart, Right},
+        RankCase{"LaterOccurrenceIsAWordStart", "haushaus haustor|x", "haus", FieldStart, Right},
         RankCase{"LineWithoutBar", "Haus", "haus", EqualField, Left},
         RankCase{"NotInTheLine", "Haus|house", "garden", std::nullopt},
         RankCase{"EmptyQuery", "Haus|house", "", std::nullopt},
         RankCase{"EmptyQueryOnEmptyField", "|house", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(RankLineWithoutEqualWords, AWordEqualToTheQueryTakesTheRankItHasOtherwise) {
+    const struct {
+        const char* line;
+        MatchRank rank;
+        TranslationField translation;
+    } cases[] = {
+        {"altes Haus|old house", MatchRank::WordStart, TranslationField::Right},
+        {"Haus {n}|house", MatchRank::FieldStart, TranslationField::Right},
+        {"gehen|to haus", MatchRank::WordStart, TranslationField::Left},
+        {"Haus|house", MatchRank::EqualField, TranslationField::Right},
+    };
+    for (const auto& c : cases) {
+        const auto got = RankLine(FoldForRanking(c.line), FoldForRanking("haus"), false);
+        ASSERT_TRUE(got) << c.line;
+        EXPECT_EQ(got->rank, c.rank) << c.line;
+        EXPECT_EQ(got->translation, c.translation) << c.line;
+    }
+}
+
 TEST(RankLineWordStart, LaterOccurrenceAfterASeparatorCounts) {
     // The first occurrence lies inside a word, the second starts one.
-    const auto got = RankLine(FoldForRanking("Bauhaus haus|x"), FoldForRanking("haus"));
+    const auto got = RankLine(FoldForRanking("Bauhaus haustor|x"), FoldForRanking("haus"));
     ASSERT_TRUE(got);
     EXPECT_EQ(got->rank, MatchRank::WordStart);
 }

@@ -41,10 +41,10 @@ constexpr const char* kList =
 
 TEST_F(RankedSearchTest, RanksBestFirstWithTiesInFileOrder) {
     writeList(kList);
-    EXPECT_EQ(Lines(search.search("haus")),
-              (std::vector<std::string>{"home : Haus", "house : Haus", "house : Haus {n}",
-                                        "pet : Haustier", "old house : altes Haus",
-                                        "row house : Reihenhaus"}));
+    EXPECT_EQ(
+        Lines(search.search("haus")),
+        (std::vector<std::string>{"home : Haus", "house : Haus", "old house : altes Haus",
+                                  "house : Haus {n}", "pet : Haustier", "row house : Reihenhaus"}));
 }
 
 TEST_F(RankedSearchTest, KeepsFieldsAsInTheFileAndNamesTheTranslation) {
