@@ -108,35 +108,52 @@ void GlobalShortcutPortal::versionAnswered(QDBusPendingCallWatcher* watcher) {
 }
 
 QString GlobalShortcutPortal::newToken() {
-    return QStringLiteral("woerterbuch_quick_%1").arg(++tokens_);
+    return QStringLiteral("%1_request_%2").arg(PathElement(shortcut_.session)).arg(++tokens_);
+}
+
+QVariant GlobalShortcutPortal::shortcutsArgument() const {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("description"), shortcut_.description);
+    if (!shortcut_.preferredTrigger.isEmpty())
+        properties.insert(QStringLiteral("preferred_trigger"), shortcut_.preferredTrigger);
+    return QVariant::fromValue(QList<PortalShortcutEntry>{{shortcut_.id, properties}});
 }
 
 void GlobalShortcutPortal::createSession() {
     const QString token = newToken();
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
-    options.insert(QStringLiteral("session_handle_token"), token);
+    // The same name at every start: Plasma keeps the key the user chose under it.
+    options.insert(QStringLiteral("session_handle_token"), PathElement(shortcut_.session));
+    // Plasma 5.27's portal binds only the shortcuts CreateSession names (its BindShortcuts
+    // merely opens System Settings); the others take them from BindShortcuts.
+    options.insert(QStringLiteral("shortcuts"), shortcutsArgument());
     callWithRequest(Step::CreatingSession, QStringLiteral("CreateSession"), {options}, token);
 }
 
 void GlobalShortcutPortal::bindShortcut() {
-    // Presses are listened for before they can come.
-    bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
-                 QStringLiteral("Activated"), this,
-                 SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    QVariantMap properties;
-    properties.insert(QStringLiteral("description"), shortcut_.description);
-    if (!shortcut_.preferredTrigger.isEmpty())
-        properties.insert(QStringLiteral("preferred_trigger"), shortcut_.preferredTrigger);
-    const QList<PortalShortcutEntry> shortcuts{{shortcut_.id, properties}};
     const QString token = newToken();
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
     // No parent window: the window may well be hidden while the program waits.
     callWithRequest(Step::Binding, QStringLiteral("BindShortcuts"),
-                    {QVariant::fromValue(QDBusObjectPath(sessionPath_)),
-                     QVariant::fromValue(shortcuts), QString(), options},
+                    {QVariant::fromValue(QDBusObjectPath(sessionPath_)), shortcutsArgument(),
+                     QString(), options},
                     token);
+}
+
+bool GlobalShortcutPortal::takeBound(const QVariantMap& results) {
+    const QVariant shortcuts = results.value(QStringLiteral("shortcuts"));
+    if (shortcuts.metaType() != QMetaType::fromType<QDBusArgument>()) return false;
+    const auto entries = qdbus_cast<QList<PortalShortcutEntry>>(shortcuts.value<QDBusArgument>());
+    for (const PortalShortcutEntry& entry : entries) {
+        if (entry.id != shortcut_.id) continue;
+        trigger_ = entry.properties.value(QStringLiteral("trigger_description")).toString();
+        state_ = State::Bound;
+        emit bound(trigger_);
+        return true;
+    }
+    return false;
 }
 
 void GlobalShortcutPortal::callWithRequest(Step step, const QString& method,
@@ -200,20 +217,17 @@ void GlobalShortcutPortal::requestAnswered(uint response, const QVariantMap& res
             fail(QStringLiteral("the portal named no session"));
             return;
         }
-        bindShortcut();
+        // Presses are listened for before they can come. (Connected from the reply handler
+        // of the version's call, QtDBus 6.4 refused it.)
+        bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
+                     QStringLiteral("Activated"), this,
+                     SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        // Bound already (Plasma 5.27, or a portal that kept it from an earlier start).
+        if (!takeBound(results)) bindShortcut();
         return;
     }
-    if (step != Step::Binding) return;
-    const auto entries = qdbus_cast<QList<PortalShortcutEntry>>(
-        results.value(QStringLiteral("shortcuts")).value<QDBusArgument>());
-    for (const PortalShortcutEntry& entry : entries) {
-        if (entry.id != shortcut_.id) continue;
-        trigger_ = entry.properties.value(QStringLiteral("trigger_description")).toString();
-        state_ = State::Bound;
-        emit bound(trigger_);
-        return;
-    }
-    fail(QStringLiteral("the desktop bound no shortcut"));
+    if (step == Step::Binding && !takeBound(results))
+        fail(QStringLiteral("the desktop bound no shortcut"));
 }
 
 void GlobalShortcutPortal::shortcutActivated(const QDBusObjectPath& session, const QString& id,
@@ -236,7 +250,7 @@ GlobalShortcutPortal::Shortcut LookUpShortcut() {
     // The window's own title, translated with it.
     return {QLatin1String(kLookUpShortcutId),
             QCoreApplication::translate("wb::QuickWindow", "Look up a word"),
-            QLatin1String(kLookUpTrigger)};
+            QLatin1String(kLookUpTrigger), QStringLiteral("woerterbuch_quick")};
 }
 
 }  // namespace wb

@@ -30,6 +30,9 @@ public:
         QString id;                // "look-up": the program's own name for it, kept by the desktop
         QString description;       // shown by the desktop's settings, in the user's language
         QString preferredTrigger;  // "CTRL+ALT+W", as the XDG shortcuts format writes keys
+        // Names the session, the same at every start: Plasma keeps the key the user chose
+        // under it. Made a valid object path element (PathElement).
+        QString session;
     };
 
     enum class State {
@@ -73,6 +76,10 @@ private:
     void versionAnswered(QDBusPendingCallWatcher* watcher);
     void createSession();
     void bindShortcut();
+    // The shortcut as the portal's a(sa{sv}) holds it.
+    QVariant shortcutsArgument() const;
+    // Takes the shortcut as bound when `results` list it; false when they do not.
+    bool takeBound(const QVariantMap& results);
     // Calls `method` whose last option `handle_token` names the Request that answers it; the
     // Response is listened for before the call, as it may come before the call's reply.
     void callWithRequest(Step step, const QString& method, const QList<QVariant>& arguments,

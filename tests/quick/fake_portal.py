@@ -7,9 +7,11 @@ caller's handle_token names, its Response signal after the call's reply), writin
 a JSON line to LOG. The test presses the shortcut through the method Press of the interface
 test.FakePortal, which emits Activated.
 
-Usage: fake_portal.py LOG [--no-shortcuts | --refuse]
+Usage: fake_portal.py LOG [--no-shortcuts | --refuse | --plasma-5-27]
   --no-shortcuts  a portal without the interface, as GNOME's before 48
   --refuse        the session is refused (Response 2)
+  --plasma-5-27   as Plasma 5.27's: CreateSession binds the shortcuts its options name, and
+                  BindShortcuts binds nothing (it opens System Settings there)
 """
 import json
 import sys
@@ -29,6 +31,16 @@ mode = sys.argv[2] if len(sys.argv) > 2 else ""
 def log(**entry):
     with open(log_path, "a") as f:
         f.write(json.dumps(entry) + "\n")
+
+
+def shortcuts_of(value):
+    return [[str(i), {k: str(v) for k, v in p.items()}] for i, p in value]
+
+
+def bound(shortcuts):
+    return dbus.Array([dbus.Struct((i, dbus.Dictionary(
+        {"description": p.get("description", ""), "trigger_description": "Ctrl+Alt+W"},
+        signature="sv"))) for i, p in shortcuts], signature="(sa{sv})")
 
 
 def path_element(sender):
@@ -74,23 +86,24 @@ class Portal(dbus.service.Object):
         token = str(options["handle_token"])
         session = f"{PATH}/session/{path_element(sender)}/{options['session_handle_token']}"
         log(call="CreateSession", handle_token=token,
-            session_handle_token=str(options["session_handle_token"]))
+            session_handle_token=str(options["session_handle_token"]),
+            shortcuts=shortcuts_of(options.get("shortcuts", [])))
         if mode == "--refuse":
             return self.answer_later(sender, token, 2, dbus.Dictionary({}, signature="sv"))
         self.sessions[session] = sender
-        return self.answer_later(sender, token, 0, dbus.Dictionary(
-            {"session_handle": dbus.String(session)}, signature="sv"))
+        results = {"session_handle": dbus.String(session)}
+        if mode == "--plasma-5-27":
+            results["shortcuts"] = bound(options.get("shortcuts", []))
+        return self.answer_later(sender, token, 0, dbus.Dictionary(results, signature="sv"))
 
     @dbus.service.method(SHORTCUTS, in_signature="oa(sa{sv})sa{sv}", out_signature="o",
                          sender_keyword="sender")
     def BindShortcuts(self, session, shortcuts, parent_window, options, sender):
         log(call="BindShortcuts", session=str(session), known=str(session) in self.sessions,
-            shortcuts=[[str(i), {k: str(v) for k, v in p.items()}] for i, p in shortcuts])
-        bound = dbus.Array([dbus.Struct((i, dbus.Dictionary(
-            {"description": p.get("description", ""), "trigger_description": "Ctrl+Alt+W"},
-            signature="sv"))) for i, p in shortcuts], signature="(sa{sv})")
+            shortcuts=shortcuts_of(shortcuts))
+        given = bound([] if mode == "--plasma-5-27" else shortcuts)
         return self.answer_later(sender, str(options["handle_token"]), 0,
-                                 dbus.Dictionary({"shortcuts": bound}, signature="sv"))
+                                 dbus.Dictionary({"shortcuts": given}, signature="sv"))
 
     @dbus.service.signal(SHORTCUTS, signature="osta{sv}")
     def Activated(self, session, shortcut_id, timestamp, options):

@@ -127,9 +127,10 @@ calls = [json.loads(line) for line in open(sys.argv[1])]
 create = [c for c in calls if c["call"] == "CreateSession"]
 bind = [c for c in calls if c["call"] == "BindShortcuts"]
 ok = len(create) == 1 and len(bind) == 1 and bind[0]["known"]
-ok = ok and bind[0]["session"].endswith("/" + create[0]["session_handle_token"])
-ok = ok and bind[0]["shortcuts"] == [["look-up", {"description": "Look up a word",
-                                                  "preferred_trigger": "CTRL+ALT+W"}]]
+wanted = [["look-up", {"description": "Look up a word", "preferred_trigger": "CTRL+ALT+W"}]]
+ok = ok and create[0]["session_handle_token"] == "woerterbuch_quick"
+ok = ok and bind[0]["session"].endswith("/woerterbuch_quick")
+ok = ok and bind[0]["shortcuts"] == wanted and create[0]["shortcuts"] == wanted
 if not ok:
     print(calls, file=sys.stderr)
 sys.exit(0 if ok else 1)
@@ -148,6 +149,22 @@ press "" look-up ""
 wait_for "the window back on the second press" shown && answers window
 kill -0 "$quick" 2>/dev/null || fail "the program ended"
 [ -s "$work/stderr" ] && fail "the program said: $(cat "$work/stderr")"
+stop "$quick"; quick=""
+stop "$portal"; portal=""
+
+# Plasma 5.27's portal binds at CreateSession: BindShortcuts, which opens System Settings
+# there, is not called, and a press brings the window.
+start_portal --plasma-5-27
+hold_primary Katze
+start_quick
+answers cat
+wait_for "the session made" grep -q '"CreateSession"' "$work/portal.log"
+sleep 0.3
+[ "$(logged BindShortcuts)" = 0 ] || fail "BindShortcuts called on a session bound already"
+hold_primary Haus
+press "" look-up ""
+wait_for "the window back on Plasma 5.27's press" shown && answers house
+[ -s "$work/stderr" ] && fail "on Plasma 5.27's portal the program said: $(cat "$work/stderr")"
 stop "$quick"; quick=""
 stop "$portal"; portal=""
 
