@@ -168,6 +168,16 @@ wait_for "the window back on Plasma 5.27's press" shown && answers house
 stop "$quick"; quick=""
 stop "$portal"; portal=""
 
+# On a German desktop the desktop's settings show the shortcut in German.
+start_portal
+LANGUAGE=de LANG=de_DE.UTF-8 "$program" 2>"$work/stderr" &
+quick=$!
+wait_for "the German shortcut's session" grep -q '"CreateSession"' "$work/portal.log" &&
+    { grep -q '"description": "Wort nachschlagen"' "$work/portal.log" ||
+        fail "the German description is not 'Wort nachschlagen': $(cat "$work/portal.log")"; }
+stop "$quick"; quick=""
+stop "$portal"; portal=""
+
 # No portal on the bus: the program works as before, and says nothing of it.
 hold_primary Haus
 start_quick
