@@ -217,8 +217,8 @@ void GlobalShortcutPortal::requestAnswered(uint response, const QVariantMap& res
             fail(QStringLiteral("the portal named no session"));
             return;
         }
-        // Presses are listened for before they can come. (Connected from the reply handler
-        // of the version's call, QtDBus 6.4 refused it.)
+        // Presses are listened for before they can come. (Asked from the version's reply
+        // handler instead, QtDBus 6.4's connect() returned false.)
         bus_.connect(QLatin1String(kService), QLatin1String(kPath), QLatin1String(kInterface),
                      QStringLiteral("Activated"), this,
                      SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
