@@ -83,6 +83,10 @@ void GlobalShortcutPortal::start() {
         QLatin1String(kService), QLatin1String(kPath),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << QLatin1String(kInterface) << QStringLiteral("version");
+    // The portal chooses its backends by the desktop's name: without one it would start
+    // backends of no desktop in particular (they fail, and say so at length), so only one
+    // that runs already is asked.
+    get.setAutoStartService(!qEnvironmentVariableIsEmpty("XDG_CURRENT_DESKTOP"));
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(get), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             &GlobalShortcutPortal::versionAnswered);

@@ -18,7 +18,9 @@ namespace wb {
 //
 // Nothing here waits: start() asks and returns, and the answers come as signals. A session
 // without the portal, or with a portal that lacks the interface, gives unavailable() and
-// nothing else; a portal that refuses or fails gives failed().
+// nothing else; a portal that refuses or fails gives failed(). The portal is started when
+// it does not run yet only where the session names its desktop (XDG_CURRENT_DESKTOP), by
+// which the portal chooses its backends.
 class GlobalShortcutPortal : public QObject {
     Q_OBJECT
 public:

@@ -22,13 +22,16 @@ if ! "$python" -c 'import dbus, dbus.mainloop.glib; from gi.repository import GL
     exit 77
 fi
 if [ -z "${WB_UNDER_SESSION:-}" ]; then
-    export WB_UNDER_SESSION=1
-    config=$(mktemp "${TMPDIR:-/tmp}/woerterbuch-bus.XXXXXX") || exit 1
-    cat >"$config" <<'EOF'
+    # The bus starts one service only: the test portal, logging to activated.log.
+    WB_BUS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-bus.XXXXXX") || exit 1
+    export WB_UNDER_SESSION=1 WB_BUS_DIR
+    mkdir "$WB_BUS_DIR/services"
+    cat >"$WB_BUS_DIR/bus.conf" <<EOF
 <busconfig>
   <type>session</type>
   <listen>unix:tmpdir=/tmp</listen>
   <auth>EXTERNAL</auth>
+  <servicedir>$WB_BUS_DIR/services</servicedir>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -36,9 +39,12 @@ if [ -z "${WB_UNDER_SESSION:-}" ]; then
   </policy>
 </busconfig>
 EOF
-    dbus-run-session --config-file="$config" -- "$BASH" "$0" "$@"
+    printf '[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=%s %s %s\n' \
+        "$python" "$here/fake_portal.py" "$WB_BUS_DIR/activated.log" \
+        >"$WB_BUS_DIR/services/org.freedesktop.portal.Desktop.service"
+    dbus-run-session --config-file="$WB_BUS_DIR/bus.conf" -- "$BASH" "$0" "$@"
     status=$?
-    rm -f "$config"
+    rm -rf "$WB_BUS_DIR"
     exit "$status"
 fi
 
@@ -178,12 +184,14 @@ wait_for "the German shortcut's session" grep -q '"CreateSession"' "$work/portal
 stop "$quick"; quick=""
 stop "$portal"; portal=""
 
-# No portal on the bus: the program works as before, and says nothing of it.
+# No portal running, and no desktop named: the program works as before, says nothing of it,
+# and starts no portal (whose backends would be no desktop's).
 hold_primary Haus
 start_quick
 answers house
 sleep 0.3
 [ -s "$work/stderr" ] && fail "without a portal the program said: $(cat "$work/stderr")"
+[ -e "$WB_BUS_DIR/activated.log" ] && fail "a portal was started on a session of no desktop"
 stop "$quick"; quick=""
 
 # A portal without global shortcuts: asked once, nothing more, nothing said.
@@ -204,6 +212,15 @@ answers house
 wait_for "the refusal told" grep -q 'no global shortcut from the portal' "$work/stderr"
 [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "more than one line said: $(cat "$work/stderr")"
 [ "$(logged BindShortcuts)" = 0 ] || fail "a refused session was bound"
+stop "$quick"; quick=""
+stop "$portal"; portal=""
+
+# On a session that names its desktop a portal that does not run yet is started, and binds
+# the shortcut. (Last: the started one holds the portal's name until the bus ends.)
+XDG_CURRENT_DESKTOP=KDE start_quick
+answers house
+wait_for "the started portal binding the shortcut" \
+    grep -q '"BindShortcuts"' "$WB_BUS_DIR/activated.log"
 
 [ "$failures" -eq 0 ] && echo PASS
 [ "$failures" -eq 0 ]
