@@ -17,6 +17,7 @@
 #include "added_dictionaries.h"
 #include "added_lists.h"
 #include "base_forms.h"
+#include "global_shortcut_portal.h"
 #include "gnome_shortcut.h"
 #include "quick_lookup.h"
 #include "quick_service.h"
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     const QString token = ActivationToken();
     wb::QuickService service;
     bool noBus = false;
-    if (!service.takeName(noBus)) {
+    const bool resident = service.takeName(noBus);
+    if (!resident) {
         if (!noBus && wb::QuickService::AskRunning(token)) return 0;
         // One that holds the name but does not answer is stuck: this one takes over its work,
         // without the name.
@@ -260,7 +262,16 @@ int main(int argc, char** argv) {
         ::malloc_trim(0);
         dropAfterWait.start();
     });
+    // Where the desktop's portal offers global shortcuts, the waiting program has one of its
+    // own: pressed, it does what a second start does, without a process to start.
+    wb::GlobalShortcutPortal portal(QDBusConnection::sessionBus(), wb::LookUpShortcut());
+    QObject::connect(&portal, &wb::GlobalShortcutPortal::activated, &window, present);
+    QObject::connect(&portal, &wb::GlobalShortcutPortal::failed, &window, [](const QString& why) {
+        std::fprintf(stderr, "woerterbuch-quick: no global shortcut from the portal: %s\n",
+                     why.toLocal8Bit().constData());
+    });
     present(token);
     answerFully();
+    if (resident) portal.start();
     return app.exec();
 }
