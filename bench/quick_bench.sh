@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times woerterbuch-quick on Debian's list under a virtual X server with openbox, the word
 # "Haus" selected by xclip: each key to its rows repainted, the start to the window on screen
-# (cold, and with the program waiting from an earlier start) and the waiting program's memory.
+# (cold, with the program waiting from an earlier start, and once it has dropped its searches)
+# and the waiting program's memory (Rss, anonymous and file-backed; Pss; private).
 # The keys are timed again with FreeDict's German-French and German-English lists added beside
 # it (when installed), and the starts are timed with those three lists.
 # Usage: bench/quick_bench.sh [RUNS]   (after a release build; needs trans-de-en)
@@ -54,5 +55,5 @@ if [ "$lists" != "$XDG_DATA_HOME/woerterbuch/woerter.txt" ]; then
 fi
 echo
 echo "From the start to the window on screen with the answer to \"Haus\", $runs runs each:"
-# Dropped after 3 s here instead of 10 minutes, to see what dropping gives back and costs.
-WOERTERBUCH_QUICK_DROP_AFTER=3 "$bin/woerterbuch-quick-bench" start "$bin/woerterbuch-quick" "$runs" 2>/dev/null
+# It drops its searches 5 s after its window closed, as it does for a user.
+"$bin/woerterbuch-quick-bench" start "$bin/woerterbuch-quick" "$runs" 2>/dev/null

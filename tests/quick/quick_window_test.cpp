@@ -11,9 +11,12 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <atomic>
+#include <future>
 #include <optional>
 
 #include "base_forms.h"
+#include "base_forms_in_background.h"
 #include "list_notes.h"
 #include "marked_text_delegate.h"
 #include "quick_window.h"
@@ -379,6 +382,63 @@ TEST(QuickLookupRestriction, AListThatIsNotThereMeansEvery) {
     lookup.restrictTo(0);
     EXPECT_EQ(lookup.restriction(), std::nullopt);
     EXPECT_TRUE(lookup.find(QStringLiteral("Haus")).empty());
+}
+
+// The base forms come on a thread of their own: until they are there, queries are answered
+// without them, at once; once they are, and again after they were let go, they forgive.
+TEST(BaseFormsInBackground, AnswersWithoutThemUntilTheyComeAndLoadsThemAgainAfterForget) {
+    test::TempDir folder(false);
+    folder.write("woerter.txt", "gehen|to go\r\n");
+    const std::string list = (folder.path() / "woerter.txt").string();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> loads = 0;
+    BaseFormsInBackground forms([&] {
+        ++loads;
+        released.wait();
+        auto loaded = std::make_unique<BaseForms>(std::string());
+        loaded->addIrregular("went", "to go");
+        return loaded;
+    });
+    std::vector<QuickSource> sources;
+    sources.push_back({QStringLiteral("de-en"), [&] {
+                           return std::make_unique<ForgivingSearch>(
+                               list, [&forms] { return forms.ifLoaded(); });
+                       }});
+    QuickLookup lookup(std::move(sources));
+    // Told on this thread, as the window is.
+    QObject receiver;
+    int told = 0;
+    QObject::connect(&forms, &BaseFormsInBackground::loaded, &receiver, [&told] { ++told; });
+    const auto toldTimes = [&told](int times) {
+        return QTest::qWaitFor([&] { return told == times; }, 10000);
+    };
+
+    forms.startLoading();
+    forms.startLoading();  // on its way already
+    lookup.startIndexing();
+    EXPECT_EQ(forms.ifLoaded(), nullptr);
+    EXPECT_TRUE(lookup.find(QStringLiteral("went")).empty());
+    EXPECT_EQ(lookup.find(QStringLiteral("gehen")).size(), 1u);
+    release.set_value();
+    ASSERT_TRUE(toldTimes(1));
+    lookup.prepare();
+    const std::vector<QuickRow> rows = lookup.find(QStringLiteral("went"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].german, QStringLiteral("gehen"));
+    forms.startLoading();  // there already
+    EXPECT_EQ(loads, 1);
+
+    forms.forget();
+    lookup.drop();
+    EXPECT_EQ(forms.ifLoaded(), nullptr);
+    lookup.startIndexing();
+    EXPECT_TRUE(lookup.find(QStringLiteral("went")).empty());
+    forms.startLoading();
+    ASSERT_TRUE(toldTimes(2));
+    EXPECT_EQ(loads, 2);
+    lookup.prepare();
+    EXPECT_EQ(lookup.find(QStringLiteral("went")).size(), 1u);
 }
 
 class ManyRowsTest : public QuickWindowTest {
