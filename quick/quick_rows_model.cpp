@@ -4,6 +4,15 @@
 
 namespace wb {
 
+namespace {
+
+// A field as the row shows it: the notes after the word, a blank between.
+QString WithNotes(const QString& field, const QString& notes) {
+    return notes.isEmpty() ? field : field + QLatin1Char(' ') + notes;
+}
+
+}  // namespace
+
 void QuickRowsModel::setRows(std::vector<QuickRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
@@ -43,10 +52,13 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::ToolTipRole: return german ? row.german : row.other;
         case Qt::AccessibleTextRole: {
-            // A screen reader reading a cell hears the pair, the cell's own field first, and
-            // which list it came from when there are several.
-            QString pair = german ? QStringLiteral("%1 – %2").arg(row.german, row.other)
-                                  : QStringLiteral("%1 – %2").arg(row.other, row.german);
+            // A screen reader reading a cell hears the pair with the notes shown after each
+            // word, the cell's own field first, and which list it came from when there are
+            // several.
+            const QString germanSpoken = WithNotes(row.german, row.germanNotes);
+            const QString otherSpoken = WithNotes(row.other, row.otherNotes);
+            QString pair = german ? QStringLiteral("%1 – %2").arg(germanSpoken, otherSpoken)
+                                  : QStringLiteral("%1 – %2").arg(otherSpoken, germanSpoken);
             if (showsLanguages_ && !row.listLabel.isEmpty())
                 pair += QStringLiteral(" (%1)").arg(row.listLabel);
             return pair;

@@ -477,6 +477,11 @@ TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
     EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::NotesRole), QStringLiteral("{n}"));
     EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::NotesRole),
               QString::fromUtf8("/ha\xCA\x8As/"));
+    // A screen reader hears them too, after each word, the cell's own field first.
+    EXPECT_EQ(data(0, QuickRowsModel::German, Qt::AccessibleTextRole),
+              QString::fromUtf8("Haus {n} – house /ha\xCA\x8As/"));
+    EXPECT_EQ(data(0, QuickRowsModel::Other, Qt::AccessibleTextRole),
+              QString::fromUtf8("house /ha\xCA\x8As/ – Haus {n}"));
     // The words, their marks and what is copied stay as they were.
     EXPECT_EQ(cell(0, QuickRowsModel::Other), QStringLiteral("house"));
     EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::MarkRole), QPoint(0, 4));
@@ -484,6 +489,8 @@ TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
     // A line without notes shows none.
     ASSERT_EQ(cell(1, QuickRowsModel::German), QStringLiteral("Hausboot"));
     EXPECT_EQ(data(1, QuickRowsModel::German, QuickRowsModel::NotesRole), QString());
+    EXPECT_EQ(data(1, QuickRowsModel::German, Qt::AccessibleTextRole),
+              QStringLiteral("Hausboot – houseboat"));
     // Found in the other field, the notes stay with their words.
     window_->present(QStringLiteral("to go"));
     ASSERT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("gehen"));

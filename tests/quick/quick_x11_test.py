@@ -130,7 +130,9 @@ try:
     # The word is selected: typing replaces it. xdotool types into the focused window.
     subprocess.run(["xdotool", "type", "--delay", "30", "Katze"], check=True)
     wait_for("the typed word replacing the selected one", lambda: text(field) == "Katze")
-    wait_for("the rows of the typed word", lambda: "Katze – cat" in cells(app))
+    # The notes shown lighter after each word are read with it.
+    wait_for("the rows of the typed word, with their notes",
+             lambda: "Katze {f} – cat /kæt/" in cells(app))
     subprocess.run(["xdotool", "key", "Return"], check=True)
     wait_for("the translation copied", lambda: clipboard() == "cat")
     wait_for("the window closed", lambda: not window_ids())

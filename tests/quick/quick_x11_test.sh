@@ -47,6 +47,9 @@ wm=$!
 mkdir -p "$work/data/woerterbuch" "$work/cache"
 printf 'Haus|house\r\nHausboot|houseboat\r\nKatze|cat\r\nFenster|window\r\nSchmetterling|butterfly\r\n' \
     >"$work/data/woerterbuch/woerter.txt"
+# The import's side file of notes, as it writes it: a screen reader hears them with the words.
+printf '# woerterbuch-import notes 1\n# Each line: the word list'"'"'s line TAB the German word'"'"'s notes TAB the translation'"'"'s\n# notes, sorted by the word list'"'"'s line; made with the list, never edited.\n\nKatze|cat\t{f}\t/k\xc3\xa6t/\n' \
+    >"$work/data/woerterbuch/woerter.txt.notes"
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" LANG=C.UTF-8 LANGUAGE=en
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 timeout 90 "$python" "$here/quick_x11_test.py" "$program" "$work"
