@@ -15,9 +15,12 @@ if [ -z "${WB_UNDER_SESSION:-}" ]; then
     exec dbus-run-session -- bash "$0" "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-quick-bench.XXXXXX")
-xvfb="" wm="" holder=""
+# shellcheck source=../tests/support/x11_session.sh
+source "$top/tests/support/x11_session.sh"
+holder=""
 cleanup() {
-    for p in $holder $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+    [ -n "$holder" ] && kill "$holder" 2>/dev/null
+    wb_stop_x11
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -26,14 +29,8 @@ mkdir -p "$XDG_DATA_HOME/woerterbuch"
 "$bin/woerterbuch-import" --update /usr/share/trans/de-en "$XDG_DATA_HOME/woerterbuch/woerter.txt" 2>/dev/null
 "$bin/woerterbuch-search-provider" --make-index
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-export DISPLAY=":$(tr -d '\n' <"$work/display")" QT_QPA_PLATFORM=xcb
-openbox >/dev/null 2>&1 &
-wm=$!
+wb_start_x11 "$work"
+export QT_QPA_PLATFORM=xcb
 printf 'Haus' | xclip -selection primary -loops 0 &
 holder=$!
 sleep 0.5
