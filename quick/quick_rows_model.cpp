@@ -41,6 +41,13 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
     // The same for each cell of the row.
     if (role == ListRole) return row.listName;
     if (role == TranslationRole) return row.translation();
+    if (role == SpokenRole) {
+        QString pair = QStringLiteral("%1 – %2").arg(WithNotes(row.german, row.germanNotes),
+                                                     WithNotes(row.other, row.otherNotes));
+        if (showsLanguages_ && !row.listLabel.isEmpty())
+            pair += QStringLiteral(" (%1)").arg(row.listLabel);
+        return pair;
+    }
     if (index.column() == Languages) {
         if (role == MarkRole) return QPoint(0, 0);
         const bool shown =
@@ -51,18 +58,11 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole: return german ? row.german : row.other;
-        case Qt::AccessibleTextRole: {
-            // A screen reader reading a cell hears the pair with the notes shown after each
-            // word, the cell's own field first, and which list it came from when there are
-            // several.
-            const QString germanSpoken = WithNotes(row.german, row.germanNotes);
-            const QString otherSpoken = WithNotes(row.other, row.otherNotes);
-            QString pair = german ? QStringLiteral("%1 – %2").arg(germanSpoken, otherSpoken)
-                                  : QStringLiteral("%1 – %2").arg(otherSpoken, germanSpoken);
-            if (showsLanguages_ && !row.listLabel.isEmpty())
-                pair += QStringLiteral(" (%1)").arg(row.listLabel);
-            return pair;
-        }
+        // What the cell shows, its notes after the word: a screen reader reads the row's
+        // cells one after the other (Orca does), which gives the pair.
+        case Qt::AccessibleTextRole:
+            return WithNotes(german ? row.german : row.other,
+                             german ? row.germanNotes : row.otherNotes);
         case MarkRole: {
             const MarkedSpan mark = german ? row.germanMark : row.otherMark;
             return QPoint(static_cast<int>(mark.start), static_cast<int>(mark.length));

@@ -1,6 +1,7 @@
 // The quick window on a small list, driven by keys and clicks as a user drives it.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -239,8 +240,30 @@ TEST_F(QuickWindowTest, TheScreenReaderHasNames) {
     window_->present(QStringLiteral("Haus"));
     EXPECT_FALSE(window_->queryField()->accessibleName().isEmpty());
     EXPECT_FALSE(window_->rowsView()->accessibleName().isEmpty());
+    // Each cell what it shows (a screen reader reads the row's cells in turn), the row as one.
     EXPECT_EQ(window_->model().index(0, 0).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Haus"));
+    EXPECT_EQ(window_->model().index(0, 1).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("house"));
+    EXPECT_EQ(window_->model().index(0, 1).data(QuickRowsModel::SpokenRole).toString(),
               QStringLiteral("Haus – house"));
+    // The first answer is read with the field when the window comes.
+    EXPECT_EQ(window_->queryField()->accessibleDescription(), QStringLiteral("Haus – house"));
+}
+
+TEST_F(QuickWindowTest, TheNoticeIsANotificationNamedByItsText) {
+    window_->present(QStringLiteral("Katzexq"));
+    QAccessibleInterface* notice =
+        QAccessible::queryAccessibleInterface(window_->noticeLabel()->parentWidget());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->role(), QAccessible::Notification);
+    EXPECT_EQ(notice->text(QAccessible::Name), QStringLiteral("Nothing found for “Katzexq”."));
+    // Its text is its own, no caption of the window to read again with the window's name.
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(window_->noticeLabel());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->role(), QAccessible::Paragraph);
+    EXPECT_EQ(window_->queryField()->accessibleDescription(),
+              QStringLiteral("Nothing found for “Katzexq”."));
 }
 
 TEST_F(QuickWindowTest, DroppedSearchesAnswerAsBeforeOnceMadeAgain) {
@@ -296,7 +319,7 @@ TEST_F(TwoListsTest, RowsOfEveryListMergedByTierEachWithItsLanguages) {
     EXPECT_EQ(window_->model().columnCount(), 3);
     EXPECT_EQ(window_->model().headerData(QuickRowsModel::Languages, Qt::Horizontal).toString(),
               QStringLiteral("Dictionary"));
-    EXPECT_EQ(window_->model().index(1, QuickRowsModel::German).data(Qt::AccessibleTextRole),
+    EXPECT_EQ(window_->model().index(1, QuickRowsModel::German).data(QuickRowsModel::SpokenRole),
               QStringLiteral("Haus – maison (French)"));
     // Nothing to mark in the column of the languages, and copying gives the translation.
     EXPECT_EQ(window_->model().index(1, QuickRowsModel::Languages).data(QuickRowsModel::MarkRole),
@@ -477,11 +500,12 @@ TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
     EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::NotesRole), QStringLiteral("{n}"));
     EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::NotesRole),
               QString::fromUtf8("/ha\xCA\x8As/"));
-    // A screen reader hears them too, after each word, the cell's own field first.
-    EXPECT_EQ(data(0, QuickRowsModel::German, Qt::AccessibleTextRole),
-              QString::fromUtf8("Haus {n} – house /ha\xCA\x8As/"));
+    // A screen reader hears them too, after each word.
+    EXPECT_EQ(data(0, QuickRowsModel::German, Qt::AccessibleTextRole), QStringLiteral("Haus {n}"));
     EXPECT_EQ(data(0, QuickRowsModel::Other, Qt::AccessibleTextRole),
-              QString::fromUtf8("house /ha\xCA\x8As/ – Haus {n}"));
+              QString::fromUtf8("house /ha\xCA\x8As/"));
+    EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::SpokenRole),
+              QString::fromUtf8("Haus {n} – house /ha\xCA\x8As/"));
     // The words, their marks and what is copied stay as they were.
     EXPECT_EQ(cell(0, QuickRowsModel::Other), QStringLiteral("house"));
     EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::MarkRole), QPoint(0, 4));
@@ -489,8 +513,7 @@ TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
     // A line without notes shows none.
     ASSERT_EQ(cell(1, QuickRowsModel::German), QStringLiteral("Hausboot"));
     EXPECT_EQ(data(1, QuickRowsModel::German, QuickRowsModel::NotesRole), QString());
-    EXPECT_EQ(data(1, QuickRowsModel::German, Qt::AccessibleTextRole),
-              QStringLiteral("Hausboot – houseboat"));
+    EXPECT_EQ(data(1, QuickRowsModel::German, Qt::AccessibleTextRole), QStringLiteral("Hausboot"));
     // Found in the other field, the notes stay with their words.
     window_->present(QStringLiteral("to go"));
     ASSERT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("gehen"));
