@@ -11,6 +11,12 @@ QString WithNotes(const QString& field, const QString& notes) {
     return notes.isEmpty() ? field : field + QLatin1Char(' ') + notes;
 }
 
+// "Haus {n} – house /haUs/".
+QString PairOf(const QuickRow& row) {
+    return QStringLiteral("%1 – %2").arg(WithNotes(row.german, row.germanNotes),
+                                         WithNotes(row.other, row.otherNotes));
+}
+
 }  // namespace
 
 void QuickRowsModel::setRows(std::vector<QuickRow> rows) {
@@ -42,8 +48,7 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
     if (role == ListRole) return row.listName;
     if (role == TranslationRole) return row.translation();
     if (role == SpokenRole) {
-        QString pair = QStringLiteral("%1 – %2").arg(WithNotes(row.german, row.germanNotes),
-                                                     WithNotes(row.other, row.otherNotes));
+        QString pair = PairOf(row);
         if (showsLanguages_ && !row.listLabel.isEmpty())
             pair += QStringLiteral(" (%1)").arg(row.listLabel);
         return pair;
@@ -58,11 +63,11 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole: return german ? row.german : row.other;
-        // What the cell shows, its notes after the word: a screen reader reads the row's
-        // cells one after the other (Orca does), which gives the pair.
+        // What the cell shows, its notes after the word; the German one the pair, since a
+        // screen reader told that a row has the focus reads its first cell alone when the row
+        // is the one it read last (Orca reads the whole row only when the row changed).
         case Qt::AccessibleTextRole:
-            return WithNotes(german ? row.german : row.other,
-                             german ? row.germanNotes : row.otherNotes);
+            return german ? PairOf(row) : WithNotes(row.other, row.otherNotes);
         case MarkRole: {
             const MarkedSpan mark = german ? row.germanMark : row.otherMark;
             return QPoint(static_cast<int>(mark.start), static_cast<int>(mark.length));

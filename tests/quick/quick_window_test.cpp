@@ -240,9 +240,10 @@ TEST_F(QuickWindowTest, TheScreenReaderHasNames) {
     window_->present(QStringLiteral("Haus"));
     EXPECT_FALSE(window_->queryField()->accessibleName().isEmpty());
     EXPECT_FALSE(window_->rowsView()->accessibleName().isEmpty());
-    // Each cell what it shows (a screen reader reads the row's cells in turn), the row as one.
+    // The German cell the pair, the other what it shows (a screen reader reads a row's cells
+    // in turn, or the first alone), and the row as one.
     EXPECT_EQ(window_->model().index(0, 0).data(Qt::AccessibleTextRole).toString(),
-              QStringLiteral("Haus"));
+              QStringLiteral("Haus – house"));
     EXPECT_EQ(window_->model().index(0, 1).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("house"));
     EXPECT_EQ(window_->model().index(0, 1).data(QuickRowsModel::SpokenRole).toString(),
@@ -501,7 +502,8 @@ TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
     EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::NotesRole),
               QString::fromUtf8("/ha\xCA\x8As/"));
     // A screen reader hears them too, after each word.
-    EXPECT_EQ(data(0, QuickRowsModel::German, Qt::AccessibleTextRole), QStringLiteral("Haus {n}"));
+    EXPECT_EQ(data(0, QuickRowsModel::German, Qt::AccessibleTextRole),
+              QString::fromUtf8("Haus {n} – house /ha\xCA\x8As/"));
     EXPECT_EQ(data(0, QuickRowsModel::Other, Qt::AccessibleTextRole),
               QString::fromUtf8("house /ha\xCA\x8As/"));
     EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::SpokenRole),
@@ -513,7 +515,8 @@ TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
     // A line without notes shows none.
     ASSERT_EQ(cell(1, QuickRowsModel::German), QStringLiteral("Hausboot"));
     EXPECT_EQ(data(1, QuickRowsModel::German, QuickRowsModel::NotesRole), QString());
-    EXPECT_EQ(data(1, QuickRowsModel::German, Qt::AccessibleTextRole), QStringLiteral("Hausboot"));
+    EXPECT_EQ(data(1, QuickRowsModel::German, Qt::AccessibleTextRole),
+              QStringLiteral("Hausboot – houseboat"));
     // Found in the other field, the notes stay with their words.
     window_->present(QStringLiteral("to go"));
     ASSERT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("gehen"));

@@ -157,7 +157,7 @@ try:
     wait_for("its window", lambda: frame(app))
     field = wait_for("the query field named for a screen reader", lambda: query_field(app))
     wait_for("the selection in the query field", lambda: text(field) == "Haus")
-    wait_for("the rows read cell by cell", lambda: has_row(app, "Haus", "house"))
+    wait_for("the rows read, the German cell as the pair", lambda: has_row(app, "Haus – house", "house"))
     wait_for("the first answer read with the field", lambda: field.description == "Haus – house")
     if len(window_ids()) != 1:
         fail(f"{len(window_ids())} windows named 'Look up a word'")
@@ -168,16 +168,16 @@ try:
     if pump() and cells_told():
         fail(f"rows were told to have the focus while the field had it: {cells_told()}")
     subprocess.run(["xdotool", "key", "Down"], check=True)
-    wait_for("the row moved to told", lambda: pump() and cells_told()[-1:] == ["Hausboot"])
+    wait_for("the row moved to told", lambda: pump() and cells_told()[-1:] == ["Hausboot – houseboat"])
 
     # The word is selected: typing replaces it. xdotool types into the focused window.
     subprocess.run(["xdotool", "type", "--delay", "30", "Katze"], check=True)
     wait_for("the typed word replacing the selected one", lambda: text(field) == "Katze")
     # The notes shown lighter after each word are read with it.
     wait_for("the rows of the typed word, with their notes",
-             lambda: has_row(app, "Katze {f}", "cat /kæt/"))
+             lambda: has_row(app, "Katze {f} – cat /kæt/", "cat /kæt/"))
     wait_for("the first answer told once typing rests",
-             lambda: pump() and cells_told()[-1:] == ["Katze {f}"])
+             lambda: pump() and cells_told()[-1:] == ["Katze {f} – cat /kæt/"])
     subprocess.run(["xdotool", "key", "Return"], check=True)
     wait_for("the translation copied", lambda: clipboard() == "cat")
     wait_for("the window closed", lambda: not window_ids())
@@ -192,7 +192,7 @@ try:
         fail(f"the second start ended with {second.returncode}")
     wait_for("the window back", lambda: window_ids())
     wait_for("the new selection in the query field", lambda: text(field) == "Fenster")
-    wait_for("its rows", lambda: has_row(app, "Fenster", "window"))
+    wait_for("its rows", lambda: has_row(app, "Fenster – window", "window"))
     active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
                             text=True).stdout.strip()
     # It opens by the pointer: the pointer above its middle, a little over its top.
