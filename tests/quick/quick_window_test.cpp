@@ -575,6 +575,47 @@ TEST_F(NotedRowsTest, DrawsTheNotesAfterTheWordLighterThanIt) {
     EXPECT_EQ(DarkestBetween(plainImage, plainEnd, option.rect.width()), 255);
 }
 
+TEST_F(NotedRowsTest, ARowWiderThanItsColumnEndsInAnEllipsis) {
+    window_->present(QStringLiteral("Haus"));
+    const QModelIndex noted = window_->model().index(0, QuickRowsModel::Other);  // "house /haUs/"
+    MarkedTextDelegate delegate;
+    QStyleOptionViewItem option;
+    option.font = window_->rowsView()->font();
+    option.palette = QPalette(Qt::black, Qt::white);
+    option.palette.setColor(QPalette::Text, Qt::black);
+    option.palette.setColor(QPalette::PlaceholderText, Qt::black);
+    option.state = QStyle::State_Enabled;
+    const QFontMetrics metrics(option.font);
+    const QString notes = QString::fromUtf8(" /ha\xCA\x8As/");
+    // Cut in the middle of the notes.
+    const int wordWidth = metrics.horizontalAdvance(QStringLiteral("house"));
+    option.rect = QRect(0, 0, wordWidth + metrics.horizontalAdvance(notes) / 2 + 4, 24);
+    QImage drawn(option.rect.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        delegate.paint(&painter, option, noted);
+    }
+    // What it should show: the word, then as much of the notes as fits, ending in "…".
+    QImage expected(option.rect.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        const QRect text = option.rect.adjusted(
+            window_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1, 0,
+            -(window_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1), 0);
+        painter.setFont(option.font);
+        painter.setPen(Qt::black);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QStringLiteral("house"));
+        const QRect rest = text.adjusted(wordWidth, 0, 0, 0);
+        const QString elided = metrics.elidedText(notes, Qt::ElideRight, rest.width());
+        ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
+        painter.drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);
+    }
+    EXPECT_EQ(drawn, expected);
+}
+
 class DamagedNotesTest : public NotedRowsTest {
 protected:
     DamagedNotesTest()
