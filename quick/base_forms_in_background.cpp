@@ -6,24 +6,33 @@ BaseFormsInBackground::BaseFormsInBackground(Loader load, QObject* parent)
     : QObject(parent), load_(std::move(load)) {}
 
 BaseFormsInBackground::~BaseFormsInBackground() {
-    if (loading_.valid()) loading_.wait();
+    if (loader_.joinable()) loader_.join();
 }
 
 void BaseFormsInBackground::startLoading() {
-    if (loading_.valid() && loading_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
-        return;
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (there_) return;
+        if (there_ || loading_) return;
+        loading_ = true;
     }
-    loading_ = std::async(std::launch::async, [this] {
-        std::shared_ptr<const BaseForms> forms = load_();
+    // One that ended before.
+    if (loader_.joinable()) loader_.join();
+    loader_ = std::thread([this] {
+        std::shared_ptr<const BaseForms> forms;
+        bool loaded = true;
+        try {
+            forms = load_();
+        } catch (...) {
+            // Not enough memory: the next start tries again.
+            loaded = false;
+        }
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             forms_ = std::move(forms);
-            there_ = true;
+            there_ = loaded;
+            loading_ = false;
         }
-        emit loaded();
+        if (loaded) emit this->loaded();
     });
 }
 
@@ -33,8 +42,7 @@ std::shared_ptr<const BaseForms> BaseFormsInBackground::ifLoaded() const {
 }
 
 void BaseFormsInBackground::forget() {
-    if (loading_.valid()) loading_.wait();
-    loading_ = {};
+    if (loader_.joinable()) loader_.join();
     const std::lock_guard<std::mutex> lock(mutex_);
     forms_.reset();
     there_ = false;

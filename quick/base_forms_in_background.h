@@ -2,9 +2,9 @@
 
 #include <QObject>
 #include <functional>
-#include <future>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "base_forms.h"
 
@@ -44,8 +44,11 @@ private:
     Loader load_;
     mutable std::mutex mutex_;
     std::shared_ptr<const BaseForms> forms_;
-    bool there_ = false;  // loaded, even when the loader gave none
-    std::future<void> loading_;
+    bool there_ = false;    // loaded, even when the loader gave none
+    bool loading_ = false;  // the thread loads them now
+    // A thread rather than std::async, whose future's std::call_once would make the program
+    // link against the dynamic loader itself.
+    std::thread loader_;
 };
 
 }  // namespace wb

@@ -31,6 +31,9 @@ def fail(what):
 def wait_for(what, probe, timeout=TIMEOUT_SECONDS):
     deadline = time.monotonic() + timeout
     while True:
+        # The events listened to are handed out meanwhile, so that none waits in a queue.
+        while GLib.MainContext.default().iteration(False):
+            pass
         try:
             found = probe()
         except Exception:  # the tree changes while it is walked; ask again
@@ -213,6 +216,8 @@ try:
              lambda: pump() and any(role == pyatspi.ROLE_NOTIFICATION
                                     and name.startswith("Nothing found for “Schmetterlnig")
                                     for role, name in told_shown))
+    for kind in ("object:state-changed:focused", "object:state-changed:showing"):
+        pyatspi.Registry.deregisterEventListener(note_told, kind)
     subprocess.run(["xdotool", "key", "Escape"], check=True)
     wait_for("the window closed by Escape", lambda: not window_ids())
 

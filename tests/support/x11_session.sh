@@ -6,7 +6,10 @@
 #       starts Xvfb (1280x1024 by default) on a display it picks itself, since other tests run
 #       servers at the same time, exports DISPLAY, and starts openbox with its built-in
 #       settings, its files under WORK/x11, waiting until it is ready; returns 1, saying why
-#       on standard error, when either does not start
+#       on standard error, when either does not start. It also gives the session a runtime
+#       folder of its own (XDG_RUNTIME_DIR, told to the session bus too): the accessibility
+#       bus puts its socket there, and two sessions sharing one (/tmp/runtime-root when none
+#       is set) took each other's screen reader away.
 #   wb_stop_x11
 #       ends both (also when only one started)
 #
@@ -19,6 +22,11 @@ wb_wm_pid=""
 wb_start_x11() {
     local work=$1/x11 screen=${2:-1280x1024} fd
     mkdir -p "$work" || return 1
+    mkdir -p -m 700 "$work/runtime" || return 1
+    export XDG_RUNTIME_DIR="$work/runtime"
+    if [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-update-activation-environment >/dev/null; then
+        dbus-update-activation-environment XDG_RUNTIME_DIR >/dev/null 2>&1
+    fi
     exec {fd}>"$work/display"
     Xvfb -displayfd "$fd" -screen 0 "${screen}x24" -nolisten tcp 2>"$work/xvfb.log" &
     wb_xvfb_pid=$!
