@@ -6,8 +6,10 @@
 //   woerterbuch-quick-bench start PROGRAM [RUNS]
 //     on the X server of DISPLAY (a window manager running, a selection held), the time from
 //     starting PROGRAM to its window on screen, once from a cold start (no program running)
-//     and once with the program waiting from an earlier start; and the resident memory of the
-//     waiting program.
+//     and once with the program waiting from an earlier start, and again once it has dropped
+//     its searches; and the memory of the waiting program (/proc/PID/smaps_rollup: what is
+//     resident, Rss, split into anonymous and file-backed pages; its proportional share, Pss,
+//     with the pages it shares with other programs divided among them; what it holds alone).
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -176,13 +178,28 @@ void WaitHidden(xcb_connection_t* c, xcb_window_t root) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-long StatusKb(pid_t pid, const char* field) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(static_cast<int>(std::strlen(field))).trimmed().split(' ')[0].toLong();
+// A field of /proc/PID/smaps_rollup in kB (Rss, Pss, Anonymous, Private_Clean, ...), -1 when
+// it cannot be read.
+long RollupKb(pid_t pid, const char* field) {
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray& line : rollup.readAll().split('\n'))
+        if (line.startsWith(name)) return line.mid(name.size()).trimmed().split(' ')[0].toLong();
     return -1;
+}
+
+void PrintMemory(pid_t pid, const char* when) {
+    const long rss = RollupKb(pid, "Rss");
+    const long anonymous = RollupKb(pid, "Anonymous");
+    std::printf(
+        "the waiting program's memory %s:\n"
+        "  Rss %.1f MB (anonymous %.1f MB, file-backed and shared %.1f MB), Pss %.1f MB "
+        "(anonymous %.1f MB, file %.1f MB), private %.1f MB\n",
+        when, rss / 1024.0, anonymous / 1024.0, (rss - anonymous) / 1024.0,
+        RollupKb(pid, "Pss") / 1024.0, RollupKb(pid, "Pss_Anon") / 1024.0,
+        RollupKb(pid, "Pss_File") / 1024.0,
+        (RollupKb(pid, "Private_Clean") + RollupKb(pid, "Private_Dirty")) / 1024.0);
 }
 
 int Start(int argc, char** argv) {
@@ -215,28 +232,21 @@ int Start(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::seconds(2));
     PrintSummary("start to window shown, cold start", cold);
     PrintSummary("start to window shown, program waiting", resident);
-    const auto memory = [waiting](const char* when) {
-        std::printf(
-            "the waiting program's memory %s: VmRSS %ld kB (RssAnon %ld kB, RssFile %ld "
-            "kB, RssShmem %ld kB)\n",
-            when, StatusKb(waiting, "VmRSS:"), StatusKb(waiting, "RssAnon:"),
-            StatusKb(waiting, "RssFile:"), StatusKb(waiting, "RssShmem:"));
-    };
-    memory("2 s after closing");
-    // WOERTERBUCH_QUICK_DROP_AFTER seconds after closing, it drops its searches.
-    if (const char* dropAfter = std::getenv("WOERTERBUCH_QUICK_DROP_AFTER")) {
-        std::this_thread::sleep_for(std::chrono::seconds(std::atoi(dropAfter) + 2));
-        memory("once its searches are dropped");
-        std::vector<double> afterDrop;
-        for (int i = 0; i < runs; ++i) {
-            pid_t second = 0;
-            if (auto ms = TimeToShown(c, root, program, second)) afterDrop.push_back(*ms);
-            waitpid(second, nullptr, 0);
-            WaitHidden(c, root);
-            std::this_thread::sleep_for(std::chrono::seconds(std::atoi(dropAfter) + 1));
-        }
-        PrintSummary("start to window shown, searches dropped", afterDrop);
+    PrintMemory(waiting, "2 s after closing");
+    // WOERTERBUCH_QUICK_DROP_AFTER seconds after closing (5 by default), it drops its searches.
+    const char* dropAfter = std::getenv("WOERTERBUCH_QUICK_DROP_AFTER");
+    const int dropSeconds = dropAfter ? std::atoi(dropAfter) : 5;
+    std::this_thread::sleep_for(std::chrono::seconds(std::max(dropSeconds, 2)));
+    PrintMemory(waiting, "once its searches are dropped");
+    std::vector<double> afterDrop;
+    for (int i = 0; i < runs; ++i) {
+        pid_t second = 0;
+        if (auto ms = TimeToShown(c, root, program, second)) afterDrop.push_back(*ms);
+        waitpid(second, nullptr, 0);
+        WaitHidden(c, root);
+        std::this_thread::sleep_for(std::chrono::seconds(dropSeconds + 1));
     }
+    PrintSummary("start to window shown, searches dropped", afterDrop);
     kill(waiting, SIGTERM);
     waitpid(waiting, nullptr, 0);
     xcb_disconnect(c);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times woerterbuch-quick on Debian's list under a virtual X server with openbox, the word
 # "Haus" selected by xclip: each key to its rows repainted, the start to the window on screen
-# (cold, and with the program waiting from an earlier start) and the waiting program's memory.
+# (cold, with the program waiting from an earlier start, and once it has dropped its searches)
+# and the waiting program's memory (Rss, anonymous and file-backed; Pss; private).
 # The keys are timed again with FreeDict's German-French and German-English lists added beside
 # it (when installed), and the starts are timed with those three lists.
 # Usage: bench/quick_bench.sh [RUNS]   (after a release build; needs trans-de-en)
@@ -14,9 +15,12 @@ if [ -z "${WB_UNDER_SESSION:-}" ]; then
     exec dbus-run-session -- bash "$0" "$@"
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-quick-bench.XXXXXX")
-xvfb="" wm="" holder=""
+# shellcheck source=../tests/support/x11_session.sh
+source "$top/tests/support/x11_session.sh"
+holder=""
 cleanup() {
-    for p in $holder $wm $xvfb; do kill "$p" 2>/dev/null || true; done
+    [ -n "$holder" ] && kill "$holder" 2>/dev/null
+    wb_stop_x11
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -25,14 +29,8 @@ mkdir -p "$XDG_DATA_HOME/woerterbuch"
 "$bin/woerterbuch-import" --update /usr/share/trans/de-en "$XDG_DATA_HOME/woerterbuch/woerter.txt" 2>/dev/null
 "$bin/woerterbuch-search-provider" --make-index
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-export DISPLAY=":$(tr -d '\n' <"$work/display")" QT_QPA_PLATFORM=xcb
-openbox >/dev/null 2>&1 &
-wm=$!
+wb_start_x11 "$work"
+export QT_QPA_PLATFORM=xcb
 printf 'Haus' | xclip -selection primary -loops 0 &
 holder=$!
 sleep 0.5
@@ -54,5 +52,5 @@ if [ "$lists" != "$XDG_DATA_HOME/woerterbuch/woerter.txt" ]; then
 fi
 echo
 echo "From the start to the window on screen with the answer to \"Haus\", $runs runs each:"
-# Dropped after 3 s here instead of 10 minutes, to see what dropping gives back and costs.
-WOERTERBUCH_QUICK_DROP_AFTER=3 "$bin/woerterbuch-quick-bench" start "$bin/woerterbuch-quick" "$runs" 2>/dev/null
+# It drops its searches 5 s after its window closed, as it does for a user.
+"$bin/woerterbuch-quick-bench" start "$bin/woerterbuch-quick" "$runs" 2>/dev/null

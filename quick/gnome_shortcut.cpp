@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace wb {
 
@@ -84,14 +85,27 @@ QString StringListText(const QStringList& items) {
     return QLatin1Char('[') + quoted.join(QLatin1String(", ")) + QLatin1Char(']');
 }
 
-QString AddGnomeShortcut(const QString& command, const QString& binding) {
+QString CommandLineOf(const QString& program) {
+    const auto plain = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+               (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+               (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+               QStringView(u"@%+=:,./_-").contains(c);
+    };
+    if (!program.isEmpty() && std::all_of(program.begin(), program.end(), plain)) return program;
+    QString quoted = program;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString AddGnomeShortcut(const QString& program, const QString& binding) {
     QString failure;
     std::optional<QStringList> list = ReadList(failure);
     if (!list) return failure;
     const QString schema = BindingSchemaAt();
     for (const auto& [key, value] :
          {std::pair{QStringLiteral("name"), QStringLiteral("Wort nachschlagen (woerterbuch)")},
-          std::pair{QStringLiteral("command"), command},
+          std::pair{QStringLiteral("command"), CommandLineOf(program)},
           std::pair{QStringLiteral("binding"), binding}}) {
         // gsettings takes a GVariant: a string in quotes, its own quotes escaped.
         QString quoted = value;

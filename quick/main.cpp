@@ -17,12 +17,12 @@
 #include "added_dictionaries.h"
 #include "added_lists.h"
 #include "base_forms.h"
+#include "base_forms_in_background.h"
 #include "global_shortcut_portal.h"
 #include "gnome_shortcut.h"
 #include "quick_lookup.h"
 #include "quick_service.h"
 #include "quick_window.h"
-#include "shared_base_forms.h"
 #include "word_list_location.h"
 #include "word_list_setup.h"
 
@@ -30,6 +30,8 @@ namespace {
 
 // Time for the first answer to be painted before the program waits for the rest.
 constexpr int kFirstAnswerShownMs = 50;
+// glibc's default, kept from being raised.
+constexpr int kTrimThresholdBytes = 128 * 1024;
 
 const char* const kUsage =
     "Usage: woerterbuch-quick [--add-shortcut | --remove-shortcut]\n"
@@ -66,11 +68,12 @@ void PlaceNearPointer(QWidget& window) {
 }
 
 // How long the window stays hidden before the searches are dropped:
-// WOERTERBUCH_QUICK_DROP_AFTER seconds, 10 minutes by default.
+// WOERTERBUCH_QUICK_DROP_AFTER seconds, 5 by default: long enough for the next word looked up
+// at once, and no longer, since a start after it costs only the mapping of the saved indexes.
 int DropAfterMs() {
     bool ok = false;
     const int seconds = qEnvironmentVariableIntValue("WOERTERBUCH_QUICK_DROP_AFTER", &ok);
-    return ok && seconds >= 0 ? seconds * 1000 : 10 * 60 * 1000;
+    return ok && seconds >= 0 ? seconds * 1000 : 5 * 1000;
 }
 
 // The name the desktop search gives the user's own list, whose languages its rows show.
@@ -113,6 +116,12 @@ int RunShortcutOption(const QString& option) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program waits resident between lookups: what it frees goes back to the system
+    // (malloc_trim). glibc gives back the top of its main heap only, and only down to a
+    // threshold that it raises once a large block is freed (the source read for its irregular
+    // forms): one heap for all threads, and its threshold kept.
+    ::mallopt(M_ARENA_MAX, 1);
+    ::mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
@@ -168,9 +177,9 @@ int main(int argc, char** argv) {
     const QString listProblem = setup.ensureList();
     const std::string source = QFile::encodeName(wb::WordListSetup::ImportSource()).toStdString();
     // The user's list and each added dictionary, each with its own saved index; one set of
-    // base forms for all.
-    wb::SharedBaseForms forms([source] { return wb::LoadBaseForms(source); });
-    const wb::ForgivingSearch::FormsLoader sharedForms = [&forms] { return forms.get(); };
+    // base forms for all, which a search takes once they are there (prepare() below).
+    wb::BaseFormsInBackground forms([source] { return wb::LoadBaseForms(source); });
+    const wb::ForgivingSearch::FormsLoader sharedForms = [&forms] { return forms.ifLoaded(); };
     const auto searchOf = [&sharedForms](const std::string& list, const std::string& savedIndex) {
         return [&sharedForms, list, savedIndex] {
             return std::make_unique<wb::ForgivingSearch>(list, sharedForms, savedIndex);
@@ -198,12 +207,15 @@ int main(int argc, char** argv) {
     };
     std::vector<wb::AddedDictionary> added = wb::AddedDictionaries();
     wb::QuickLookup lookup(sourcesOf(added));
-    lookup.startIndexing();
+    const auto startIndexing = [&] {
+        forms.startLoading();
+        lookup.startIndexing();
+    };
 
     wb::QuickWindow window(lookup);
     window.setListProblem(listProblem);
-    // Hidden for long, it drops the searches with their base forms (Hunspell's dictionaries
-    // take some 20 MB); the next start maps the saved index again at once.
+    // Hidden, it soon drops the searches with their base forms (Hunspell's dictionaries take
+    // some 20 MB); the next start maps the saved index again at once.
     QTimer dropAfterWait;
     dropAfterWait.setSingleShot(true);
     dropAfterWait.setInterval(DropAfterMs());
@@ -215,8 +227,13 @@ int main(int argc, char** argv) {
         ::malloc_trim(0);
     });
     // The first answer comes from what is there at once (a saved index is mapped; without one,
-    // the list is read line by line); once the index and Hunspell's base forms are there, the
-    // query is answered again with all it forgives (Hauses as Haus).
+    // the list is read line by line); once the index is there, and again once Hunspell's base
+    // forms are, the query is answered again with all it forgives (Hauses as Haus).
+    QObject::connect(&forms, &wb::BaseFormsInBackground::loaded, &window, [&] {
+        lookup.prepare();
+        window.answerAgain();
+    });
+    startIndexing();
     const auto answerFully = [&] {
         QTimer::singleShot(kFirstAnswerShownMs, &window, [&] {
             lookup.prepare();
@@ -235,7 +252,7 @@ int main(int argc, char** argv) {
             window.listsChanged();
         }
         if (dropped || listsChanged) {
-            lookup.startIndexing();
+            startIndexing();
             dropped = false;
             answerFully();
         }

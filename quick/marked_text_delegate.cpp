@@ -49,12 +49,24 @@ void MarkedTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         option.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled,
         selected ? QPalette::HighlightedText : QPalette::Text));
     int x = rect.left();
+    // A row wider than its column ends in "…" where it is cut, not in half a letter.
+    const int ellipsisWidth = QFontMetrics(option.font).horizontalAdvance(QString(QChar(0x2026)));
+    bool cut = false;
     const auto draw = [&](const QString& piece, const QFont& font) {
-        if (piece.isEmpty()) return;
+        if (piece.isEmpty() || cut) return;
         painter->setFont(font);
+        const QFontMetrics metrics(font);
         const QRect at(x, rect.top(), rect.right() - x + 1, rect.height());
-        painter->drawText(at, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, piece);
-        x += QFontMetrics(font).horizontalAdvance(piece);
+        QString shown = piece;
+        const int advance = metrics.horizontalAdvance(piece);
+        if (x + advance > rect.right() + 1) {
+            shown = metrics.elidedText(piece, Qt::ElideRight, at.width());
+            // Too narrow for a letter and the ellipsis: the ellipsis alone, where it fits.
+            if (shown.isEmpty() && at.width() >= ellipsisWidth) shown = QString(QChar(0x2026));
+            cut = true;
+        }
+        painter->drawText(at, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        x += advance;
     };
     draw(pieces.before, option.font);
     draw(pieces.marked, Bold(option.font));

@@ -37,6 +37,8 @@ void QuickLookup::drop() {
         notes_[source] = ListNotes();
         make(source);
     }
+    // A side file just mapped holds the pages its header was read from.
+    releaseMemory();
 }
 
 void QuickLookup::startIndexing() {

@@ -59,8 +59,9 @@ public:
 
     // Gives back what queries read of the saved indexes, while the window is away.
     void releaseMemory();
-    // Drops every search with its index and base forms, for a long wait: the next
-    // startIndexing() maps the saved indexes again, and the base forms are loaded anew.
+    // Drops every search with its index and base forms, and the pages of the side files of
+    // notes, for the wait between two starts: the next startIndexing() maps the saved
+    // indexes again, and the base forms are loaded anew.
     void drop();
     void startIndexing();
     // Waits until each list's index and base forms are there (built on threads of their own),

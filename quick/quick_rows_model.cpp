@@ -4,6 +4,21 @@
 
 namespace wb {
 
+namespace {
+
+// A field as the row shows it: the notes after the word, a blank between.
+QString WithNotes(const QString& field, const QString& notes) {
+    return notes.isEmpty() ? field : field + QLatin1Char(' ') + notes;
+}
+
+// "Haus {n} – house /haUs/".
+QString PairOf(const QuickRow& row) {
+    return QStringLiteral("%1 – %2").arg(WithNotes(row.german, row.germanNotes),
+                                         WithNotes(row.other, row.otherNotes));
+}
+
+}  // namespace
+
 void QuickRowsModel::setRows(std::vector<QuickRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
@@ -32,6 +47,12 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
     // The same for each cell of the row.
     if (role == ListRole) return row.listName;
     if (role == TranslationRole) return row.translation();
+    if (role == SpokenRole) {
+        QString pair = PairOf(row);
+        if (showsLanguages_ && !row.listLabel.isEmpty())
+            pair += QStringLiteral(" (%1)").arg(row.listLabel);
+        return pair;
+    }
     if (index.column() == Languages) {
         if (role == MarkRole) return QPoint(0, 0);
         const bool shown =
@@ -42,15 +63,11 @@ QVariant QuickRowsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole: return german ? row.german : row.other;
-        case Qt::AccessibleTextRole: {
-            // A screen reader reading a cell hears the pair, the cell's own field first, and
-            // which list it came from when there are several.
-            QString pair = german ? QStringLiteral("%1 – %2").arg(row.german, row.other)
-                                  : QStringLiteral("%1 – %2").arg(row.other, row.german);
-            if (showsLanguages_ && !row.listLabel.isEmpty())
-                pair += QStringLiteral(" (%1)").arg(row.listLabel);
-            return pair;
-        }
+        // What the cell shows, its notes after the word; the German one the pair, since a
+        // screen reader told that a row has the focus reads its first cell alone when the row
+        // is the one it read last (Orca reads the whole row only when the row changed).
+        case Qt::AccessibleTextRole:
+            return german ? PairOf(row) : WithNotes(row.other, row.otherNotes);
         case MarkRole: {
             const MarkedSpan mark = german ? row.germanMark : row.otherMark;
             return QPoint(static_cast<int>(mark.start), static_cast<int>(mark.length));

@@ -19,6 +19,9 @@ public:
         ListRole,                     // the name of the list the row came from
         TranslationRole,              // what copying the row gives
         NotesRole,                    // the notes shown after the field, "" for none
+        // The row as one text, the same for each cell: "Haus {n} – house /haUs/", with the
+        // list's languages after it in brackets when there are several lists.
+        SpokenRole,
     };
 
     using QAbstractTableModel::QAbstractTableModel;

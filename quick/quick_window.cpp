@@ -10,12 +10,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
-#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "cp1252.h"
 #include "marked_text_delegate.h"
+#include "notice_box.h"
+#include "quick_rows_view.h"
 
 namespace wb {
 
@@ -24,8 +25,9 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
       lookup_(lookup),
       query_(new QLineEdit(this)),
       lists_(new QComboBox(this)),
-      rows_(new QTableView(this)),
-      notice_(new QLabel(this)),
+      rows_(new QuickRowsView(this)),
+      noticeBox_(new NoticeBox(this)),
+      notice_(noticeBox_->label()),
       delegate_(new MarkedTextDelegate(this)) {
     setWindowTitle(tr("Look up a word"));
     query_->setAccessibleName(tr("Word to look up"));
@@ -63,7 +65,6 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     notice_->setWordWrap(true);
     notice_->setTextFormat(Qt::RichText);
     notice_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    notice_->hide();
     connect(notice_, &QLabel::linkActivated, this,
             [this](const QString& link) { searchWord(QUrl::fromPercentEncoding(link.toUtf8())); });
 
@@ -72,9 +73,12 @@ QuickWindow::QuickWindow(QuickLookup& lookup, QWidget* parent)
     queryLine->addWidget(lists_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(queryLine);
-    layout->addWidget(notice_);
+    layout->addWidget(noticeBox_);
     layout->addWidget(rows_, 1);
 
+    rowToTell_.setSingleShot(true);
+    rowToTell_.setInterval(kRowToldAfterMs);
+    connect(&rowToTell_, &QTimer::timeout, rows_, &QuickRowsView::tellCurrentRow);
     suggestionTimer_.setSingleShot(true);
     suggestionTimer_.setInterval(kSuggestionDelayMs);
     connect(&suggestionTimer_, &QTimer::timeout, this, &QuickWindow::showSuggestions);
@@ -120,6 +124,7 @@ void QuickWindow::present(const QString& selection) {
     fillingQuery_ = false;
     // setText answers only a changed text.
     answer();
+    describeForScreenReader();
     query_->selectAll();
     query_->setFocus();
     typedSincePresented_ = false;
@@ -185,6 +190,8 @@ void QuickWindow::answer() {
         showNotice(tr("Nothing found for “%1”.").arg(query.toHtmlEscaped()));
         suggestionTimer_.start();
     }
+    // Typed: the first answer is read once the user rests.
+    if (typedSincePresented_ && model_.rowCount() > 0) rowToTell_.start();
 }
 
 void QuickWindow::showSuggestions() {
@@ -200,14 +207,7 @@ void QuickWindow::showSuggestions() {
                    .arg(query.toHtmlEscaped(), links.join(QStringLiteral(", "))));
 }
 
-void QuickWindow::showNotice(const QString& text) {
-    notice_->setText(text);
-    // A screen reader reads the plain text, not the links' markup.
-    QTextDocument plain;
-    plain.setHtml(text);
-    notice_->setAccessibleName(plain.toPlainText());
-    notice_->setVisible(!text.isEmpty());
-}
+void QuickWindow::showNotice(const QString& text) { noticeBox_->say(text); }
 
 void QuickWindow::moveSelection(int step) {
     const int count = model_.rowCount();
@@ -217,6 +217,20 @@ void QuickWindow::moveSelection(int step) {
     const int next = std::clamp(current + step, 0, count - 1);
     rows_->selectRow(next);
     rows_->scrollTo(model_.index(next, 0));
+    rowToTell_.stop();
+    rows_->tellCurrentRow();
+}
+
+QString QuickWindow::selectedRowSpoken() const {
+    const QModelIndexList selected = rows_->selectionModel()->selectedRows();
+    return selected.isEmpty() ? QString()
+                              : selected.first().data(QuickRowsModel::SpokenRole).toString();
+}
+
+void QuickWindow::describeForScreenReader() {
+    // Read with the field when it gets the focus: the notice, else the first answer.
+    const QString notice = noticeBox_->isHidden() ? QString() : notice_->accessibleName();
+    query_->setAccessibleDescription(notice.isEmpty() ? selectedRowSpoken() : notice);
 }
 
 bool QuickWindow::copySelectedRow() {
@@ -282,6 +296,7 @@ void QuickWindow::keyPressEvent(QKeyEvent* event) {
 
 void QuickWindow::hideEvent(QHideEvent* event) {
     suggestionTimer_.stop();
+    rowToTell_.stop();
     emit hidden();
     QDialog::hideEvent(event);
 }

@@ -6,16 +6,17 @@
 
 #include "quick_lookup.h"
 #include "quick_rows_model.h"
+#include "quick_rows_view.h"
 #include "selection_query.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTableView;
 
 namespace wb {
 
 class MarkedTextDelegate;
+class NoticeBox;
 
 // The small window a shortcut opens: a query field filled from the selection (beside it, with
 // several lists, the choice of all of them or one), the answers of the forgiving search below
@@ -63,6 +64,9 @@ public:
     // How long typing rests before the words to offer instead are looked for (they read the
     // whole list).
     static constexpr int kSuggestionDelayMs = 250;
+    // How long typing rests before a screen reader is told the first answer (it would
+    // otherwise interrupt the letters it echoes).
+    static constexpr int kRowToldAfterMs = 500;
 
 signals:
     // Closed: the program waits for the next shortcut.
@@ -81,6 +85,11 @@ private:
     void showNotice(const QString& text);
     void selectionNotice(SelectionQuery::Problem problem);
     void moveSelection(int step);
+    // Puts what a screen reader should read with the query field when the window comes (the
+    // notice, else the first answer) into the field's description.
+    void describeForScreenReader();
+    // The selected row as a screen reader reads it; empty when none is.
+    QString selectedRowSpoken() const;
     bool copySelectedRow();
     void searchWord(const QString& word);
     void clickedAt(QPoint point);
@@ -89,10 +98,12 @@ private:
     QuickRowsModel model_;
     QLineEdit* query_;
     QComboBox* lists_;
-    QTableView* rows_;
+    QuickRowsView* rows_;
+    NoticeBox* noticeBox_;
     QLabel* notice_;
     MarkedTextDelegate* delegate_;
     QTimer suggestionTimer_;
+    QTimer rowToTell_;
     QElapsedTimer sincePresented_;
     bool typedSincePresented_ = false;
     bool fillingQuery_ = false;

@@ -2,14 +2,21 @@
 # woerterbuch-quick --add-shortcut and --remove-shortcut on GNOME's own settings, kept in a
 # scratch key file instead of the user's (GSETTINGS_BACKEND=keyfile): the keybinding is added
 # beside one the user had, runs the program, and goes again without touching the other.
+# A program whose path holds blanks, quotes and a percent sign is started by the command as
+# GNOME's settings daemon runs it (GLib, through python3-gi).
 # Usage: gnome_shortcut_test.sh WOERTERBUCH-QUICK
-# Skipped (77) without gsettings or GNOME's schema (gnome-settings-daemon-common).
+# Skipped (77) without gsettings, GNOME's schema (gnome-settings-daemon-common) or python3-gi.
 set -u
 program=$(realpath -- "$1")
 list_schema=org.gnome.settings-daemon.plugins.media-keys
 binding_schema=$list_schema.custom-keybinding
 if ! command -v gsettings >/dev/null 2>&1 || ! gsettings list-schemas | grep -qx "$list_schema"; then
     echo "gsettings or the schema $list_schema missing" >&2
+    exit 77
+fi
+python=/usr/bin/python3
+if ! "$python" -c 'from gi.repository import Gio, GLib' 2>/dev/null; then
+    echo "python3-gi missing" >&2
     exit 77
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-shortcut.XXXXXX") || exit 1
@@ -44,6 +51,33 @@ gsettings set "$binding_schema:$theirs" command 'gedit'
     fail "the user's own keybinding changed"
 "$program" --remove-shortcut >/dev/null 2>&1 || fail "removing what is not there failed"
 "$program" --add-shortcut extra >/dev/null 2>&1 && fail "an extra argument was taken"
+
+# Run as GNOME's settings daemon runs a custom keybinding's command: it doubles each percent
+# sign, and GLib reads the line as a desktop entry's Exec (g_app_info_create_from_commandline).
+run_as_gnome() {
+    "$python" - "$1" <<'EOF'
+import sys
+from gi.repository import Gio, GLib
+command = GLib.Variant.parse(None, sys.argv[1], None, None).get_string()
+Gio.AppInfo.create_from_commandline(command.replace("%", "%%"), None,
+                                    Gio.AppInfoCreateFlags.NONE).launch([], None)
+EOF
+}
+for folder in "Meine Programme" "o'brien \"q\" \\ \$HOME 100%f" "jürgen;#x"; do
+    odd="$work/$folder/woerterbuch-quick"
+    mkdir -p "$work/$folder"
+    cp "$program" "$odd"
+    "$odd" --add-shortcut >"$work/out" 2>&1 || fail "--add-shortcut from '$odd' failed: $(cat "$work/out")"
+    command=$(gsettings get "$binding_schema:$mine" command)
+    # A stand-in at the program's path tells how it was started.
+    rm -f "$work/started"
+    printf '#!/bin/sh\nprintf "%%s|" "$0" "$@" >"$STARTED"\n' >"$odd"
+    STARTED="$work/started" run_as_gnome "$command" || fail "GLib refused the command $command"
+    for _ in $(seq 50); do [ -s "$work/started" ] && break; sleep 0.1; done
+    [ "$(cat "$work/started" 2>/dev/null)" = "$odd|" ] ||
+        fail "the command $command started '$(cat "$work/started" 2>/dev/null)', not '$odd|'"
+done
+"$program" --remove-shortcut >/dev/null 2>&1 || fail "removing after the odd paths failed"
 
 [ "$failures" -eq 0 ] && echo PASS
 [ "$failures" -eq 0 ]

@@ -108,6 +108,24 @@ TEST(WordAt, GivesTheWordUnderAPosition) {
     EXPECT_EQ(WordAt(text, text.size()), QString());
 }
 
+TEST(CommandLineOf, QuotesAPathAsTheShellReadsIt) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("/usr/bin/woerterbuch-quick"),
+         QStringLiteral("/usr/bin/woerterbuch-quick")},
+        {QStringLiteral("/opt/a_b/1.0+x/@home=%/q,r:s"),
+         QStringLiteral("/opt/a_b/1.0+x/@home=%/q,r:s")},
+        {QStringLiteral("/home/ich/Meine Programme/woerterbuch-quick"),
+         QStringLiteral("'/home/ich/Meine Programme/woerterbuch-quick'")},
+        {QStringLiteral("/home/o'brien/bin/q"), QStringLiteral("'/home/o'\\''brien/bin/q'")},
+        {QStringLiteral("/a \"b\" \\c $HOME `x` ~ #d & e;f"),
+         QStringLiteral("'/a \"b\" \\c $HOME `x` ~ #d & e;f'")},
+        {QStringLiteral("/home/jürgen/q"), QStringLiteral("'/home/jürgen/q'")},
+        {QString(), QStringLiteral("''")},
+    };
+    for (const auto& [program, commandLine] : cases)
+        EXPECT_EQ(CommandLineOf(program), commandLine) << program.toStdString();
+}
+
 TEST(StringList, ReadsAndWritesGsettingsText) {
     EXPECT_EQ(ParseStringList(QStringLiteral("@as []")), QStringList());
     EXPECT_EQ(ParseStringList(QStringLiteral("['/a/', '/b/']")),

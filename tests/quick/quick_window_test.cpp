@@ -1,6 +1,7 @@
 // The quick window on a small list, driven by keys and clicks as a user drives it.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,9 +12,12 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <atomic>
+#include <future>
 #include <optional>
 
 #include "base_forms.h"
+#include "base_forms_in_background.h"
 #include "list_notes.h"
 #include "marked_text_delegate.h"
 #include "quick_window.h"
@@ -236,8 +240,31 @@ TEST_F(QuickWindowTest, TheScreenReaderHasNames) {
     window_->present(QStringLiteral("Haus"));
     EXPECT_FALSE(window_->queryField()->accessibleName().isEmpty());
     EXPECT_FALSE(window_->rowsView()->accessibleName().isEmpty());
+    // The German cell the pair, the other what it shows (a screen reader reads a row's cells
+    // in turn, or the first alone), and the row as one.
     EXPECT_EQ(window_->model().index(0, 0).data(Qt::AccessibleTextRole).toString(),
               QStringLiteral("Haus – house"));
+    EXPECT_EQ(window_->model().index(0, 1).data(Qt::AccessibleTextRole).toString(),
+              QStringLiteral("house"));
+    EXPECT_EQ(window_->model().index(0, 1).data(QuickRowsModel::SpokenRole).toString(),
+              QStringLiteral("Haus – house"));
+    // The first answer is read with the field when the window comes.
+    EXPECT_EQ(window_->queryField()->accessibleDescription(), QStringLiteral("Haus – house"));
+}
+
+TEST_F(QuickWindowTest, TheNoticeIsANotificationNamedByItsText) {
+    window_->present(QStringLiteral("Katzexq"));
+    QAccessibleInterface* notice =
+        QAccessible::queryAccessibleInterface(window_->noticeLabel()->parentWidget());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->role(), QAccessible::Notification);
+    EXPECT_EQ(notice->text(QAccessible::Name), QStringLiteral("Nothing found for “Katzexq”."));
+    // Its text is its own, no caption of the window to read again with the window's name.
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(window_->noticeLabel());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->role(), QAccessible::Paragraph);
+    EXPECT_EQ(window_->queryField()->accessibleDescription(),
+              QStringLiteral("Nothing found for “Katzexq”."));
 }
 
 TEST_F(QuickWindowTest, DroppedSearchesAnswerAsBeforeOnceMadeAgain) {
@@ -293,7 +320,7 @@ TEST_F(TwoListsTest, RowsOfEveryListMergedByTierEachWithItsLanguages) {
     EXPECT_EQ(window_->model().columnCount(), 3);
     EXPECT_EQ(window_->model().headerData(QuickRowsModel::Languages, Qt::Horizontal).toString(),
               QStringLiteral("Dictionary"));
-    EXPECT_EQ(window_->model().index(1, QuickRowsModel::German).data(Qt::AccessibleTextRole),
+    EXPECT_EQ(window_->model().index(1, QuickRowsModel::German).data(QuickRowsModel::SpokenRole),
               QStringLiteral("Haus – maison (French)"));
     // Nothing to mark in the column of the languages, and copying gives the translation.
     EXPECT_EQ(window_->model().index(1, QuickRowsModel::Languages).data(QuickRowsModel::MarkRole),
@@ -381,6 +408,63 @@ TEST(QuickLookupRestriction, AListThatIsNotThereMeansEvery) {
     EXPECT_TRUE(lookup.find(QStringLiteral("Haus")).empty());
 }
 
+// The base forms come on a thread of their own: until they are there, queries are answered
+// without them, at once; once they are, and again after they were let go, they forgive.
+TEST(BaseFormsInBackground, AnswersWithoutThemUntilTheyComeAndLoadsThemAgainAfterForget) {
+    test::TempDir folder(false);
+    folder.write("woerter.txt", "gehen|to go\r\n");
+    const std::string list = (folder.path() / "woerter.txt").string();
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> loads = 0;
+    BaseFormsInBackground forms([&] {
+        ++loads;
+        released.wait();
+        auto loaded = std::make_unique<BaseForms>(std::string());
+        loaded->addIrregular("went", "to go");
+        return loaded;
+    });
+    std::vector<QuickSource> sources;
+    sources.push_back({QStringLiteral("de-en"), [&] {
+                           return std::make_unique<ForgivingSearch>(
+                               list, [&forms] { return forms.ifLoaded(); });
+                       }});
+    QuickLookup lookup(std::move(sources));
+    // Told on this thread, as the window is.
+    QObject receiver;
+    int told = 0;
+    QObject::connect(&forms, &BaseFormsInBackground::loaded, &receiver, [&told] { ++told; });
+    const auto toldTimes = [&told](int times) {
+        return QTest::qWaitFor([&] { return told == times; }, 10000);
+    };
+
+    forms.startLoading();
+    forms.startLoading();  // on its way already
+    lookup.startIndexing();
+    EXPECT_EQ(forms.ifLoaded(), nullptr);
+    EXPECT_TRUE(lookup.find(QStringLiteral("went")).empty());
+    EXPECT_EQ(lookup.find(QStringLiteral("gehen")).size(), 1u);
+    release.set_value();
+    ASSERT_TRUE(toldTimes(1));
+    lookup.prepare();
+    const std::vector<QuickRow> rows = lookup.find(QStringLiteral("went"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].german, QStringLiteral("gehen"));
+    forms.startLoading();  // there already
+    EXPECT_EQ(loads, 1);
+
+    forms.forget();
+    lookup.drop();
+    EXPECT_EQ(forms.ifLoaded(), nullptr);
+    lookup.startIndexing();
+    EXPECT_TRUE(lookup.find(QStringLiteral("went")).empty());
+    forms.startLoading();
+    ASSERT_TRUE(toldTimes(2));
+    EXPECT_EQ(loads, 2);
+    lookup.prepare();
+    EXPECT_EQ(lookup.find(QStringLiteral("went")).size(), 1u);
+}
+
 class ManyRowsTest : public QuickWindowTest {
 protected:
     static std::string ManyLines() {
@@ -417,6 +501,13 @@ TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
     EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::NotesRole), QStringLiteral("{n}"));
     EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::NotesRole),
               QString::fromUtf8("/ha\xCA\x8As/"));
+    // A screen reader hears them too, after each word.
+    EXPECT_EQ(data(0, QuickRowsModel::German, Qt::AccessibleTextRole),
+              QString::fromUtf8("Haus {n} – house /ha\xCA\x8As/"));
+    EXPECT_EQ(data(0, QuickRowsModel::Other, Qt::AccessibleTextRole),
+              QString::fromUtf8("house /ha\xCA\x8As/"));
+    EXPECT_EQ(data(0, QuickRowsModel::Other, QuickRowsModel::SpokenRole),
+              QString::fromUtf8("Haus {n} – house /ha\xCA\x8As/"));
     // The words, their marks and what is copied stay as they were.
     EXPECT_EQ(cell(0, QuickRowsModel::Other), QStringLiteral("house"));
     EXPECT_EQ(data(0, QuickRowsModel::German, QuickRowsModel::MarkRole), QPoint(0, 4));
@@ -424,6 +515,8 @@ TEST_F(NotedRowsTest, ShowsTheSourcesNotesBesideTheWordsNotInThem) {
     // A line without notes shows none.
     ASSERT_EQ(cell(1, QuickRowsModel::German), QStringLiteral("Hausboot"));
     EXPECT_EQ(data(1, QuickRowsModel::German, QuickRowsModel::NotesRole), QString());
+    EXPECT_EQ(data(1, QuickRowsModel::German, Qt::AccessibleTextRole),
+              QStringLiteral("Hausboot – houseboat"));
     // Found in the other field, the notes stay with their words.
     window_->present(QStringLiteral("to go"));
     ASSERT_EQ(cell(0, QuickRowsModel::German), QStringLiteral("gehen"));
@@ -480,6 +573,47 @@ TEST_F(NotedRowsTest, DrawsTheNotesAfterTheWordLighterThanIt) {
     const int plainEnd = QFontMetrics(bold).horizontalAdvance(QStringLiteral("Haus")) +
                          QFontMetrics(option.font).horizontalAdvance(QStringLiteral("boot")) + 6;
     EXPECT_EQ(DarkestBetween(plainImage, plainEnd, option.rect.width()), 255);
+}
+
+TEST_F(NotedRowsTest, ARowWiderThanItsColumnEndsInAnEllipsis) {
+    window_->present(QStringLiteral("Haus"));
+    const QModelIndex noted = window_->model().index(0, QuickRowsModel::Other);  // "house /haUs/"
+    MarkedTextDelegate delegate;
+    QStyleOptionViewItem option;
+    option.font = window_->rowsView()->font();
+    option.palette = QPalette(Qt::black, Qt::white);
+    option.palette.setColor(QPalette::Text, Qt::black);
+    option.palette.setColor(QPalette::PlaceholderText, Qt::black);
+    option.state = QStyle::State_Enabled;
+    const QFontMetrics metrics(option.font);
+    const QString notes = QString::fromUtf8(" /ha\xCA\x8As/");
+    // Cut in the middle of the notes.
+    const int wordWidth = metrics.horizontalAdvance(QStringLiteral("house"));
+    option.rect = QRect(0, 0, wordWidth + metrics.horizontalAdvance(notes) / 2 + 4, 24);
+    QImage drawn(option.rect.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    {
+        QPainter painter(&drawn);
+        delegate.paint(&painter, option, noted);
+    }
+    // What it should show: the word, then as much of the notes as fits, ending in "…".
+    QImage expected(option.rect.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        const QRect text = option.rect.adjusted(
+            window_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1, 0,
+            -(window_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1), 0);
+        painter.setFont(option.font);
+        painter.setPen(Qt::black);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         QStringLiteral("house"));
+        const QRect rest = text.adjusted(wordWidth, 0, 0, 0);
+        const QString elided = metrics.elidedText(notes, Qt::ElideRight, rest.width());
+        ASSERT_TRUE(elided.endsWith(QChar(0x2026)));
+        painter.drawText(rest, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);
+    }
+    EXPECT_EQ(drawn, expected);
 }
 
 class DamagedNotesTest : public NotedRowsTest {

@@ -4,7 +4,9 @@
 The selection is held by xclip; the program opens on it, with the word in the query field
 and its rows read through AT-SPI; typed keys replace it; Enter copies the translation and
 closes; started again it is the same process that comes back with the new selection, and the
-second start ends; two words that find nothing say so; a selection of random bytes and one of
+second start ends; two words that find nothing say so; what a screen reader is told: the
+field keeps its focus while answers come, the first answer is told once typing rests, each
+row moved to with Up and Down, and a notice as a notification that appears; a selection of random bytes and one of
 megabytes are answered at once with a line saying why; on a German desktop the texts are German.
 
 Usage: quick_x11_test.py PROGRAM WORK_FOLDER
@@ -15,6 +17,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 TIMEOUT_SECONDS = 20
 program, work = sys.argv[1], sys.argv[2]
@@ -28,6 +31,9 @@ def fail(what):
 def wait_for(what, probe, timeout=TIMEOUT_SECONDS):
     deadline = time.monotonic() + timeout
     while True:
+        # The events listened to are handed out meanwhile, so that none waits in a queue.
+        while GLib.MainContext.default().iteration(False):
+            pass
         try:
             found = probe()
         except Exception:  # the tree changes while it is walked; ask again
@@ -96,9 +102,16 @@ def cells(app):
             if a.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM) and a.name]
 
 
+def has_row(app, *names):
+    """Whether the cells hold a row read as `names`, one cell after the other."""
+    found = cells(app)
+    return any(found[i:i + len(names)] == list(names) for i in range(len(found)))
+
+
 def notices(app):
+    """What the notifications shown say, which a screen reader speaks as they appear."""
     return [a.name for a in descendants(app)
-            if a.getRole() == pyatspi.ROLE_LABEL and showing(a) and a.name]
+            if a.getRole() == pyatspi.ROLE_NOTIFICATION and showing(a) and a.name]
 
 
 def window_ids():
@@ -111,11 +124,35 @@ def start():
     return subprocess.Popen([program], stderr=open(os.path.join(work, "stderr"), "a"))
 
 
+told_focus = []   # (role, name) of each object told to have the focus
+told_shown = []   # (role, name) of each object told to have appeared
+
+
+def note_told(event):
+    if not event.detail1 or event.source is None:
+        return
+    told = told_focus if event.type.endswith("focused") else told_shown
+    told.append((event.source.getRole(), event.source.name))
+
+
+def pump():
+    """Hands out the events that have arrived; true, so that it can lead a probe."""
+    while GLib.MainContext.default().iteration(False):
+        pass
+    return True
+
+
+def cells_told():
+    return [name for role, name in told_focus if role == pyatspi.ROLE_TABLE_CELL]
+
+
 def clipboard():
     return subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True,
                           text=True).stdout
 
 
+pyatspi.Registry.registerEventListener(note_told, "object:state-changed:focused")
+pyatspi.Registry.registerEventListener(note_told, "object:state-changed:showing")
 hold_primary(b"Haus")
 first = start()
 try:
@@ -123,14 +160,27 @@ try:
     wait_for("its window", lambda: frame(app))
     field = wait_for("the query field named for a screen reader", lambda: query_field(app))
     wait_for("the selection in the query field", lambda: text(field) == "Haus")
-    wait_for("the rows read as pairs", lambda: "Haus – house" in cells(app))
+    wait_for("the rows read, the German cell as the pair", lambda: has_row(app, "Haus – house", "house"))
+    wait_for("the first answer read with the field", lambda: field.description == "Haus – house")
     if len(window_ids()) != 1:
         fail(f"{len(window_ids())} windows named 'Look up a word'")
+    # The field is told to have the focus, and no row takes it from the screen reader.
+    wait_for("the query field told to have the focus",
+             lambda: pump() and (pyatspi.ROLE_TEXT, "Word to look up") in told_focus)
+    time.sleep(1)
+    if pump() and cells_told():
+        fail(f"rows were told to have the focus while the field had it: {cells_told()}")
+    subprocess.run(["xdotool", "key", "Down"], check=True)
+    wait_for("the row moved to told", lambda: pump() and cells_told()[-1:] == ["Hausboot – houseboat"])
 
     # The word is selected: typing replaces it. xdotool types into the focused window.
     subprocess.run(["xdotool", "type", "--delay", "30", "Katze"], check=True)
     wait_for("the typed word replacing the selected one", lambda: text(field) == "Katze")
-    wait_for("the rows of the typed word", lambda: "Katze – cat" in cells(app))
+    # The notes shown lighter after each word are read with it.
+    wait_for("the rows of the typed word, with their notes",
+             lambda: has_row(app, "Katze {f} – cat /kæt/", "cat /kæt/"))
+    wait_for("the first answer told once typing rests",
+             lambda: pump() and cells_told()[-1:] == ["Katze {f} – cat /kæt/"])
     subprocess.run(["xdotool", "key", "Return"], check=True)
     wait_for("the translation copied", lambda: clipboard() == "cat")
     wait_for("the window closed", lambda: not window_ids())
@@ -145,7 +195,7 @@ try:
         fail(f"the second start ended with {second.returncode}")
     wait_for("the window back", lambda: window_ids())
     wait_for("the new selection in the query field", lambda: text(field) == "Fenster")
-    wait_for("its rows", lambda: "Fenster – window" in cells(app))
+    wait_for("its rows", lambda: has_row(app, "Fenster – window", "window"))
     active = subprocess.run(["xdotool", "getactivewindow"], capture_output=True,
                             text=True).stdout.strip()
     # It opens by the pointer: the pointer above its middle, a little over its top.
@@ -162,6 +212,12 @@ try:
     wait_for("'Nothing found' read by a screen reader",
              lambda: any(n.startswith("Nothing found for “Schmetterlnig fliegt”. Perhaps: "
                                       "Schmetterling") for n in notices(app)))
+    wait_for("'Nothing found' told as a notification appearing",
+             lambda: pump() and any(role == pyatspi.ROLE_NOTIFICATION
+                                    and name.startswith("Nothing found for “Schmetterlnig")
+                                    for role, name in told_shown))
+    for kind in ("object:state-changed:focused", "object:state-changed:showing"):
+        pyatspi.Registry.deregisterEventListener(note_told, kind)
     subprocess.run(["xdotool", "key", "Escape"], check=True)
     wait_for("the window closed by Escape", lambda: not window_ids())
 

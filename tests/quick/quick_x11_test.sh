@@ -25,28 +25,21 @@ fi
 
 program=$(realpath -- "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-quick.XXXXXX") || exit 1
-xvfb="" wm=""
+# shellcheck source=../support/x11_session.sh
+source "$here/../support/x11_session.sh"
 cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wb_stop_x11
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-# The server picks a free display and names it: other tests run servers at the same time.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-openbox >/dev/null 2>&1 &
-wm=$!
+wb_start_x11 "$work" || { echo "FAIL: no X desktop to test on" >&2; exit 1; }
 
 mkdir -p "$work/data/woerterbuch" "$work/cache"
 printf 'Haus|house\r\nHausboot|houseboat\r\nKatze|cat\r\nFenster|window\r\nSchmetterling|butterfly\r\n' \
     >"$work/data/woerterbuch/woerter.txt"
+# The import's side file of notes, as it writes it: a screen reader hears them with the words.
+printf '# woerterbuch-import notes 1\n# Each line: the word list'"'"'s line TAB the German word'"'"'s notes TAB the translation'"'"'s\n# notes, sorted by the word list'"'"'s line; made with the list, never edited.\n\nKatze|cat\t{f}\t/k\xc3\xa6t/\n' \
+    >"$work/data/woerterbuch/woerter.txt.notes"
 export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" LANG=C.UTF-8 LANGUAGE=en
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 timeout 90 "$python" "$here/quick_x11_test.py" "$program" "$work"
