@@ -97,7 +97,7 @@ const RankedMatches& RankedSearch::refine(const Text& query) {
     // Only all matches of the kept query hold all of this one's.
     if (keepPerRank_ != 0 || keptQuery_.empty() || !CanMatch(folded) ||
         folded.find(keptQuery_) == Text::npos ||
-        !(IdentityOf(path_.c_str(), files_) == keptIdentity_))
+        !SameKnownFile(IdentityOf(path_.c_str(), files_), keptIdentity_))
         return search(query);
 
     // Most kept lines lack the longer query. The finder runs over all kept lines at once, as

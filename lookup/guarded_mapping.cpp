@@ -116,7 +116,7 @@ GuardedMapping::~GuardedMapping() {
 bool GuardedMapping::unchanged() const {
     if (address_ == nullptr || guarded[static_cast<std::size_t>(slot_)].faulted.load())
         return false;
-    return IdentityOfOpen(fd_) == identity_;
+    return SameKnownFile(IdentityOfOpen(fd_), identity_);
 }
 
 }  // namespace wb

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-#include "ranked_search.h"
+#include "side.h"
+#include "text.h"
 
 namespace wb {
 
@@ -14,17 +15,15 @@ namespace wb {
 struct ResultEntry {
     Text left;
     Text right;
-    TranslationField translation = TranslationField::Right;
+    Side translation = Side::Right;
 
-    const Text& translationText() const {
-        return translation == TranslationField::Left ? left : right;
-    }
+    const Text& translationText() const { return translation == Side::Left ? left : right; }
 };
 
 // A D-Bus string holds no NUL and must be UTF-8: control bytes and "%" are written as %XX,
 // every other byte as its Windows-1252 character. A field longer than kMaxIdFieldBytes is
 // carried shortened, ending in "…", so that a line of any length gives an id of bounded size.
-QString ResultId(std::string_view left, std::string_view right, TranslationField translation);
+QString ResultId(std::string_view left, std::string_view right, Side translation);
 // Nothing for a string that no ResultId made, or one longer than kMaxIdChars.
 std::optional<ResultEntry> ParseResultId(const QString& id);
 

@@ -14,7 +14,7 @@ struct IdCase {
     const char* name;
     std::string left;
     std::string right;
-    TranslationField translation;
+    Side translation;
 };
 
 void PrintTo(const IdCase& c, std::ostream* out) { *out << c.name; }
@@ -42,14 +42,14 @@ std::string AllBytes() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResultIdRoundTrip,
-    ::testing::Values(IdCase{"Plain", "Haus", "house", TranslationField::Right},
-                      IdCase{"LeftTranslation", "Haus", "house", TranslationField::Left},
-                      IdCase{"Umlauts", "\xC4pfel", "apples (\x80 1)", TranslationField::Right},
-                      IdCase{"EmptyFields", "", "", TranslationField::Left},
-                      IdCase{"BarsInTheRightField", "a", "b|c|", TranslationField::Right},
+    ::testing::Values(IdCase{"Plain", "Haus", "house", Side::Right},
+                      IdCase{"LeftTranslation", "Haus", "house", Side::Left},
+                      IdCase{"Umlauts", "\xC4pfel", "apples (\x80 1)", Side::Right},
+                      IdCase{"EmptyFields", "", "", Side::Left},
+                      IdCase{"BarsInTheRightField", "a", "b|c|", Side::Right},
                       IdCase{"PercentAndControls", std::string("50%\0\x1F", 5), "%41\x7F\n",
-                             TranslationField::Right},
-                      IdCase{"EveryByte", AllBytes(), AllBytes() + "|", TranslationField::Left}),
+                             Side::Right},
+                      IdCase{"EveryByte", AllBytes(), AllBytes() + "|", Side::Left}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParseResultId, RefusesWhatNoResultIdMakes) {
@@ -67,7 +67,7 @@ TEST(ParseResultId, RefusesWhatNoResultIdMakes) {
 TEST(ResultId, ShortensLongFieldsAndStaysBounded) {
     const std::string control(1 << 20, '\x01');
     const std::string plain(1 << 20, 'a');
-    const QString id = ResultId(control, plain, TranslationField::Right);
+    const QString id = ResultId(control, plain, Side::Right);
     EXPECT_LE(id.size(), kMaxIdChars);
     const std::optional<ResultEntry> entry = ParseResultId(id);
     ASSERT_TRUE(entry);
@@ -75,7 +75,7 @@ TEST(ResultId, ShortensLongFieldsAndStaysBounded) {
     EXPECT_EQ(entry->right, std::string(kMaxIdFieldBytes - 1, 'a') + "\x85");
     // Exactly as long as a field may be: carried whole.
     const std::string longest(kMaxIdFieldBytes, 'a');
-    EXPECT_EQ(ParseResultId(ResultId(longest, "x", TranslationField::Left))->left, longest);
+    EXPECT_EQ(ParseResultId(ResultId(longest, "x", Side::Left))->left, longest);
 }
 
 TEST(ParseResultId, RefusesAnIdLongerThanAnyResultHas) {

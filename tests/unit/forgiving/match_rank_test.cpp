@@ -13,7 +13,7 @@ struct RankCase {
     std::string line;   // as in the file
     std::string query;  // as typed
     std::optional<MatchRank> rank;
-    TranslationField translation = TranslationField::Right;
+    Side translation = Side::Right;
 };
 
 void PrintTo(const RankCase& c, std::ostream* out) { *out << c.name; }
@@ -30,7 +30,7 @@ TEST_P(RankLineCases, RanksTheLine) {
 }
 
 using enum MatchRank;
-using enum TranslationField;
+using enum Side;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RankLineCases,
