@@ -4,11 +4,12 @@
 //   woerterbuch-search-provider-bench [RUNS] WORD...
 //   woerterbuch-search-provider-bench --first-use WORD   (see bench/first_use_bench.sh)
 // Prints, per word and call: the number of matches handed out, the median, the 90th
-// percentile and the fastest of RUNS timed calls, after three untimed ones. GetSubsearchResultSet
-// narrows the word from the word without its last letter, asked for untimed before each call.
-// Then the provider's resident memory, started afresh, after a query of one letter and after
-// the last word. Before all that, the first calls after D-Bus activation are timed twice: once
-// while the index is built, once with the index the first start saved.
+// percentile and the fastest of RUNS timed calls, after three untimed ones; "+ GetResultMetas"
+// times a key typed in GNOME Shell, the result set and then the metas of its results.
+// GetSubsearchResultSet narrows the word from the word without its last letter, asked for untimed
+// before each call. Then the provider's resident memory, started afresh, after a query of one
+// letter and after the last word. Before all that, the first calls after D-Bus activation are timed
+// twice: once while the index is built, once with the index the first start saved.
 
 #include <signal.h>
 
@@ -83,6 +84,37 @@ Figures Time(const QDBusMessage& call, int runs, const QDBusMessage* before = nu
         const QDBusMessage reply = bus.call(call);
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         results = ResultCount(reply);
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)], ms.front(),
+            results};
+}
+
+// A key typed in GNOME Shell's overview: the result set, then the metas of the results in it,
+// which the Shell asks for before it shows them.
+Figures TimeKeystroke(const QDBusMessage& initial, int runs) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto once = [&] {
+        const QDBusMessage answer = bus.call(initial);
+        const int results = ResultCount(answer);
+        QDBusMessage metas = QDBusMessage::createMethodCall(
+            kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
+            QStringLiteral("GetResultMetas"));
+        metas << answer.arguments().value(0).toStringList();
+        const QDBusMessage reply = bus.call(metas);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            std::fprintf(stderr, "search_provider_bench: %s\n", qPrintable(reply.errorMessage()));
+            std::exit(1);
+        }
+        return results;
+    };
+    int results = 0;
+    for (int i = 0; i < kWarmUpCalls; ++i) results = once();
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        results = once();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
     return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 9 / 10)], ms.front(),
@@ -237,6 +269,7 @@ int main(int argc, char** argv) {
                         figures.results, figures.median, figures.p90, figures.fastest);
         };
         print("GetInitialResultSet", Time(gnome, runs));
+        print("  + GetResultMetas", TimeKeystroke(gnome, runs));
         print("Match", Time(krunner, runs));
         if (word.size() > 1) print("GetSubsearchResultSet", Time(narrowed, runs, &shorter));
     }

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "file_identity.h"
+#include "side.h"
 #include "text.h"
 
 namespace wb {
 
 class GuardedMapping;
-
-// Which field of a line a key lies in.
-enum class Side { Left, Right };
 
 // Where a key of the index lies: the line (counted from 0) and the field.
 struct KeyPlace {

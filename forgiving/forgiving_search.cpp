@@ -1,15 +1,16 @@
 #include "forgiving_search.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 #include "base_forms.h"
@@ -98,6 +99,9 @@ ForgivingTier TierOf(MatchRank rank) {
 }
 
 constexpr std::size_t kMaxPicked = 1024;
+// Lines this near one another in the list are read in one read, the bytes between them too:
+// a page more costs less than a call of the system.
+constexpr std::uint32_t kReadTogetherGap = 4096;
 constexpr std::size_t kFewLettersOfAWord = 2;
 constexpr std::size_t kFewRowsOfAWord = 3;
 
@@ -144,12 +148,10 @@ ForgivingSearch::~ForgivingSearch() {
     } catch (...) {
         // Nothing to report to on the way out.
     }
-    drop(built_);
 }
 
 void ForgivingSearch::drop(Built& built) {
-    if (built.fd >= 0) ::close(built.fd);
-    built.fd = -1;
+    built.list.reset();
     built.index.reset();
     built.identity = {};
     built.mapped = false;
@@ -161,8 +163,7 @@ void ForgivingSearch::forget() {
     if (building_.valid()) {
         building_.wait();
         try {
-            Built built = building_.get();
-            drop(built);
+            building_.get();
         } catch (...) {
         }
     }
@@ -182,15 +183,9 @@ void ForgivingSearch::note(bool& told, const std::string& text) {
     notes_(text);
 }
 
-bool ForgivingSearch::stillFits() const {
-    return built_.index && built_.index->unchanged() &&
-           IdentityOfOpen(built_.fd) == built_.identity &&
-           IdentityOf(path_.c_str()) == built_.identity;
-}
-
 bool ForgivingSearch::indexFits(const FileIdentity& current) const {
-    return built_.index && current == built_.identity && built_.index->unchanged() &&
-           IdentityOfOpen(built_.fd) == built_.identity;
+    // The list at the path being the file the index was built from, the open one is too.
+    return built_.index && SameKnownFile(current, built_.identity) && built_.index->unchanged();
 }
 
 void ForgivingSearch::startIndexing() {
@@ -200,26 +195,25 @@ void ForgivingSearch::startIndexing() {
         leftoversRemoved_ = true;
         ForgivingIndex::RemoveLeftovers(savedIndex_);
     }
-    const FileIdentity current = IdentityOf(path_.c_str());
+    if (building_.valid()) return;
+    const FileIdentity current = IdentityOf(path_.c_str(), files_);
     // Nothing there yet: the next query says so, and indexes what is there by then.
-    if (building_.valid() || !current.known || indexFits(current)) return;
+    if (!current.known || indexFits(current)) return;
     // Mapping a saved index takes milliseconds: done at once, so that the first query has it.
     if (!savedIndex_.empty()) {
         try {
-            Built opened = OpenList(path_);
+            Built opened = OpenList(path_, files_);
             ForgivingIndex::NotLoaded why{};
             opened.index = ForgivingIndex::Load(savedIndex_, opened.identity, &why);
             if (!opened.index && why == ForgivingIndex::NotLoaded::Damaged)
                 note(toldDamaged_, "the saved index " + savedIndex_ +
                                        " is damaged (it does not hold what its checksum "
                                        "says); it is made anew");
-            if (opened.index && IdentityOf(path_.c_str()) == opened.identity) {
+            if (opened.index && SameKnownFile(IdentityOf(path_.c_str(), files_), opened.identity)) {
                 opened.mapped = true;
-                drop(built_);
                 built_ = std::move(opened);
                 return;
             }
-            drop(opened);
         } catch (const DictionaryIoError&) {
             // Building meets the same failure and reports it.
         }
@@ -241,9 +235,7 @@ void ForgivingSearch::takeBuiltBy(std::chrono::steady_clock::time_point until) {
     };
     if (ready(loadingForms_, until)) forms_ = loadingForms_.get();
     if (ready(building_, until)) {
-        Built built = building_.get();
-        drop(built_);
-        built_ = std::move(built);
+        built_ = building_.get();
         // Saved while the queries are answered from it; an earlier save is let finish first,
         // so that two never write at once.
         if (built_.index && !savedIndex_.empty()) {
@@ -292,24 +284,22 @@ void ForgivingSearch::prepare() {
     takeBuilt(true);
 }
 
-ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path) {
+ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path, FileSystem& files) {
     Built built;
     const int fd = RetryOnInterrupt(
-        [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+        [&] { return files.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (fd < 0) ThrowHostError(errno);
-    built.fd = fd;
+    built.list = OwnedFd(files, fd);
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
+    if (files.fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         throw DictionaryIoError(kAccessDenied);
-    }
     built.identity = IdentityFrom(status);
     return built;
 }
 
 ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size_t maxBytes,
                                               FileSystem* files, const std::atomic<bool>* stop) {
-    Built built = OpenList(path);
+    Built built = OpenList(path, *files);
     if (static_cast<std::size_t>(built.identity.size) > maxBytes) return built;
     try {
         // Through the word-list reader, which cuts the data at a Ctrl-Z and notices a list
@@ -320,21 +310,16 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size
         file.open(path.c_str());
         while (!file.atEnd()) data.append(file.readLines());
         file.close();
-        // The lines handed out are read from fd later: it must be the file just read.
-        if (!(IdentityOfOpen(built.fd) == built.identity) ||
-            !(IdentityOf(path.c_str()) == built.identity))
+        // The lines handed out are read from the open list later: it must be the file just read.
+        if (!SameKnownFile(IdentityOfOpen(built.list.get(), *files), built.identity) ||
+            !SameKnownFile(IdentityOf(path.c_str(), *files), built.identity))
             throw DictionaryIoError(kSharingViolation);
         if (data.size() <= maxBytes) built.index = std::make_shared<ForgivingIndex>(data, stop);
     } catch (const std::length_error&) {
         // Too large to index after all: searched line by line.
     } catch (const ForgivingIndex::Stopped&) {
         // On the way out: nothing to save.
-        ::close(built.fd);
-        built.fd = -1;
-        return built;
-    } catch (...) {
-        ::close(built.fd);
-        throw;
+        built.list.reset();
     }
     return built;
 }
@@ -354,10 +339,19 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
         }
     };
     takeWhatIsReady();
-    FileIdentity current = IdentityOf(path_.c_str());
+    // The list is looked at once a query: after the index's answer was read from it, or where
+    // there is no index, to know whether to make one.
+    FileIdentity current;
+    if (built_.index) {
+        if (std::optional<std::vector<ForgivingMatch>> answer =
+                answerFromIndex(query, limit, current))
+            return std::move(*answer);
+    } else {
+        current = IdentityOf(path_.c_str(), files_);
+    }
     // A list too large to index stays searched line by line until it changes.
-    const bool tooLarge = current.known && current == built_.identity && !built_.index;
-    if (!indexFits(current) && current.known && !tooLarge) {
+    const bool tooLarge = !built_.index && SameKnownFile(current, built_.identity);
+    if (current.known && !tooLarge) {
         drop(built_);
         try {
             // A small list is indexed at once, in less time than a search line by line would
@@ -368,36 +362,45 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
             // Searched line by line below, which reports it.
         }
         takeWhatIsReady();
-        current = IdentityOf(path_.c_str());
-    }
-    if (indexFits(current)) {
-        // A line listed twice is handed out once; more lines are picked while copies took
-        // places, up to a bound that a list of nothing but copies cannot pass.
-        std::vector<ForgivingMatch> matches;
-        bool tornRead = false;
-        for (std::size_t wanted = limit;; wanted *= 2) {
-            const std::vector<Picked> picked = pick(query, wanted);
-            std::optional<std::vector<ForgivingMatch>> read = matchesOf(picked);
-            tornRead = !read;
-            if (tornRead) break;
-            matches = std::move(*read);
-            std::set<std::tuple<Text, Text, Side>> seen;
-            std::erase_if(matches, [&seen](const ForgivingMatch& match) {
-                return !seen.emplace(match.left, match.right, match.translation).second;
-            });
-            if (matches.size() >= limit || picked.size() < wanted || wanted >= kMaxPicked) break;
+        if (built_.index) {
+            FileIdentity listNow;
+            if (std::optional<std::vector<ForgivingMatch>> answer =
+                    answerFromIndex(query, limit, listNow))
+                return std::move(*answer);
         }
-        // The lines read after the index was found fitting: the list, or the saved index, may
-        // have been written over meanwhile, tearing what was read. Then nothing read counts;
-        // the list as it is now is searched, and indexed again by the next query.
-        if (stillFits() && !tornRead) {
-            PutTypedSpellingFirst(matches, query);
-            if (matches.size() > limit) matches.resize(limit);
-            return matches;
-        }
-        drop(built_);
     }
     return searchLineByLine(query, limit);
+}
+
+std::optional<std::vector<ForgivingMatch>> ForgivingSearch::answerFromIndex(const Text& query,
+                                                                            std::size_t limit,
+                                                                            FileIdentity& listNow) {
+    // A line listed twice is handed out once; more lines are picked while copies took places,
+    // up to a bound that a list of nothing but copies cannot pass.
+    std::vector<ForgivingMatch> matches;
+    bool whole = true;
+    for (std::size_t wanted = limit;; wanted *= 2) {
+        const std::vector<Picked> picked = pick(query, wanted);
+        std::optional<std::vector<ForgivingMatch>> read = matchesOf(picked);
+        if (!read) {
+            whole = false;
+            break;
+        }
+        matches = std::move(*read);
+        if (matches.size() >= limit || picked.size() < wanted || wanted >= kMaxPicked) break;
+    }
+    // Looked at after the lines were read: the list, or the saved index, may have been
+    // replaced or written over before or while they were read, tearing what was read. Then
+    // nothing read counts. A list that is still the one the index was built from was not
+    // written to since (its times and size say so), so neither was the open file read.
+    listNow = IdentityOf(path_.c_str(), files_);
+    if (whole && indexFits(listNow)) {
+        PutTypedSpellingFirst(matches, query);
+        if (matches.size() > limit) matches.resize(limit);
+        return matches;
+    }
+    drop(built_);
+    return std::nullopt;
 }
 
 std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
@@ -487,34 +490,72 @@ std::vector<ForgivingSearch::Picked> ForgivingSearch::pick(const Text& query,
 
 std::optional<std::vector<ForgivingMatch>> ForgivingSearch::matchesOf(
     const std::vector<Picked>& picked) const {
-    std::vector<ForgivingMatch> matches;
-    Text bytes;
+    const ForgivingIndex& index = *built_.index;
+    struct Span {
+        std::uint32_t start;  // in the list
+        std::uint32_t end;    // where the next line starts
+        std::size_t at = 0;   // where it lies in `bytes`
+    };
+    std::vector<Span> spans;
+    spans.reserve(picked.size());
     for (const Picked& one : picked) {
-        const ForgivingIndex& index = *built_.index;
         const std::uint32_t start = index.lineStart(one.line);
         const std::uint32_t end = index.nextLineStart(one.line);
         // Only a saved index written over holds such a line.
         if (end < start || end > static_cast<std::uint64_t>(built_.identity.size))
             return std::nullopt;
-        bytes.resize(end - start);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = RetryOnInterrupt([&] {
-                return ::pread(built_.fd, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(start + done));
-            });
-            if (got < 0) ThrowHostError(errno);
-            // Shorter than when it was indexed: written over in place.
-            if (got == 0) return std::nullopt;
-            done += static_cast<std::size_t>(got);
+        spans.push_back({start, end});
+    }
+    // In the list's order, each run of lines near one another in one read.
+    std::vector<std::size_t> order(spans.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(),
+              [&spans](std::size_t a, std::size_t b) { return spans[a].start < spans[b].start; });
+    Text bytes;
+    for (std::size_t first = 0; first < order.size();) {
+        const std::uint32_t runStart = spans[order[first]].start;
+        std::uint32_t runEnd = spans[order[first]].end;
+        std::size_t last = first + 1;
+        while (last < order.size() && spans[order[last]].start <= runEnd + kReadTogetherGap) {
+            runEnd = std::max(runEnd, spans[order[last]].end);
+            ++last;
         }
-        const std::string_view line = LineAt(bytes, 0).text;
+        const std::size_t runAt = bytes.size();
+        bytes.resize(runAt + (runEnd - runStart));
+        // Shorter than when it was indexed: written over in place.
+        if (!readListAt(bytes.data() + runAt, runEnd - runStart, runStart)) return std::nullopt;
+        for (std::size_t i = first; i < last; ++i)
+            spans[order[i]].at = runAt + (spans[order[i]].start - runStart);
+        first = last;
+    }
+    std::vector<ForgivingMatch> matches;
+    matches.reserve(picked.size());
+    std::set<std::tuple<std::string_view, std::string_view, Side>> seen;
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        const Span& span = spans[i];
+        const std::string_view line =
+            LineAt(std::string_view(bytes).substr(span.at, span.end - span.start), 0).text;
         const DictionaryEntry entry = splitEntry(line);
-        const Side found = index.place(one.position).side;
-        matches.push_back({Text(entry.LeftPart), Text(entry.RightPart),
-                           found == Side::Left ? Side::Right : Side::Left, one.tier});
+        const Side found = index.place(picked[i].position).side;
+        const Side translation = found == Side::Left ? Side::Right : Side::Left;
+        if (!seen.emplace(entry.LeftPart, entry.RightPart, translation).second) continue;
+        matches.push_back(
+            {Text(entry.LeftPart), Text(entry.RightPart), translation, picked[i].tier});
     }
     return matches;
+}
+
+bool ForgivingSearch::readListAt(char* into, std::size_t size, std::uint32_t offset) const {
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t got = RetryOnInterrupt([&] {
+            return files_.pread(built_.list.get(), into + done, size - done,
+                                static_cast<off_t>(offset + done));
+        });
+        if (got < 0) ThrowHostError(errno);
+        if (got == 0) return false;
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
@@ -526,10 +567,9 @@ std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
         bounded.setMostEqualWords(kFewRowsOfAWord);
     std::vector<ForgivingMatch> matches;
     for (const RankedMatch* match : bounded.search(query)) {
-        matches.push_back(
-            {Text(match->left), Text(match->right),
-             match->rank.translation == TranslationField::Left ? Side::Left : Side::Right,
-             TierOf(match->rank.rank)});
+        if (matches.size() == limit) break;
+        matches.push_back({Text(match->left), Text(match->right), match->rank.translation,
+                           TierOf(match->rank.rank)});
     }
     // Of the lines kept, those that hold the query as typed first in their tier, as from the
     // index.

@@ -11,7 +11,9 @@
 
 #include "file_identity.h"
 #include "forgiving_index.h"
+#include "owned_fd.h"
 #include "ranked_search.h"
+#include "side.h"
 #include "text.h"
 
 namespace wb {
@@ -66,7 +68,8 @@ public:
     // Shared, so that the searches of several lists can hold one set (SharedBaseForms).
     using FormsLoader = std::function<std::shared_ptr<const BaseForms>()>;
 
-    // `files` reads the list, on the building thread too.
+    // Every look at the list and every read of it goes through `files`, on the building thread
+    // too. A query looks at the list once, after it read the lines it answers with from it.
     ForgivingSearch(std::string path, FormsLoader loadForms, std::string savedIndex = {},
                     FileSystem& files = HostFileSystem(),
                     std::size_t maxIndexedBytes = kMaxIndexedBytes);
@@ -106,7 +109,7 @@ private:
     struct Built {
         std::shared_ptr<const ForgivingIndex> index;  // none for a list too large
         FileIdentity identity;
-        int fd = -1;  // the list the index was built from, for the lines handed out
+        OwnedFd list;  // the list the index was built from, for the lines handed out
         bool mapped = false;
     };
     // A built index saved, and mapped from its file.
@@ -121,7 +124,7 @@ private:
         ForgivingTier tier;
     };
     // The open list and its identity, or the error of opening it.
-    static Built OpenList(const std::string& path);
+    static Built OpenList(const std::string& path, FileSystem& files);
     static Built Build(const std::string& path, std::size_t maxBytes, FileSystem* files,
                        const std::atomic<bool>* stop);
     static Saved Save(std::shared_ptr<const ForgivingIndex> index, const std::string& path,
@@ -132,15 +135,24 @@ private:
     // until `until` at most. Throws what building threw.
     void takeBuilt(bool wait);
     void takeBuiltBy(std::chrono::steady_clock::time_point until);
+    // Whether the index is the one of the list of identity `current`, and a saved one is still
+    // as it was mapped.
     bool indexFits(const FileIdentity& current) const;
     void drop(Built& built);
+    // The answer of the index, or nothing when the list at path_, or the saved index, is no
+    // longer what the index was made from, once its lines were read: the index is dropped
+    // then. `listNow` is set to what the list at path_ is by then.
+    std::optional<std::vector<ForgivingMatch>> answerFromIndex(const Text& query, std::size_t limit,
+                                                               FileIdentity& listNow);
     std::vector<Picked> pick(const Text& query, std::size_t limit) const;
-    // The lines picked; nothing when one of them is no longer where the index says.
+    // The lines picked, in their order, a line listed twice once; nothing when one of them is
+    // no longer where the index says. The lines are read in as few reads as lie near one
+    // another in the list.
     std::optional<std::vector<ForgivingMatch>> matchesOf(const std::vector<Picked>& picked) const;
+    // Reads `size` bytes of the list at `offset`; false when the list ends before them.
+    // Throws DictionaryIoError.
+    bool readListAt(char* into, std::size_t size, std::uint32_t offset) const;
     std::vector<ForgivingMatch> searchLineByLine(const Text& query, std::size_t limit);
-    // Whether the index and the list it answers from are still as they were when a query began
-    // to read them.
-    bool stillFits() const;
     void note(bool& told, const std::string& text);
 
     std::string path_;

@@ -43,11 +43,11 @@ std::optional<LineRank> RankLine(std::string_view foldedLine, std::string_view f
     const DictionaryEntry entry = splitEntry(foldedLine);
     const std::optional<MatchRank> left = RankField(entry.LeftPart, foldedQuery, equalWords);
     const std::optional<MatchRank> right = RankField(entry.RightPart, foldedQuery, equalWords);
-    if (left && (!right || *left <= *right)) return LineRank{*left, TranslationField::Right};
-    if (right) return LineRank{*right, TranslationField::Left};
+    if (left && (!right || *left <= *right)) return LineRank{*left, Side::Right};
+    if (right) return LineRank{*right, Side::Left};
     // Only across the "|": the line is shown right field first.
     if (foldedLine.find(foldedQuery) != std::string_view::npos)
-        return LineRank{MatchRank::Anywhere, TranslationField::Right};
+        return LineRank{MatchRank::Anywhere, Side::Right};
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "folding.h"
+#include "side.h"
 #include "text.h"
 
 namespace wb {
@@ -18,12 +19,9 @@ enum class MatchRank {
     Anywhere,    // it occurs somewhere in the line, the "|" included
 };
 
-// Which field of a line holds the translation: the other one than the query was found in.
-enum class TranslationField { Left, Right };
-
 struct LineRank {
     MatchRank rank;
-    TranslationField translation;
+    Side translation;  // the field other than the one the query was found in
 };
 
 // Through RankingFold (folding.h), as both sides of RankLine are given.

@@ -19,9 +19,7 @@ struct RankedMatch {
     std::string_view right;
     LineRank rank;
 
-    std::string_view translation() const {
-        return rank.translation == TranslationField::Left ? left : right;
-    }
+    std::string_view translation() const { return rank.translation == Side::Left ? left : right; }
 };
 
 // Best first.

@@ -8,10 +8,9 @@ bool SameTime(const timespec& a, const timespec& b) {
 }
 }  // namespace
 
-bool FileIdentity::operator==(const FileIdentity& other) const {
-    return known && other.known && device == other.device && inode == other.inode &&
-           size == other.size && SameTime(modified, other.modified) &&
-           SameTime(changed, other.changed);
+bool SameKnownFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           SameTime(a.modified, b.modified) && SameTime(a.changed, b.changed);
 }
 
 FileIdentity IdentityFrom(const struct stat& status) {

@@ -15,10 +15,12 @@ struct FileIdentity {
     off_t size{};
     timespec modified{};
     timespec changed{};
-
-    // Both known and alike.
-    bool operator==(const FileIdentity& other) const;
 };
+
+// Whether `a` and `b` are one version of one file: both known, and alike in every part. Two
+// unknown identities are not: nothing says they are the same file. (No operator==, which
+// would call two unknown identities either equal or, unlike any equality, unequal.)
+[[nodiscard]] bool SameKnownFile(const FileIdentity& a, const FileIdentity& b);
 
 // The identity of the file at `path`, following links; unknown when it cannot be looked at.
 [[nodiscard]] FileIdentity IdentityOf(const char* path, FileSystem& files = HostFileSystem());

@@ -13,6 +13,9 @@ public:
     ssize_t read(int fd, void* buffer, std::size_t size) override {
         return ::read(fd, buffer, size);
     }
+    ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override {
+        return ::pread(fd, buffer, size, offset);
+    }
     int close(int fd) override { return ::close(fd); }
     int fstat(int fd, struct stat* status) override { return ::fstat(fd, status); }
     int stat(const char* path, struct stat* status) override { return ::stat(path, status); }

@@ -90,7 +90,7 @@ void GiveBackSlot(int slot) {
 }  // namespace
 
 GuardedMapping::GuardedMapping(int fd, std::size_t size, const FileIdentity& identity)
-    : size_(size), fd_(fd), identity_(identity) {
+    : size_(size), fd_(HostFileSystem(), fd), identity_(identity) {
     if (size == 0) return;
     InstallHandlerOnce();
     slot_ = TakeSlot();
@@ -110,13 +110,12 @@ GuardedMapping::GuardedMapping(int fd, std::size_t size, const FileIdentity& ide
 GuardedMapping::~GuardedMapping() {
     if (slot_ >= 0) GiveBackSlot(slot_);
     if (address_ != nullptr) ::munmap(address_, size_);
-    if (fd_ >= 0) ::close(fd_);
 }
 
 bool GuardedMapping::unchanged() const {
     if (address_ == nullptr || guarded[static_cast<std::size_t>(slot_)].faulted.load())
         return false;
-    return IdentityOfOpen(fd_) == identity_;
+    return SameKnownFile(IdentityOfOpen(fd_.get()), identity_);
 }
 
 }  // namespace wb

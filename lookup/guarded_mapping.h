@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "file_identity.h"
+#include "owned_fd.h"
 
 namespace wb {
 
@@ -35,7 +36,7 @@ public:
 private:
     void* address_ = nullptr;
     std::size_t size_ = 0;
-    int fd_ = -1;
+    OwnedFd fd_;
     int slot_ = -1;  // in the table the SIGBUS handler looks in
     FileIdentity identity_;
 };

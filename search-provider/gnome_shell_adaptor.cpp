@@ -30,10 +30,11 @@ QStringList GnomeShellAdaptor::GetInitialResultSet(const QStringList& terms) {
 QStringList GnomeShellAdaptor::GetSubsearchResultSet(const QStringList& previousResults,
                                                      const QStringList& terms) {
     emit provider_->called();
-    // The previous results are only the few handed out; the provider narrows the whole set
-    // of matches it kept instead.
+    // The previous results are only the few handed out, and a longer query may have better
+    // ones elsewhere in the list: it is searched afresh, which the index answers as fast as
+    // narrowing them would.
     Q_UNUSED(previousResults);
-    return Ids(provider_->refine(QueryFromTerms(terms)));
+    return Ids(provider_->search(QueryFromTerms(terms)));
 }
 
 QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifiers) {
@@ -43,6 +44,7 @@ QList<QVariantMap> GnomeShellAdaptor::GetResultMetas(const QStringList& identifi
     // can carry gets what fits.
     ReplyBudget budget;
     for (const QString& id : identifiers) {
+        // The results just handed out as they were made; ids of an earlier call from theirs.
         const std::optional<ProviderResult> result = provider_->describe(id);
         if (!result) continue;
         // Where more than one list is searched, the list's languages too: "Haus (Französisch)".

@@ -68,8 +68,8 @@ std::optional<Text> Unescaped(std::string_view text, IdField field) {
 
 }  // namespace
 
-QString ResultId(std::string_view left, std::string_view right, TranslationField translation) {
-    Text id(1, translation == TranslationField::Left ? kLeftIsTranslation : kRightIsTranslation);
+QString ResultId(std::string_view left, std::string_view right, Side translation) {
+    Text id(1, translation == Side::Left ? kLeftIsTranslation : kRightIsTranslation);
     AppendEscaped(ShortenedBytes(left, kMaxIdFieldBytes), IdField::Left, id);
     id += '|';
     AppendEscaped(ShortenedBytes(right, kMaxIdFieldBytes), IdField::Right, id);
@@ -87,8 +87,8 @@ std::optional<ResultEntry> ParseResultId(const QString& id) {
     if (!exact || exact->empty()) return std::nullopt;
     const Text& bytes = *exact;
     ResultEntry entry;
-    if (bytes[0] == kLeftIsTranslation) entry.translation = TranslationField::Left;
-    else if (bytes[0] == kRightIsTranslation) entry.translation = TranslationField::Right;
+    if (bytes[0] == kLeftIsTranslation) entry.translation = Side::Left;
+    else if (bytes[0] == kRightIsTranslation) entry.translation = Side::Right;
     else return std::nullopt;
     const std::string_view rest = std::string_view(bytes).substr(1);
     // The left field carries its own "|" escaped, so the first one ends it.

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-#include "ranked_search.h"
+#include "side.h"
+#include "text.h"
 
 namespace wb {
 
@@ -14,7 +15,7 @@ namespace wb {
 struct ResultEntry {
     Text left;
     Text right;
-    TranslationField translation = TranslationField::Right;
+    Side translation = Side::Right;
 
     bool operator==(const ResultEntry&) const = default;
 };
@@ -24,7 +25,7 @@ struct ResultEntry {
 // "|") are written as %XX with upper-case digits, every other byte as its Windows-1252
 // character. A field longer than kMaxIdFieldBytes is carried shortened, ending in "…", so that
 // a line of any length gives an id of bounded size.
-QString ResultId(std::string_view left, std::string_view right, TranslationField translation);
+QString ResultId(std::string_view left, std::string_view right, Side translation);
 // The entry of an id that ResultId makes, and nothing for every other string: ResultId of the
 // entry gives the id back, and ParseResultId(ResultId(entry)) is the entry whenever its fields
 // fit into an id. An id longer than kMaxIdChars is refused unread.

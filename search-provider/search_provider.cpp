@@ -1,8 +1,6 @@
 #include "search_provider.h"
 
 #include <QFile>
-#include <QSet>
-
 #include <QLocale>
 
 #include "added_dictionaries.h"
@@ -36,34 +34,29 @@ QString DisplayText(std::string_view text) {
 // default list, Debian's German–English one; no added dictionary can have it.
 constexpr const char* kUserListName = "de-en";
 
-ProviderResult ResultFor(std::string_view left, std::string_view right,
-                         TranslationField translation, ForgivingTier rank) {
-    const bool leftIsTranslation = translation == TranslationField::Left;
+ProviderResult ResultFor(QString id, std::string_view left, std::string_view right,
+                         Side translation, ForgivingTier rank, QString languages) {
+    const bool leftIsTranslation = translation == Side::Left;
     const std::string_view other = leftIsTranslation ? left : right;
     const std::string_view found = leftIsTranslation ? right : left;
     // A line with one empty field has nothing to translate to: it shows, and copies, the
     // field it has rather than nothing.
     if (other.empty())
-        return ProviderResult{ResultId(left, right, translation), DisplayText(found), {}, rank, {}};
-    return ProviderResult{
-        ResultId(left, right, translation), DisplayText(other), DisplayText(found), rank, {}};
+        return ProviderResult{std::move(id), DisplayText(found), {}, rank, std::move(languages)};
+    return ProviderResult{std::move(id), DisplayText(other), DisplayText(found), rank,
+                          std::move(languages)};
 }
 
 }  // namespace
 
-QString QueryFromTerms(const QStringList& terms) {
-    return terms.join(QLatin1Char(' ')).simplified();
-}
+QString QueryFromTerms(const QStringList& terms) { return terms.join(QLatin1Char(' ')); }
 
 SearchProvider::SearchProvider(const WordListSetup& setup, ForgivingSearch& search,
                                const ResultActivator& activator, QObject* parent)
     : QObject(parent), setup_(setup), search_(search), activator_(activator) {}
 
-QList<ProviderResult> SearchProvider::search(const QString& query) { return answer(query); }
-
-QList<ProviderResult> SearchProvider::refine(const QString& query) { return answer(query); }
-
 void SearchProvider::forget() {
+    handedOut_.clear();
     // The index stays for the next session of the desktop's search; what of it the calls
     // read is given back.
     search_.releaseMappedPages();
@@ -74,7 +67,8 @@ void SearchProvider::addList(const std::string& name, ForgivingSearch& search) {
     added_.push_back({name, &search});
 }
 
-QList<ProviderResult> SearchProvider::answer(const QString& query) {
+QList<ProviderResult> SearchProvider::search(const QString& query) {
+    handedOut_.clear();
     const QString simplified = query.simplified();
     const std::optional<Text> text = Utf8ToCp1252Exactly(simplified.toStdString());
     // A character the list cannot hold is in none of its lines.
@@ -84,24 +78,19 @@ QList<ProviderResult> SearchProvider::answer(const QString& query) {
     std::size_t all = 0;
     for (const auto& answer : perList) all += answer.size();
     QList<ProviderResult> results;
-    // The desktops key results by id: a line listed twice is handed out once.
-    QSet<QString> ids;
     for (const ListedMatch& listed : MergeByTier(perList, all)) {
         if (results.size() == kMaxResults) break;
         const ForgivingMatch& match = listed.match;
-        ProviderResult result = ResultFor(
-            match.left, match.right,
-            match.translation == Side::Left ? TranslationField::Left : TranslationField::Right,
-            match.tier);
-        if (!added_.empty()) {
-            const std::string& name =
-                listed.list == 0 ? kUserListName : added_[listed.list - 1].name;
-            if (listed.list > 0)
-                result.id = QString::fromStdString(name) + QLatin1Char(':') + result.id;
-            result.languages = labelOf(name);
-        }
-        if (ids.contains(result.id)) continue;
-        ids.insert(result.id);
+        const std::string& name = listed.list == 0 ? kUserListName : added_[listed.list - 1].name;
+        QString id = ResultId(match.left, match.right, match.translation);
+        if (listed.list > 0) id = QString::fromStdString(name) + QLatin1Char(':') + id;
+        // The desktops key results by id. A list's search hands out a line listed twice once,
+        // but lines that differ only past what an id carries of a field (kMaxIdFieldBytes), or
+        // only by a "|" before an empty left field, share one: the first is handed out.
+        if (handedOut_.contains(id)) continue;
+        ProviderResult result = ResultFor(std::move(id), match.left, match.right, match.translation,
+                                          match.tier, added_.empty() ? QString() : labelOf(name));
+        handedOut_.insert(result.id, result);
         results.append(std::move(result));
     }
     if (!problem) lastProblem_.clear();
@@ -122,8 +111,8 @@ std::vector<std::vector<ForgivingMatch>> SearchProvider::answers(const Text& que
         search.forget();
         report(QStringLiteral("not enough memory for the matches of this query"));
     };
-    const bool imports = !setup_.listIsThere();
-    if (const QString why = setup_.ensureList(); !why.isEmpty()) {
+    bool imports = false;
+    if (const QString why = setup_.ensureList(&imports); !why.isEmpty()) {
         problem = true;
         report(why);
         search_.forget();
@@ -172,6 +161,7 @@ void SearchProvider::report(const QString& problem) {
 }
 
 std::optional<ProviderResult> SearchProvider::describe(const QString& id) const {
+    if (const auto kept = handedOut_.constFind(id); kept != handedOut_.cend()) return *kept;
     // An added dictionary's id begins with its name and ":"; the user's list's with "L" or "R".
     std::string name = kUserListName;
     QString own = id;
@@ -184,11 +174,8 @@ std::optional<ProviderResult> SearchProvider::describe(const QString& id) const 
     const std::optional<ResultEntry> entry = ParseResultId(own);
     if (!entry) return std::nullopt;
     // The rank is not carried in the id and not needed to show a result.
-    ProviderResult result =
-        ResultFor(entry->left, entry->right, entry->translation, ForgivingTier::Anywhere);
-    result.id = id;
-    if (!added_.empty() || name != kUserListName) result.languages = labelOf(name);
-    return result;
+    return ResultFor(id, entry->left, entry->right, entry->translation, ForgivingTier::Anywhere,
+                     !added_.empty() || name != kUserListName ? labelOf(name) : QString());
 }
 
 void SearchProvider::activate(const QString& id) {

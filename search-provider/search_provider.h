@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -42,15 +43,16 @@ public:
     // with "name:"; the list's own ids stay as they are.
     void addList(const std::string& name, ForgivingSearch& search);
 
-    // A new query.
+    // The results of a query as typed, blanks between and around its words counting as one:
+    // each made once, from its line, and kept until the next query for describe().
     QList<ProviderResult> search(const QString& query);
-    // A query that may extend the last one: the same answer as search(query), which the
-    // index gives as fast.
-    QList<ProviderResult> refine(const QString& query);
     // The desktop's search session ended: gives back what the index's calls read.
     void forget();
 
-    // The translation, the line and the display texts of a result id; nothing for a bad id.
+    // The result of an id: as the last search() handed it out, or, for an id of an earlier
+    // answer (a desktop may ask about one later, or after this program was restarted), made
+    // from what the id carries, its rank then ForgivingTier::Anywhere. Nothing for an id no
+    // result has.
     std::optional<ProviderResult> describe(const QString& id) const;
     void activate(const QString& id);
     void copy(const QString& id);
@@ -67,7 +69,6 @@ private:
         std::string name;
         ForgivingSearch* search;
     };
-    QList<ProviderResult> answer(const QString& query);
     // The answers of the user's list and then of each added one, in that order; an empty one
     // for a list that could not be read, which is reported. `problem` is set then.
     std::vector<std::vector<ForgivingMatch>> answers(const Text& query, bool& problem);
@@ -79,9 +80,10 @@ private:
     std::vector<AddedList> added_;
     const ResultActivator& activator_;
     QString lastProblem_;
+    QHash<QString, ProviderResult> handedOut_;  // the last search()'s results, by id
 };
 
-// Terms as one query: blanks between and around words become one blank.
+// Terms as one query, for search(): joined by a blank.
 QString QueryFromTerms(const QStringList& terms);
 
 }  // namespace wb

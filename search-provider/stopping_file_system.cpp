@@ -24,4 +24,12 @@ ssize_t StoppingFileSystem::read(int fd, void* buffer, std::size_t size) {
     return files_.read(fd, buffer, size);
 }
 
+ssize_t StoppingFileSystem::pread(int fd, void* buffer, std::size_t size, off_t offset) {
+    if (stop_()) {
+        errno = ECANCELED;
+        return -1;
+    }
+    return files_.pread(fd, buffer, size, offset);
+}
+
 }  // namespace wb

@@ -75,16 +75,13 @@ QString MissingSource(const QString& named) {
         .arg(named);
 }
 
-}  // namespace
-
-bool WordListSetup::Look::operator==(const Look& other) const {
-    return device == other.device && inode == other.inode && size == other.size &&
-           mode == other.mode && modified.tv_sec == other.modified.tv_sec &&
-           modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
-           changed.tv_nsec == other.changed.tv_nsec;
+// Whether nothing changed between two looks: one version of one file both times, or nothing
+// to look at either time.
+bool LooksAlike(const FileIdentity& before, const FileIdentity& now) {
+    return before.known ? SameKnownFile(before, now) : !now.known;
 }
 
-bool WordListSetup::listIsThere() const { return !listPath_.isEmpty() && NameIsTaken(listPath_); }
+}  // namespace
 
 QString WordListSetup::ImportSource() {
     return qEnvironmentVariableIsEmpty("WOERTERBUCH_IMPORT_SOURCE")
@@ -99,14 +96,11 @@ WordListSetup::WordListSetup(QString listPath, QString programFolder,
       retryAfter_(retryAfter),
       folders_(std::move(folders)) {}
 
-WordListSetup::Look WordListSetup::LookAt(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0) return {};
-    return Look{status.st_dev,  status.st_ino,  status.st_size,
-                status.st_mode, status.st_mtim, status.st_ctim};
+FileIdentity WordListSetup::LookAt(const QString& path) {
+    return IdentityOf(QFile::encodeName(path).constData());
 }
 
-WordListSetup::Look WordListSetup::folderLook() const {
+FileIdentity WordListSetup::folderLook() const {
     QFileInfo folder(QFileInfo(listPath_).absolutePath());
     while (!folder.exists() && !folder.isRoot()) folder = QFileInfo(folder.absolutePath());
     return LookAt(folder.absoluteFilePath());
@@ -141,7 +135,8 @@ QString WordListSetup::makeList(const QString& source, const QString& named) con
     return QStringLiteral("the import of %1 into %2 failed").arg(source, listPath_);
 }
 
-QString WordListSetup::ensureList() const {
+QString WordListSetup::ensureList(bool* made) const {
+    if (made != nullptr) *made = false;
     if (listPath_.isEmpty())
         return QStringLiteral(
             "HOME is not set to an absolute path, so there is no folder for "
@@ -163,11 +158,12 @@ QString WordListSetup::ensureList() const {
         return {};
     }
     const auto now = std::chrono::steady_clock::now();
-    if (failure_ && now - failure_->at < retryAfter_ && failure_->source == LookAt(source) &&
-        failure_->folder == folderLook())
+    if (failure_ && now - failure_->at < retryAfter_ &&
+        LooksAlike(failure_->source, LookAt(source)) && LooksAlike(failure_->folder, folderLook()))
         return failure_->reason;
     const QString problem = makeList(source, named);
     updateAsked_ = problem.isEmpty();
+    if (made != nullptr) *made = problem.isEmpty();
     if (problem.isEmpty()) failure_.reset();
     else failure_ = Failure{problem, now, LookAt(source), folderLook()};
     return problem;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <QString>
 #include <chrono>
 #include <optional>
 
+#include "file_identity.h"
 #include "import_sources.h"
 
 namespace wb {
@@ -29,36 +28,27 @@ public:
     WordListSetup(QString listPath, QString programFolder,
                   std::chrono::milliseconds retryAfter = kRetryAfter, SourceFolders folders = {});
 
-    // Empty when the list is there (or was just made), otherwise why it is not.
-    QString ensureList() const;
-    // Whether something stands where the list belongs (ensureList leaves it alone then).
-    bool listIsThere() const;
+    // Empty when the list is there (or was just made), otherwise why it is not. `made`, when
+    // given, is set to whether this call made it.
+    QString ensureList(bool* made = nullptr) const;
 
     // The list a first use imports: WOERTERBUCH_IMPORT_SOURCE, else Debian's German-English
     // list. A path, or an installed list's short name as the importer takes it (deu-fra).
     static QString ImportSource();
 
 private:
-    // What a file or folder looked like: a new one, or a change to it, shows as a difference.
-    struct Look {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        mode_t mode = 0;
-        struct timespec modified {};
-        struct timespec changed {};
-        bool operator==(const Look& other) const;
-    };
+    // What the source and the list's folder looked like when an import failed: a new one, or
+    // a change to one, shows as a difference.
     struct Failure {
         QString reason;
         std::chrono::steady_clock::time_point at;
-        Look source;
-        Look folder;
+        FileIdentity source;
+        FileIdentity folder;
     };
 
-    static Look LookAt(const QString& path);
+    static FileIdentity LookAt(const QString& path);
     // The list's folder, or where it is missing, the nearest folder above it that is there.
-    Look folderLook() const;
+    FileIdentity folderLook() const;
     // `source` is the path of the list to import, `named` what the user named it.
     QString makeList(const QString& source, const QString& named) const;
     // Runs the import with --update; true when it ended well.

@@ -89,11 +89,9 @@ int main(int argc, char** argv) {
     number = 0;
     for (const auto& [left, right] : results) {
         const std::string name = "/seed" + std::to_string(number++);
-        for (const wb::TranslationField field :
-             {wb::TranslationField::Left, wb::TranslationField::Right}) {
+        for (const wb::Side field : {wb::Side::Left, wb::Side::Right}) {
             const QByteArray id = wb::ResultId(left, right, field).toUtf8();
-            written = Write(root + "/result_id" + name +
-                                (field == wb::TranslationField::Left ? "l" : "r"),
+            written = Write(root + "/result_id" + name + (field == wb::Side::Left ? "l" : "r"),
                             id.toStdString()) &&
                       written;
         }

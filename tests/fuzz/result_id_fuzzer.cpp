@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::string_view fields = bytes.substr(1);
     const std::size_t leftSize = fields.size() * (data[0] >> 1) / 127;
-    const wb::ResultEntry result{
-        wb::Text(fields.substr(0, leftSize)), wb::Text(fields.substr(leftSize)),
-        (data[0] & 1) != 0 ? wb::TranslationField::Left : wb::TranslationField::Right};
+    const wb::ResultEntry result{wb::Text(fields.substr(0, leftSize)),
+                                 wb::Text(fields.substr(leftSize)),
+                                 (data[0] & 1) != 0 ? wb::Side::Left : wb::Side::Right};
     const QString made = wb::ResultId(result.left, result.right, result.translation);
     if (made.size() > wb::kMaxIdChars) Fail("a result's id is longer than an id may be");
     const wb::ResultEntry carried{wb::ShortenedBytes(result.left, wb::kMaxIdFieldBytes),

@@ -14,7 +14,7 @@ struct IdCase {
     const char* name;
     std::string left;
     std::string right;
-    TranslationField translation;
+    Side translation;
 };
 
 void PrintTo(const IdCase& c, std::ostream* out) { *out << c.name; }
@@ -41,15 +41,15 @@ std::string AllBytes() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResultIdRoundTrip,
-    ::testing::Values(IdCase{"Plain", "Haus", "house", TranslationField::Right},
-                      IdCase{"LeftTranslation", "Haus", "house", TranslationField::Left},
-                      IdCase{"Umlauts", "\xC4pfel", "apples (\x80 1)", TranslationField::Right},
-                      IdCase{"EmptyFields", "", "", TranslationField::Left},
-                      IdCase{"BarsInTheRightField", "a", "b|c|", TranslationField::Right},
-                      IdCase{"BarsInTheLeftField", "|a|", "b", TranslationField::Left},
+    ::testing::Values(IdCase{"Plain", "Haus", "house", Side::Right},
+                      IdCase{"LeftTranslation", "Haus", "house", Side::Left},
+                      IdCase{"Umlauts", "\xC4pfel", "apples (\x80 1)", Side::Right},
+                      IdCase{"EmptyFields", "", "", Side::Left},
+                      IdCase{"BarsInTheRightField", "a", "b|c|", Side::Right},
+                      IdCase{"BarsInTheLeftField", "|a|", "b", Side::Left},
                       IdCase{"PercentAndControls", std::string("50%\0\x1F", 5), "%41\x7F\n",
-                             TranslationField::Right},
-                      IdCase{"EveryByte", AllBytes(), AllBytes() + "|", TranslationField::Left}),
+                             Side::Right},
+                      IdCase{"EveryByte", AllBytes(), AllBytes() + "|", Side::Left}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string Repeated(std::string_view text, std::size_t times) {
@@ -110,7 +110,7 @@ TEST(ParseResultId, TakesExactlyTheIdsResultIdMakes) {
 TEST(ResultId, ShortensLongFieldsAndStaysBounded) {
     const std::string control(1 << 20, '\x01');
     const std::string plain(1 << 20, 'a');
-    const QString id = ResultId(control, plain, TranslationField::Right);
+    const QString id = ResultId(control, plain, Side::Right);
     EXPECT_LE(id.size(), kMaxIdChars);
     const std::optional<ResultEntry> entry = ParseResultId(id);
     ASSERT_TRUE(entry);
@@ -118,12 +118,12 @@ TEST(ResultId, ShortensLongFieldsAndStaysBounded) {
     EXPECT_EQ(entry->right, std::string(kMaxIdFieldBytes - 1, 'a') + "\x85");
     // Exactly as long as a field may be: carried whole.
     const std::string longest(kMaxIdFieldBytes, 'a');
-    EXPECT_EQ(ParseResultId(ResultId(longest, "x", TranslationField::Left))->left, longest);
+    EXPECT_EQ(ParseResultId(ResultId(longest, "x", Side::Left))->left, longest);
 }
 
 TEST(ParseResultId, RefusesAnIdLongerThanAnyResultHas) {
     const std::string everyByteEscaped(kMaxIdFieldBytes, '\x01');
-    const QString longest = ResultId(everyByteEscaped, everyByteEscaped, TranslationField::Right);
+    const QString longest = ResultId(everyByteEscaped, everyByteEscaped, Side::Right);
     EXPECT_LE(longest.size(), kMaxIdChars);
     EXPECT_TRUE(ParseResultId(longest));
     EXPECT_FALSE(ParseResultId(QStringLiteral("L") + QString(kMaxIdChars - 2, QLatin1Char('a')) +

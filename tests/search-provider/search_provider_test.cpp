@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base_forms.h"
+#include "gnome_shell_adaptor.h"
 #include "krunner_adaptor.h"
 #include "shared_base_forms.h"
 #include "temp_dir.h"
@@ -20,6 +21,12 @@ namespace {
 std::vector<std::string> Ids(const QList<ProviderResult>& results) {
     std::vector<std::string> ids;
     for (const ProviderResult& result : results) ids.push_back(result.id.toStdString());
+    return ids;
+}
+
+std::vector<std::string> Ids(const QStringList& list) {
+    std::vector<std::string> ids;
+    for (const QString& id : list) ids.push_back(id.toStdString());
     return ids;
 }
 
@@ -51,8 +58,11 @@ TEST_F(SearchProviderTest, ALineListedTwiceIsOneResult) {
               (std::vector<std::string>{"RHaus|house", "RHaus {n}|house", "RHaus0|house"}));
     EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()).size(), ids.size());
 
-    provider.search(QStringLiteral("Hau"));
-    EXPECT_EQ(Ids(provider.refine(QStringLiteral("Haus"))), ids);
+    // As GNOME Shell asks while a word is typed: a subsearch from the shorter query.
+    const QStringList shorter = GnomeShellAdaptor(&provider).GetInitialResultSet({"Hau"});
+    const QStringList subsearch =
+        GnomeShellAdaptor(&provider).GetSubsearchResultSet(shorter, {"Haus"});
+    EXPECT_EQ(Ids(subsearch), ids);
 }
 
 // The bytes Windows-1252 leaves undefined read as in the window: the replacement character,
@@ -150,6 +160,31 @@ TEST_F(SearchProviderTest, OneListAloneNamesNoLanguages) {
     const auto described = provider.describe(QStringLiteral("RHaus|house"));
     ASSERT_TRUE(described);
     EXPECT_TRUE(described->languages.isEmpty());
+}
+
+// GNOME Shell asks for the metas of the results it was just handed, and at times for those of
+// an earlier call: the first are as they were handed out, the others made from their ids.
+TEST_F(SearchProviderTest, AResultIsDescribedAsHandedOutAndAnEarlierOneFromItsId) {
+    dir.write("woerter.txt", "Haus|house\r\nBaum|tree\r\n");
+    const QList<ProviderResult> houses = provider.search(QStringLiteral("Haus"));
+    ASSERT_EQ(houses.size(), 1);
+    const std::optional<ProviderResult> handedOut = provider.describe(houses[0].id);
+    ASSERT_TRUE(handedOut);
+    EXPECT_EQ(handedOut->rank, ForgivingTier::EqualField);
+    EXPECT_EQ(handedOut->translation, QStringLiteral("house"));
+    EXPECT_EQ(handedOut->word, QStringLiteral("Haus"));
+
+    ASSERT_EQ(provider.search(QStringLiteral("Baum")).size(), 1);
+    const std::optional<ProviderResult> earlier = provider.describe(houses[0].id);
+    ASSERT_TRUE(earlier);
+    EXPECT_EQ(earlier->id, houses[0].id);
+    EXPECT_EQ(earlier->translation, QStringLiteral("house"));
+    EXPECT_EQ(earlier->word, QStringLiteral("Haus"));
+    // Not carried in the id.
+    EXPECT_EQ(earlier->rank, ForgivingTier::Anywhere);
+    // An id that no result has is nothing, whether or not it resembles one.
+    for (const char* bad : {"XHaus|house", "RHaus", "", "../x:RHaus|house"})
+        EXPECT_FALSE(provider.describe(QString::fromUtf8(bad))) << bad;
 }
 
 TEST(SharedBaseForms, LoadsOnceForEverySearch) {

@@ -218,6 +218,15 @@ TEST_F(StampedListTest, AListTheProviderMadeIsMadeAgainWhenAnOlderImporterMadeIt
     EXPECT_EQ(Read(list.string() + ".stamp").find("output-version 1"), std::string::npos);
 }
 
+TEST_F(StampedListTest, EnsuringTheListSaysWhetherItWasMade) {
+    const WordListSetup setup(Q(list), Q(programs.path()));
+    bool made = false;
+    EXPECT_EQ(setup.ensureList(&made), QString());
+    EXPECT_TRUE(made);
+    EXPECT_EQ(setup.ensureList(&made), QString());
+    EXPECT_FALSE(made);
+}
+
 TEST_F(StampedListTest, AListNoStampDescribesIsNeverTouched) {
     EXPECT_EQ(FirstSearchOfARun(QStringLiteral("Haus")), std::vector<std::string>{"house : Haus"});
     StampAsOlder();

@@ -9,8 +9,12 @@ int FaultFileSystem::open(const char* path, int flags) {
         errno = openErrno;
         return -1;
     }
+    ++opens;
     const int fd = HostFileSystem().open(path, flags);
-    if (fd >= 0) open_.insert(fd);
+    if (fd >= 0) {
+        const std::lock_guard<std::mutex> lock(openGuard_);
+        open_.insert(fd);
+    }
     return fd;
 }
 
@@ -25,8 +29,19 @@ ssize_t FaultFileSystem::read(int fd, void* buffer, std::size_t size) {
     return got;
 }
 
+ssize_t FaultFileSystem::pread(int fd, void* buffer, std::size_t size, off_t offset) {
+    if (++preads == failPreadNumber) {
+        errno = readErrno;
+        return -1;
+    }
+    return HostFileSystem().pread(fd, buffer, size, offset);
+}
+
 int FaultFileSystem::close(int fd) {
-    open_.erase(fd);
+    {
+        const std::lock_guard<std::mutex> lock(openGuard_);
+        open_.erase(fd);
+    }
     const int result = HostFileSystem().close(fd);
     if (result == 0 && closeErrno != 0) {
         errno = closeErrno;
@@ -36,10 +51,12 @@ int FaultFileSystem::close(int fd) {
 }
 
 int FaultFileSystem::fstat(int fd, struct stat* status) {
+    ++fstats;
     return HostFileSystem().fstat(fd, status);
 }
 
 int FaultFileSystem::stat(const char* path, struct stat* status) {
+    ++stats;
     return HostFileSystem().stat(path, status);
 }
 

@@ -35,6 +35,17 @@ ssize_t MemoryFileSystem::read(int fd, void* buffer, std::size_t size) {
     return static_cast<ssize_t>(count);
 }
 
+ssize_t MemoryFileSystem::pread(int fd, void* buffer, std::size_t size, off_t offset) {
+    if (fd != kDescriptor || !isOpen || offset < 0) {
+        errno = fd != kDescriptor || !isOpen ? EBADF : EINVAL;
+        return -1;
+    }
+    const auto at = std::min(content.size(), static_cast<std::size_t>(offset));
+    const std::size_t count = std::min(size, content.size() - at);
+    if (count > 0) std::memcpy(buffer, content.data() + at, count);
+    return static_cast<ssize_t>(count);
+}
+
 int MemoryFileSystem::close(int fd) {
     if (fd != kDescriptor || !isOpen) {
         errno = EBADF;

@@ -24,6 +24,8 @@ public:
 
     int open(const char* path, int flags) override;
     ssize_t read(int fd, void* buffer, std::size_t size) override;
+    // From the content as it is, in one piece; counts as no read.
+    ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
     int close(int fd) override;
     int fstat(int fd, struct stat* status) override;
     int stat(const char* path, struct stat* status) override;

@@ -10,6 +10,7 @@
 
 #include "base_forms.h"
 #include "dictionary_io_error.h"
+#include "fault_file_system.h"
 #include "forgiving_index.h"
 #include "sanitizers.h"
 #include "temp_dir.h"
@@ -416,6 +417,33 @@ TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
 }
 
 // As when the provider starts before the list is imported.
+// The file system it is given sees all it does with the list: the stopping one of the provider,
+// and a test's, which counts and fails calls.
+TEST_F(ForgivingSearchTest, ItsFileSystemSeesEveryLookAtTheListAndEveryReadOfIt) {
+    std::string list;
+    for (int i = 0; i < 40; ++i) list += "Haus" + std::to_string(i) + "|house\r\n";
+    writeList(list);
+    test::FaultFileSystem files;
+    {
+        ForgivingSearch search(path, IrregularOnly, {}, files);
+        search.prepare();
+        ASSERT_TRUE(search.indexed());
+        // The list held open for the lines handed out, and read whole once for the index.
+        EXPECT_EQ(files.opens, 2);
+        files.stats = 0;
+        files.fstats = 0;
+        files.preads = 0;
+        EXPECT_EQ(search.search("haus", 20).size(), 20u);
+        // One look at the list for a query, and its lines, which lie together, in one read.
+        EXPECT_EQ(files.stats, 1);
+        EXPECT_EQ(files.fstats, 0);
+        EXPECT_EQ(files.preads, 1);
+        files.failPreadNumber = files.preads + 1;
+        EXPECT_THROW(search.search("haus", 20), DictionaryIoError);
+    }
+    EXPECT_TRUE(files.allReleased());
+}
+
 TEST_F(ForgivingSearchTest, AListThatAppearsLaterIsIndexed) {
     ForgivingSearch search(path, IrregularOnly, saved);
     search.startIndexing();

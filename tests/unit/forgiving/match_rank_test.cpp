@@ -13,7 +13,7 @@ struct RankCase {
     std::string line;   // as in the file
     std::string query;  // as typed
     std::optional<MatchRank> rank;
-    TranslationField translation = TranslationField::Right;
+    Side translation = Side::Right;
 };
 
 void PrintTo(const RankCase& c, std::ostream* out) { *out << c.name; }
@@ -30,7 +30,7 @@ TEST_P(RankLineCases, RanksTheLine) {
 }
 
 using enum MatchRank;
-using enum TranslationField;
+using enum Side;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RankLineCases,
@@ -80,12 +80,12 @@ TEST(RankLineWithoutEqualWords, AWordEqualToTheQueryTakesTheRankItHasOtherwise) 
     const struct {
         const char* line;
         MatchRank rank;
-        TranslationField translation;
+        Side translation;
     } cases[] = {
-        {"altes Haus|old house", MatchRank::WordStart, TranslationField::Right},
-        {"Haus {n}|house", MatchRank::FieldStart, TranslationField::Right},
-        {"gehen|to haus", MatchRank::WordStart, TranslationField::Left},
-        {"Haus|house", MatchRank::EqualField, TranslationField::Right},
+        {"altes Haus|old house", MatchRank::WordStart, Side::Right},
+        {"Haus {n}|house", MatchRank::FieldStart, Side::Right},
+        {"gehen|to haus", MatchRank::WordStart, Side::Left},
+        {"Haus|house", MatchRank::EqualField, Side::Right},
     };
     for (const auto& c : cases) {
         const auto got = RankLine(FoldForRanking(c.line), FoldForRanking("haus"), false);

@@ -14,12 +14,14 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base_forms.h"
 #include "dictionary_io_error.h"
+#include "fault_file_system.h"
 #include "forgiving_index.h"
 #include "forgiving_search.h"
 #include "sanitizers.h"
@@ -55,6 +57,12 @@ void WriteAt(const std::string& path, off_t at, const std::string& bytes) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), at), static_cast<ssize_t>(bytes.size()));
     ::close(fd);
+}
+
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
 }
 
 class SavedIndexTest : public ::testing::Test {
@@ -158,6 +166,24 @@ TEST_F(SavedIndexTest, DamagedWhileStoppedItIsToldOnceAndMadeAnew) {
     EXPECT_EQ(why, ForgivingIndex::NotLoaded::Outdated);
     EXPECT_FALSE(ForgivingIndex::Load(saved + "-none", identity, &why));
     EXPECT_EQ(why, ForgivingIndex::NotLoaded::Missing);
+}
+
+// Whatever fails while a saved index is mapped, the list opened for it is closed, through the
+// file system that opened it.
+TEST_F(SavedIndexTest, NoDescriptorIsLeftOpenWhenMappingTheSavedIndexThrows) {
+    writeList(NumberedList(2000));
+    saveIndex();
+    const std::uintmax_t size = fs::file_size(saved);
+    WriteAt(saved, static_cast<off_t>(size / 2 / 4096 * 4096), std::string(4096, '\0'));
+    test::FaultFileSystem files;
+    ForgivingSearch search(path, NoForms, saved, files);
+    // Told that the index is damaged, with the list open: the note is where it throws.
+    search.setNotes([](const std::string&) { throw std::runtime_error("no room for a note"); });
+    const std::size_t before = OpenDescriptors();
+    EXPECT_THROW(search.startIndexing(), std::runtime_error);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_GT(files.opens, 0);
+    EXPECT_TRUE(files.allReleased());
 }
 
 TEST_F(SavedIndexTest, AnIndexThatCannotBeSavedSaysWhereAndWhyOnce) {
