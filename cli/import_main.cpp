@@ -23,6 +23,7 @@
 #include "atomic_file.h"
 #include "cleaned_word_list.h"
 #include "freedict_reader.h"
+#include "full_list_conversion.h"
 #include "import_failure.h"
 #include "import_sources.h"
 #include "list_notes.h"
@@ -32,7 +33,6 @@
 #include "program_manners.h"
 #include "retry_on_interrupt.h"
 #include "source_bytes.h"
-#include "word_list_import.h"
 
 namespace {
 

@@ -52,7 +52,7 @@ std::vector<std::string_view> Synonyms(std::string_view subEntry) {
 }
 
 // The text before the first note in braces, brackets or parentheses.
-std::string_view WithoutNotes(std::string_view text) {
+std::string_view TextBeforeNotes(std::string_view text) {
     return WithoutBlanksAround(text.substr(0, text.find_first_of("{[(")));
 }
 
@@ -66,7 +66,7 @@ std::optional<Text> Word(std::string_view utf8) {
 // The word a conjugated sub-entry names: "ich/er/sie ging" gives "ging"; a sub-entry of one
 // word is that word.
 std::optional<Text> ConjugatedForm(std::string_view subEntry) {
-    const std::string_view text = WithoutNotes(subEntry);
+    const std::string_view text = TextBeforeNotes(subEntry);
     const std::size_t blank = text.rfind(' ');
     if (blank == std::string_view::npos) return Word(text);
     const std::string_view persons = text.substr(0, blank);
@@ -81,7 +81,7 @@ constexpr std::size_t kFormSubEntries = 8;  // a verb's forms stand right after 
 // The verb of a German infinitive, which stands last: "jdm. helfen", "ein Fahrzeug fahren" and
 // "sich beeilen" give helfen, fahren and beeilen.
 std::optional<Text> GermanVerb(std::string_view synonym) {
-    const std::string_view text = WithoutNotes(synonym);
+    const std::string_view text = TextBeforeNotes(synonym);
     const std::size_t blank = text.rfind(' ');
     return Word(blank == std::string_view::npos ? text : text.substr(blank + 1));
 }
@@ -90,7 +90,7 @@ std::optional<Text> GermanVerb(std::string_view synonym) {
 // "to give sb. sth." give help and give.
 std::optional<Text> EnglishVerb(std::string_view synonym) {
     if (!synonym.starts_with("to ")) return std::nullopt;
-    std::string_view text = WithoutNotes(synonym.substr(3));
+    std::string_view text = TextBeforeNotes(synonym.substr(3));
     for (bool more = true; more;) {
         more = false;
         for (const std::string_view placeholder : {" sb./sth.", " sth./sb.", " sth.", " sb."}) {

@@ -87,17 +87,6 @@ private:
     std::uint32_t bound_ = std::numeric_limits<std::uint32_t>::max();
 };
 
-ForgivingTier TierOf(MatchRank rank) {
-    switch (rank) {
-        case MatchRank::EqualField: return ForgivingTier::EqualField;
-        case MatchRank::EqualWord: return ForgivingTier::EqualWord;
-        case MatchRank::FieldStart: return ForgivingTier::FieldStart;
-        case MatchRank::WordStart: return ForgivingTier::WordStart;
-        case MatchRank::Anywhere: break;
-    }
-    return ForgivingTier::Anywhere;
-}
-
 constexpr std::size_t kMaxPicked = 1024;
 // Lines this near one another in the list are read in one read, the bytes between them too:
 // a page more costs less than a call of the system.
@@ -568,8 +557,8 @@ std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
     std::vector<ForgivingMatch> matches;
     for (const RankedMatch* match : bounded.search(query)) {
         if (matches.size() == limit) break;
-        matches.push_back({Text(match->left), Text(match->right), match->rank.translation,
-                           TierOf(match->rank.rank)});
+        matches.push_back(
+            {Text(match->left), Text(match->right), match->rank.translation, match->rank.rank});
     }
     // Of the lines kept, those that hold the query as typed first in their tier, as from the
     // index.

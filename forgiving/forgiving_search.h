@@ -11,6 +11,7 @@
 
 #include "file_identity.h"
 #include "forgiving_index.h"
+#include "forgiving_tier.h"
 #include "owned_fd.h"
 #include "ranked_search.h"
 #include "side.h"
@@ -19,17 +20,6 @@
 namespace wb {
 
 class BaseForms;
-
-// How well a line answers a query in the desktop search, best first.
-enum class ForgivingTier {
-    EqualField,     // a field is the query, in any of its spellings
-    EqualBaseForm,  // a field is a base form of it (Haus for Hauses)
-    EqualWord,      // a word of a field is the query or a base form (to go for go)
-    FieldStart,     // a field begins with the query
-    WordStart,      // a word begins with it
-    NearWord,       // a word within the typing errors allowed (Schmetterling for Schmetterlnig)
-    Anywhere,       // it stands somewhere in a field
-};
 
 struct ForgivingMatch {
     Text left;
@@ -53,8 +43,9 @@ struct ForgivingMatch {
 // none.
 class ForgivingSearch {
 public:
-    // 64 MiB: building an index takes about six times the list's size for a moment (the
-    // list imported from Debian's is 29 MB); a larger list is searched line by line.
+    // 64 MiB: building an index takes about six times the list's size while it runs (0.9 s
+    // and 176 MB for the 29 MB list imported from Debian's); a larger list is searched line
+    // by line.
     static constexpr std::size_t kMaxIndexedBytes = std::size_t{64} << 20;
     // A list up to this size is indexed within the query that finds it new, in tens of
     // milliseconds; the first such query also waits for the base forms (Hunspell's

@@ -7,9 +7,9 @@ namespace wb {
 
 namespace {
 
-std::optional<MatchRank> RankField(std::string_view field, std::string_view query,
-                                   bool equalWords) {
-    if (field == query) return MatchRank::EqualField;
+std::optional<ForgivingTier> RankField(std::string_view field, std::string_view query,
+                                       bool equalWords) {
+    if (field == query) return ForgivingTier::EqualField;
     const auto startsAWord = [&](std::size_t at) {
         return at == 0 || !IsWordByte(static_cast<unsigned char>(field[at - 1]));
     };
@@ -17,13 +17,13 @@ std::optional<MatchRank> RankField(std::string_view field, std::string_view quer
         const std::size_t end = at + query.size();
         return end == field.size() || !IsWordByte(static_cast<unsigned char>(field[end]));
     };
-    std::optional<MatchRank> best;
+    std::optional<ForgivingTier> best;
     for (std::size_t at = field.find(query); at != std::string_view::npos;
          at = field.find(query, at + 1)) {
-        if (equalWords && startsAWord(at) && endsAWord(at)) return MatchRank::EqualWord;
-        const MatchRank rank = at == 0           ? MatchRank::FieldStart
-                               : startsAWord(at) ? MatchRank::WordStart
-                                                 : MatchRank::Anywhere;
+        if (equalWords && startsAWord(at) && endsAWord(at)) return ForgivingTier::EqualWord;
+        const ForgivingTier rank = at == 0           ? ForgivingTier::FieldStart
+                                   : startsAWord(at) ? ForgivingTier::WordStart
+                                                     : ForgivingTier::Anywhere;
         if (!best || rank < *best) best = rank;
     }
     return best;
@@ -41,13 +41,13 @@ std::optional<LineRank> RankLine(std::string_view foldedLine, std::string_view f
                                  bool equalWords) {
     if (foldedQuery.empty()) return std::nullopt;
     const DictionaryEntry entry = splitEntry(foldedLine);
-    const std::optional<MatchRank> left = RankField(entry.LeftPart, foldedQuery, equalWords);
-    const std::optional<MatchRank> right = RankField(entry.RightPart, foldedQuery, equalWords);
+    const std::optional<ForgivingTier> left = RankField(entry.LeftPart, foldedQuery, equalWords);
+    const std::optional<ForgivingTier> right = RankField(entry.RightPart, foldedQuery, equalWords);
     if (left && (!right || *left <= *right)) return LineRank{*left, Side::Right};
     if (right) return LineRank{*right, Side::Left};
     // Only across the "|": the line is shown right field first.
     if (foldedLine.find(foldedQuery) != std::string_view::npos)
-        return LineRank{MatchRank::Anywhere, Side::Right};
+        return LineRank{ForgivingTier::Anywhere, Side::Right};
     return std::nullopt;
 }
 

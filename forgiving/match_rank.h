@@ -4,23 +4,14 @@
 #include <string_view>
 
 #include "folding.h"
+#include "forgiving_tier.h"
 #include "side.h"
 #include "text.h"
 
 namespace wb {
 
-// How well a word-list line answers a query, best first.
-enum class MatchRank {
-    EqualField,  // one field is the query
-    EqualWord,   // a word of a field is the query: it begins a field or follows a byte that
-                 // is no letter or digit, and what follows it is none either ("to go" for go)
-    FieldStart,  // one field begins with it
-    WordStart,   // a word inside a field begins with it
-    Anywhere,    // it occurs somewhere in the line, the "|" included
-};
-
 struct LineRank {
-    MatchRank rank;
+    ForgivingTier rank;
     Side translation;  // the field other than the one the query was found in
 };
 

@@ -27,7 +27,7 @@ std::optional<LineRank> RankAsInFile(std::string_view line, std::string_view fol
     foldedLine.resize(line.size());
     RankingFold().apply(line.data(), line.size(), foldedLine.data());
     std::optional<LineRank> rank = RankLine(foldedLine, foldedQuery, equalWordsLeft > 0);
-    if (rank && rank->rank == MatchRank::EqualWord) --equalWordsLeft;
+    if (rank && rank->rank == ForgivingTier::EqualWord) --equalWordsLeft;
     return rank;
 }
 
@@ -65,8 +65,9 @@ const RankedMatches& RankedSearch::search(const Text& query) {
 void RankedSearch::rankMatches() {
     // Five ranks: one pass per rank keeps file order within each, without sorting.
     ranked_.reserve(matches_.size());
-    for (const MatchRank rank : {MatchRank::EqualField, MatchRank::EqualWord, MatchRank::FieldStart,
-                                 MatchRank::WordStart, MatchRank::Anywhere}) {
+    for (const ForgivingTier rank :
+         {ForgivingTier::EqualField, ForgivingTier::EqualWord, ForgivingTier::FieldStart,
+          ForgivingTier::WordStart, ForgivingTier::Anywhere}) {
         for (const RankedMatch& match : matches_)
             if (match.rank.rank == rank) ranked_.push_back(&match);
     }
@@ -79,7 +80,7 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     // The size of each kept line: views into keptLines_ are taken at the end, as it may move
     // while it grows.
     std::vector<std::size_t> lineSizes;
-    std::size_t keptOfRank[static_cast<int>(MatchRank::Anywhere) + 1] = {};
+    std::size_t keptOfRank[static_cast<int>(ForgivingTier::Anywhere) + 1] = {};
     // With a bound, a line listed twice would take two of its places: it is kept once.
     std::unordered_set<std::string> keptOnce;
     std::size_t equalWordsLeft = mostEqualWords_;

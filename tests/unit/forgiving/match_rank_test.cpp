@@ -12,7 +12,7 @@ struct RankCase {
     const char* name;
     std::string line;   // as in the file
     std::string query;  // as typed
-    std::optional<MatchRank> rank;
+    std::optional<ForgivingTier> rank;
     Side translation = Side::Right;
 };
 
@@ -29,7 +29,7 @@ TEST_P(RankLineCases, RanksTheLine) {
     EXPECT_EQ(got->translation, c.translation);
 }
 
-using enum MatchRank;
+using enum ForgivingTier;
 using enum Side;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,13 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RankLineWithoutEqualWords, AWordEqualToTheQueryTakesTheRankItHasOtherwise) {
     const struct {
         const char* line;
-        MatchRank rank;
+        ForgivingTier rank;
         Side translation;
     } cases[] = {
-        {"altes Haus|old house", MatchRank::WordStart, Side::Right},
-        {"Haus {n}|house", MatchRank::FieldStart, Side::Right},
-        {"gehen|to haus", MatchRank::WordStart, Side::Left},
-        {"Haus|house", MatchRank::EqualField, Side::Right},
+        {"altes Haus|old house", ForgivingTier::WordStart, Side::Right},
+        {"Haus {n}|house", ForgivingTier::FieldStart, Side::Right},
+        {"gehen|to haus", ForgivingTier::WordStart, Side::Left},
+        {"Haus|house", ForgivingTier::EqualField, Side::Right},
     };
     for (const auto& c : cases) {
         const auto got = RankLine(FoldForRanking(c.line), FoldForRanking("haus"), false);
@@ -99,7 +99,7 @@ TEST(RankLineWordStart, LaterOccurrenceAfterASeparatorCounts) {
     // The first occurrence lies inside a word, the second starts one.
     const auto got = RankLine(FoldForRanking("Bauhaus haustor|x"), FoldForRanking("haus"));
     ASSERT_TRUE(got);
-    EXPECT_EQ(got->rank, MatchRank::WordStart);
+    EXPECT_EQ(got->rank, ForgivingTier::WordStart);
 }
 
 TEST(RankingFold, FoldsAccentsAndCaseOnEverySide) {

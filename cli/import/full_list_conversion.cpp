@@ -1,4 +1,4 @@
-#include "word_list_import.h"
+#include "full_list_conversion.h"
 
 #include "cp1252.h"
 #include "line_ends.h"
