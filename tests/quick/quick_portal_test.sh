@@ -48,12 +48,14 @@ EOF
     exit "$status"
 fi
 
+# shellcheck source=../support/x11_session.sh
+source "$here/../support/x11_session.sh"
 program=$(realpath -- "$1")
 work=$(mktemp -d "${TMPDIR:-/tmp}/woerterbuch-portal.XXXXXX") || exit 1
-xvfb="" wm="" portal="" quick="" holder=""
+portal="" quick="" holder=""
 stop() { [ -n "$1" ] && kill "$1" 2>/dev/null && wait "$1" 2>/dev/null; }
 cleanup() {
-    stop "$quick"; stop "$portal"; stop "$holder"; stop "$wm"; stop "$xvfb"
+    stop "$quick"; stop "$portal"; stop "$holder"; wb_stop_x11
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -68,20 +70,11 @@ wait_for() {
     return 1
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-exec 3>&-
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(tr -d '\n' <"$work/display")"
-openbox >/dev/null 2>&1 &
-wm=$!
+wb_start_x11 "$work" || exit 1
 
-mkdir -p "$work/data/woerterbuch" "$work/cache" "$work/runtime"
-chmod 700 "$work/runtime"
+mkdir -p "$work/data/woerterbuch" "$work/cache"
 printf 'Haus|house\r\nKatze|cat\r\nFenster|window\r\n' >"$work/data/woerterbuch/woerter.txt"
-export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime"
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export LANG=C.UTF-8 LANGUAGE=en
 export QT_QPA_PLATFORM=xcb
 

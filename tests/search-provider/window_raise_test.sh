@@ -18,12 +18,15 @@ if [ -z "${WB_UNDER_SESSION:-}" ]; then
 fi
 # shellcheck source=../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
+# shellcheck source=../support/x11_session.sh
+source "$(dirname "$0")/../support/x11_session.sh"
 CMAKE=${1:?usage: window_raise_test.sh CMAKE BUILD}
 BUILD=$(realpath -- "${2:?}") || exit 1
 
-xvfb="" wm="" provider="" other=""
+provider="" other=""
 cleanup() {
-    for pid in $other $provider $(window_pids) $wm $xvfb; do kill "$pid" 2>/dev/null; done
+    for pid in $other $provider $(window_pids); do kill "$pid" 2>/dev/null; done
+    wb_stop_x11
     cd / && rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -36,23 +39,7 @@ fi
 prefix=$(realpath -- "$prefix")
 window="$prefix/bin/woerterbuch"
 
-# The server picks a free display and names it: other tests run servers at the same time.
-exec 3>"$IO/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 2>"$IO/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$IO/display" ] && break; sleep 0.1; done
-exec 3>&-
-[ -s "$IO/display" ] || { echo "FAIL: Xvfb did not start" >&2; cat "$IO/xvfb.log" >&2; exit 1; }
-DISPLAY=":$(tr -d '\n' <"$IO/display")"
-export DISPLAY
-printf '<?xml version="1.0"?>\n<openbox_config xmlns="http://openbox.org/3.4/rc"/>\n' \
-    >"$WORK/rc.xml"
-HOME="$WORK" XDG_CONFIG_HOME="$WORK" XDG_CACHE_HOME="$WORK" XDG_DATA_HOME="$WORK" \
-    openbox --sm-disable --config-file "$WORK/rc.xml" --startup "touch '$WORK/ready'" \
-    >"$IO/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do [ -e "$WORK/ready" ] && break; sleep 0.1; done
-[ -e "$WORK/ready" ] || { echo "FAIL: openbox did not start" >&2; cat "$IO/openbox.log" >&2; exit 1; }
+wb_start_x11 "$WORK" || { echo "FAIL: no virtual X desktop" >&2; exit 1; }
 
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/data" XDG_CACHE_HOME="$WORK/home/cache"
 export QT_QPA_PLATFORM=xcb WOERTERBUCH_IDLE_TIMEOUT=60 LANG=C.UTF-8
