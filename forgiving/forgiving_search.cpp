@@ -208,7 +208,7 @@ void ForgivingSearch::startIndexing() {
         }
     }
     building_ = std::async(std::launch::async, &ForgivingSearch::Build, path_, maxIndexedBytes_,
-                           &files_, &stopping_);
+                           &files_, &stopping_, stopAsked_);
 }
 
 void ForgivingSearch::takeBuilt(bool wait) {
@@ -287,7 +287,8 @@ ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path, FileSy
 }
 
 ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size_t maxBytes,
-                                              FileSystem* files, const std::atomic<bool>* stop) {
+                                              FileSystem* files, const std::atomic<bool>* stop,
+                                              std::function<bool()> stopAsked) {
     Built built = OpenList(path, *files);
     if (static_cast<std::size_t>(built.identity.size) > maxBytes) return built;
     try {
@@ -297,7 +298,10 @@ ForgivingSearch::Built ForgivingSearch::Build(const std::string& path, std::size
         data.reserve(static_cast<std::size_t>(built.identity.size));
         DictionaryFile file(*files);
         file.open(path.c_str());
-        while (!file.atEnd()) data.append(file.readLines());
+        while (!file.atEnd()) {
+            if (stop->load() || (stopAsked && stopAsked())) throw ForgivingIndex::Stopped{};
+            data.append(file.readLines());
+        }
         file.close();
         // The lines handed out are read from the open list later: it must be the file just read.
         if (!SameKnownFile(IdentityOfOpen(built.list.get(), *files), built.identity) ||
@@ -551,6 +555,7 @@ std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
                                                               std::size_t limit) {
     // Kept only for this query: the memory of a list this large is given back at once.
     RankedSearch bounded(path_, files_, limit);
+    bounded.setStopAsked(stopAsked_);
     // As from the index: a few rows of the phrases that hold two letters as a word.
     if (SpellingVariants(query).front().size() <= kFewLettersOfAWord)
         bounded.setMostEqualWords(kFewRowsOfAWord);

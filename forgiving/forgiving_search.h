@@ -85,6 +85,11 @@ public:
     // calls search, startIndexing or prepare.
     using Notes = std::function<void(const std::string&)>;
     void setNotes(Notes notes) { notes_ = std::move(notes); }
+    // Asked between the blocks a search or a build reads from the list: once it says stop
+    // (the program was asked to quit), a search line by line answers from what it read and a
+    // build ends without an index, so that a long list does not hold the way out. Never by
+    // default. Set before startIndexing.
+    void setStopAsked(std::function<bool()> stopAsked) { stopAsked_ = std::move(stopAsked); }
     // Why the index last built was not saved, naming the path; empty when it was, or when
     // there was nothing to save (no saved index asked for, a list too large to index).
     const std::string& saveProblem() const { return saveProblem_; }
@@ -117,7 +122,7 @@ private:
     // The open list and its identity, or the error of opening it.
     static Built OpenList(const std::string& path, FileSystem& files);
     static Built Build(const std::string& path, std::size_t maxBytes, FileSystem* files,
-                       const std::atomic<bool>* stop);
+                       const std::atomic<bool>* stop, std::function<bool()> stopAsked);
     static Saved Save(std::shared_ptr<const ForgivingIndex> index, const std::string& path,
                       const FileIdentity& identity);
     // Takes a finished save: the index mapped from the file, or why there is none.
@@ -159,6 +164,7 @@ private:
     // Set on the way out, so that an index being built is not waited for.
     std::atomic<bool> stopping_ = false;
     Notes notes_;
+    std::function<bool()> stopAsked_;
     std::string saveProblem_;
     bool toldDamaged_ = false;
     bool toldNotSaved_ = false;

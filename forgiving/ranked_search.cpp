@@ -85,7 +85,7 @@ void RankedSearch::readMatches(const Text& foldedQuery) {
     std::unordered_set<std::string> keptOnce;
     std::size_t equalWordsLeft = mostEqualWords_;
     file.open(path_.c_str());
-    while (!file.atEnd()) {
+    while (!file.atEnd() && !(stopAsked_ && stopAsked_())) {
         ForEachLineWithHit(file.readLines(), finder, [&](std::string_view line) {
             const std::optional<LineRank> rank =
                 RankAsInFile(line, foldedQuery, foldedLine, equalWordsLeft);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     // query of two letters as a word. Unbounded at first.
     void setMostEqualWords(std::size_t most) { mostEqualWords_ = most; }
 
+    // Asked before each block of the list is read: once it says stop, the search reads no
+    // more and answers from the lines read so far, as a program on its way out wants.
+    void setStopAsked(std::function<bool()> stopAsked) { stopAsked_ = std::move(stopAsked); }
+
 private:
     void readMatches(const Text& foldedQuery);
     void rankMatches();
@@ -51,6 +56,7 @@ private:
     FileSystem& files_;
     std::size_t keepPerRank_;
     std::size_t mostEqualWords_ = static_cast<std::size_t>(-1);
+    std::function<bool()> stopAsked_;
     Text keptLines_;                    // the bytes of the matching lines, one after another
     std::vector<RankedMatch> matches_;  // in file order
     RankedMatches ranked_;

@@ -74,6 +74,10 @@ void AddedListSearches::setNotes(const ForgivingSearch::Notes& notes) {
     for (auto& named : searches_) named.second->setNotes(notes);
 }
 
+void AddedListSearches::setStopAsked(const std::function<bool()>& stopAsked) {
+    for (auto& named : searches_) named.second->setStopAsked(stopAsked);
+}
+
 void AddedListSearches::releaseMappedPages() const {
     for (const auto& named : searches_) named.second->releaseMappedPages();
 }

@@ -35,6 +35,7 @@ public:
     void startIndexing();
     void releaseMappedPages() const;
     void setNotes(const ForgivingSearch::Notes& notes);
+    void setStopAsked(const std::function<bool()>& stopAsked);
 
     // MakeIndexOf each added dictionary; 0 when every index is there.
     static int MakeIndexes();

@@ -30,7 +30,6 @@
 #include "quit_on_signal.h"
 #include "search_provider.h"
 #include "shared_base_forms.h"
-#include "stopping_file_system.h"
 #include "word_list_location.h"
 
 namespace {
@@ -161,15 +160,17 @@ int main(int argc, char** argv) {
     // Hunspell's dictionaries and the import source's irregular forms are read on a thread of
     // their own.
     const std::string source = QFile::encodeName(wb::WordListSetup::ImportSource()).toStdString();
-    // A search of a long list stops at its next block once SIGTERM came, not at its end.
-    wb::StoppingFileSystem files(wb::HostFileSystem(), wb::QuitWasAsked);
     // The index is saved in the user's cache folder for the next start, theirs alone.
     const std::string savedIndex = SavedIndexPath();
     // One set of base forms for the user's list and the added dictionaries.
     wb::SharedBaseForms forms([source] { return wb::LoadBaseForms(source); });
     const wb::ForgivingSearch::FormsLoader sharedForms = [&forms] { return forms.get(); };
-    wb::ForgivingSearch search(listPath, sharedForms, savedIndex, files);
-    wb::AddedListSearches added(sharedForms, files);
+    wb::ForgivingSearch search(listPath, sharedForms, savedIndex);
+    wb::AddedListSearches added(sharedForms, wb::HostFileSystem());
+    // A search or a build of a long list stops at its next block once SIGTERM came, not at
+    // its end.
+    search.setStopAsked(wb::QuitWasAsked);
+    added.setStopAsked(wb::QuitWasAsked);
     // A saved index found damaged, or one that could not be saved, once each.
     const wb::ForgivingSearch::Notes logNote = [](const std::string& note) {
         wb::LogLine(QFile::decodeName(note.c_str()));

@@ -208,6 +208,24 @@ TEST_F(ForgivingSearchTest, ALineListedTwiceIsHandedOutOnce) {
               (std::vector<std::string>{"*house : Haus [0]", "*houseboat : Hausboot [3]"}));
 }
 
+// Once the program is asked to quit, a build reads no further and makes no index, and a
+// search line by line reads no further either: the list's length does not hold the way out.
+TEST_F(ForgivingSearchTest, AskedToStopItNeitherBuildsNorReadsOn) {
+    writeList("Haus|house\r\n");
+    ForgivingSearch search(path, IrregularOnly, saved);
+    search.setStopAsked([] { return true; });
+    search.prepare();
+    EXPECT_FALSE(search.indexed());
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_TRUE(search.search("haus", 20).empty());
+
+    ForgivingSearch going(path, IrregularOnly, saved);
+    going.setStopAsked([] { return false; });
+    going.prepare();
+    EXPECT_TRUE(going.indexed());
+    EXPECT_EQ(Shown(going.search("haus", 20)), (std::vector<std::string>{"*house : Haus [0]"}));
+}
+
 TEST_F(ForgivingSearchTest, AReplacedListIsIndexedAnew) {
     writeList("Haus|house\r\n");
     ForgivingSearch search(path, IrregularOnly);

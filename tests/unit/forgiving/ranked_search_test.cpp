@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary_file.h"
 #include "dictionary_io_error.h"
 #include "fault_file_system.h"
 #include "temp_dir.h"
@@ -144,6 +145,38 @@ TEST_F(RankedSearchTest, ALoneLineFeedIsTextOfItsLine) {
 TEST_F(RankedSearchTest, AHugeQueryFindsNothing) {
     writeList(kList);
     EXPECT_TRUE(search.search(std::string(100 * 1024, 'h')).empty());
+}
+
+// Once asked to stop, a search of a long list reads no further block and answers from the
+// lines read so far.
+TEST_F(RankedSearchTest, AskedToStopItReadsNoFurtherBlock) {
+    std::string list;
+    std::size_t houses = 0;
+    for (; list.size() < 4 * kDefaultBlockSize; ++houses) list += "Haus|house\r\nGarten|garden\r\n";
+    writeList(list);
+    for (const int blocksBeforeStop : {0, 1, 2}) {
+        SCOPED_TRACE(blocksBeforeStop);
+        test::FaultFileSystem files;
+        RankedSearch stopping(path, files);
+        int asked = 0;
+        int readsWhenStopped = -1;
+        stopping.setStopAsked([&] {
+            if (asked++ < blocksBeforeStop) return false;
+            if (readsWhenStopped < 0) readsWhenStopped = files.reads;
+            return true;
+        });
+        const std::size_t found = stopping.search("haus").size();
+        EXPECT_EQ(files.reads, readsWhenStopped) << "read on after it was asked to stop";
+        EXPECT_LT(found, houses);
+        if (blocksBeforeStop == 0) EXPECT_EQ(found, 0u);
+        else EXPECT_GT(found, 0u);
+        EXPECT_TRUE(files.allReleased());
+    }
+    // Never asked to stop, it reads the whole list.
+    test::FaultFileSystem files;
+    RankedSearch whole(path, files);
+    EXPECT_EQ(whole.search("haus").size(), houses);
+    EXPECT_GT(files.reads, 3);
 }
 
 }  // namespace
