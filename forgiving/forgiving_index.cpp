@@ -24,6 +24,7 @@
 #include "forgiving_fold.h"
 #include "guarded_mapping.h"
 #include "line_ends.h"
+#include "owned_fd.h"
 #include "retry_on_interrupt.h"
 #include "search_types.h"
 #include "side_by_side.h"
@@ -654,17 +655,15 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
     NotLoaded& reason = why != nullptr ? *why : ignored;
     reason = NotLoaded::Missing;
     if (!list.known) return nullptr;
-    const int fd = RetryOnInterrupt(
-        [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-    if (fd < 0) return nullptr;
+    OwnedFd fd(HostFileSystem(), RetryOnInterrupt([&] {
+                   return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+               }));
+    if (!fd.valid()) return nullptr;
     struct stat status {};
     SavedHeader header{};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
     const bool readable = static_cast<std::size_t>(status.st_size) >= sizeof header &&
-                          ::pread(fd, &header, sizeof header, 0) == sizeof header;
+                          ::pread(fd.get(), &header, sizeof header, 0) == sizeof header;
     const SavedHeader wanted = HeaderFor(list);
     reason = NotLoaded::Outdated;
     if (!readable || std::memcmp(header.magic, wanted.magic, sizeof header.magic) != 0 ||
@@ -672,32 +671,24 @@ std::unique_ptr<ForgivingIndex> ForgivingIndex::Load(const std::string& path,
         header.size != wanted.size || header.modifiedSeconds != wanted.modifiedSeconds ||
         header.modifiedNanoseconds != wanted.modifiedNanoseconds ||
         header.changedSeconds != wanted.changedSeconds ||
-        header.changedNanoseconds != wanted.changedNanoseconds) {
-        ::close(fd);
+        header.changedNanoseconds != wanted.changedNanoseconds)
         return nullptr;
-    }
     reason = NotLoaded::Damaged;
     // Each count is far below what could overflow the sum, or the sizes differ.
     constexpr std::uint64_t kMost = std::uint64_t{1} << 40;
     const std::uint64_t counts[] = {header.lineStarts, header.foldedLineStarts, header.keys,
                                     header.wordStarts, header.foldedBytes,      header.wordBytes};
-    for (const std::uint64_t count : counts) {
-        if (count > kMost) {
-            ::close(fd);
-            return nullptr;
-        }
-    }
+    for (const std::uint64_t count : counts)
+        if (count > kMost) return nullptr;
     const std::uint64_t numbers =
         header.lineStarts + header.foldedLineStarts + header.keys + header.wordStarts;
     const std::uint64_t expected =
         sizeof header + numbers * sizeof(std::uint32_t) + header.foldedBytes + header.wordBytes;
     if (static_cast<std::uint64_t>(status.st_size) != expected ||
-        !ChecksumFits(fd, header, expected)) {
-        ::close(fd);
+        !ChecksumFits(fd.get(), header, expected))
         return nullptr;
-    }
     reason = NotLoaded::Missing;
-    auto mapping = std::make_shared<GuardedMapping>(fd, expected, IdentityFrom(status));
+    auto mapping = std::make_shared<GuardedMapping>(std::move(fd), expected, IdentityFrom(status));
     if (mapping->failed()) return nullptr;
     // A query reads a few scattered pages: mapped one by one, not with their neighbours or as
     // huge pages, so that the program's resident memory holds little more than it read.

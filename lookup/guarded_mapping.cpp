@@ -89,13 +89,13 @@ void GiveBackSlot(int slot) {
 
 }  // namespace
 
-GuardedMapping::GuardedMapping(int fd, std::size_t size, const FileIdentity& identity)
-    : size_(size), fd_(HostFileSystem(), fd), identity_(identity) {
+GuardedMapping::GuardedMapping(OwnedFd fd, std::size_t size, const FileIdentity& identity)
+    : size_(size), fd_(std::move(fd)), identity_(identity) {
     if (size == 0) return;
     InstallHandlerOnce();
     slot_ = TakeSlot();
     if (slot_ < 0) return;
-    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd_.get(), 0);
     if (address == MAP_FAILED) {
         GiveBackSlot(slot_);
         slot_ = -1;

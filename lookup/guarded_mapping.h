@@ -19,7 +19,7 @@ public:
     // Maps `size` bytes of the open file `fd`, which the mapping keeps open (it takes it over,
     // closing it on failure too). `identity` is that of the file when it was checked.
     // Failed when it cannot be mapped.
-    GuardedMapping(int fd, std::size_t size, const FileIdentity& identity);
+    GuardedMapping(OwnedFd fd, std::size_t size, const FileIdentity& identity);
     ~GuardedMapping();
     GuardedMapping(const GuardedMapping&) = delete;
     GuardedMapping& operator=(const GuardedMapping&) = delete;

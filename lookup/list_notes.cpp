@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "guarded_mapping.h"
+#include "owned_fd.h"
 #include "retry_on_interrupt.h"
 
 namespace wb {
@@ -64,16 +65,15 @@ ListNotes::ListNotes(ListNotes&&) noexcept = default;
 ListNotes& ListNotes::operator=(ListNotes&&) noexcept = default;
 
 ListNotes::ListNotes(const std::string& path) {
-    const int fd = RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
-    if (fd < 0) return;
+    OwnedFd fd(HostFileSystem(),
+               RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }));
+    if (!fd.valid()) return;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::size_t>(status.st_size) <= kListNotesHeader.size()) {
-        ::close(fd);
+    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) <= kListNotesHeader.size())
         return;
-    }
-    auto mapping = std::make_unique<GuardedMapping>(fd, static_cast<std::size_t>(status.st_size),
-                                                    IdentityFrom(status));
+    auto mapping = std::make_unique<GuardedMapping>(
+        std::move(fd), static_cast<std::size_t>(status.st_size), IdentityFrom(status));
     if (mapping->failed() ||
         !std::string_view(mapping->data(), mapping->size()).starts_with(kListNotesHeader))
         return;
