@@ -117,12 +117,8 @@ ResultActivator::ResultActivator(QString programFolder)
 bool ResultActivator::windowRuns() const {
     if (windowPid_ <= 0) return false;
     const QString process = QStringLiteral("/proc/%1").arg(windowPid_);
-    // The window the launcher became, or the launcher still at work (an import first), or
-    // the child not yet turned into the launcher: until its exec it is a copy of this program,
-    // which a busy machine leaves so for a while.
-    const QString program = QFileInfo(process + QStringLiteral("/exe")).symLinkTarget();
-    if (program == window_) return true;
-    if (program == QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()) return true;
+    // The window the launcher became, or the launcher still at work (an import first).
+    if (QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() == window_) return true;
     QFile commandLine(process + QStringLiteral("/cmdline"));
     if (!commandLine.open(QIODevice::ReadOnly)) return false;
     return commandLine.readAll().split('\0').contains(QFile::encodeName(launcher_));
