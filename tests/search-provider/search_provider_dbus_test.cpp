@@ -104,6 +104,10 @@ protected:
     void TearDown() override {
         if (bus.providerRuns()) bus.stopProvider();
         for (const pid_t pid : ProcessesOf(window)) ::kill(pid, SIGTERM);
+        // Gone before the next test counts windows, as far as a slow exit allows.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && !ProcessesOf(window).empty()) QThread::msleep(50);
     }
 
     // What the provider is started with: this test's home and nothing to import, unless
@@ -159,6 +163,16 @@ protected:
             QThread::msleep(50);
         }
         return false;
+    }
+
+    // The windows that run in this test's word-list folder: a window of an earlier test, in
+    // its own folder, may still be on its way out (slowly, under the sanitizers).
+    std::vector<pid_t> windowsHere() const {
+        const std::string folder = fs::canonical(home.path()).string() + "/data/woerterbuch";
+        std::vector<pid_t> here;
+        for (const pid_t pid : ProcessesOf(window))
+            if (CurrentDirectoryOf(pid) == folder) here.push_back(pid);
+        return here;
     }
 
     // Waits for the window to run in the word-list folder, then ends it.
@@ -795,9 +809,9 @@ TEST_F(SearchProviderTest, AtMostOneWindowRunsAtATime) {
     }
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 10000 && ProcessesOf(window).empty()) QThread::msleep(50);
+    while (waited.elapsed() < 10000 && windowsHere().empty()) QThread::msleep(50);
     QThread::msleep(1500);  // time for any further window to appear
-    EXPECT_EQ(ProcessesOf(window).size(), 1u);
+    EXPECT_EQ(windowsHere().size(), 1u);
     EXPECT_TRUE(windowStarted());  // ends it
     bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
              {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
@@ -820,7 +834,7 @@ TEST_F(SearchProviderTest, AnActivationTheShellServesOpensNothing) {
         bus.call(kGnomeShell, QStringLiteral("ActivateResult"),
                  {ids[0], QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
         QThread::msleep(1500);
-        EXPECT_TRUE(ProcessesOf(window).empty()) << "a window opened";
+        EXPECT_TRUE(windowsHere().empty()) << "a window opened";
         if (onX11) {
             EXPECT_NE(Clipboard(), QStringLiteral("home"));
         }
