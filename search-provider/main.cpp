@@ -102,6 +102,15 @@ void LeaveTheBus(QDBusConnection& bus) {
 // Where the index is saved, in a folder made the user's alone; empty when there is none.
 std::string SavedIndexPath() { return wb::PreparedIndexPath(wb::UserSearchIndexPath()); }
 
+// Where the window started last is kept for this program's next start in the same session:
+// the session's own runtime folder, the user's alone. Empty without one; the window is then
+// known only while this program runs.
+QString WindowRecordPath() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QDir::isAbsolutePath(runtime)) return {};
+    return runtime + QStringLiteral("/woerterbuch-search-provider.window");
+}
+
 // Builds and saves the index of the user's list and of each added dictionary, so that the
 // first calls of the next start answer from them instead of line by line while they are built.
 int MakeIndex() {
@@ -177,7 +186,7 @@ int main(int argc, char** argv) {
     };
     search.setNotes(logNote);
     added.setNotes(logNote);
-    wb::ResultActivator activator(programFolder);
+    wb::ResultActivator activator(programFolder, WindowRecordPath());
     wb::SearchProvider provider(setup, search, activator);
     new wb::GnomeShellAdaptor(&provider);
     new wb::KRunnerAdaptor(&provider);

@@ -5,14 +5,15 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSaveFile>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "log.h"
@@ -110,18 +111,21 @@ bool RaiseX11WindowOf(qint64 pid) {
 
 }  // namespace
 
-ResultActivator::ResultActivator(QString programFolder)
+ResultActivator::ResultActivator(QString programFolder, QString recordPath)
     : launcher_(programFolder + QStringLiteral("/woerterbuch-start")),
-      window_(programFolder + QStringLiteral("/woerterbuch")) {}
+      recordPath_(std::move(recordPath)) {}
 
-bool ResultActivator::windowRuns() const {
-    if (windowPid_ <= 0) return false;
-    const QString process = QStringLiteral("/proc/%1").arg(windowPid_);
-    // The window the launcher became, or the launcher still at work (an import first).
-    if (QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() == window_) return true;
-    QFile commandLine(process + QStringLiteral("/cmdline"));
-    if (!commandLine.open(QIODevice::ReadOnly)) return false;
-    return commandLine.readAll().split('\0').contains(QFile::encodeName(launcher_));
+std::optional<ProcessStamp> ResultActivator::runningWindow() const {
+    // Known by when it started as well as by its ID: the ID alone may name another process by
+    // now, and what a process shows of itself (its program, its command line) is not there
+    // yet in the moment of its exec, which is when a second call may already ask.
+    std::optional<ProcessStamp> last = started_;
+    if (!last && !recordPath_.isEmpty()) {
+        QFile record(recordPath_);
+        if (record.open(QIODevice::ReadOnly)) last = ParseStamp(record.read(64));
+    }
+    if (!last || StampOf(last->pid) != last) return std::nullopt;
+    return last;
 }
 
 void ResultActivator::activate(const QString& translation) const {
@@ -140,19 +144,29 @@ bool ResultActivator::holdsClipboard() const {
 }
 
 void ResultActivator::startWindow() const {
-    if (windowRuns()) {
-        if (!RaiseX11WindowOf(windowPid_))
+    if (const std::optional<ProcessStamp> running = runningWindow()) {
+        if (!RaiseX11WindowOf(running->pid))
             LogLine(QStringLiteral("the window started before still runs (process %1); no "
                                    "other is started")
-                        .arg(windowPid_));
+                        .arg(running->pid));
         return;
     }
     // The launcher installed beside this program, never one found through PATH, and no
     // argument from the caller.
-    if (!QProcess::startDetached(launcher_, {}, QDir::homePath(), &windowPid_)) {
-        windowPid_ = 0;
+    qint64 pid = 0;
+    if (!QProcess::startDetached(launcher_, {}, QDir::homePath(), &pid)) {
         LogLine(QStringLiteral("cannot start the window through %1").arg(launcher_));
+        return;
     }
+    // A launcher that has ended already (it could not start the window) leaves nothing to
+    // remember.
+    started_ = StampOf(pid);
+    if (!started_ || recordPath_.isEmpty()) return;
+    QSaveFile record(recordPath_);
+    if (!record.open(QIODevice::WriteOnly) || record.write(FormatStamp(*started_)) < 0 ||
+        !record.commit())
+        LogLine(QStringLiteral("cannot keep the window's process in %1: %2")
+                    .arg(recordPath_, record.errorString()));
 }
 
 }  // namespace wb

@@ -94,9 +94,14 @@ protected:
     std::string listPath = listFolder + "/woerter.txt";
     std::string provider = kPrefix + "/bin/woerterbuch-search-provider";
     std::string window = kPrefix + "/bin/woerterbuch";
+    // The session's runtime folder, a test's own: what one test's provider keeps there is
+    // not seen by the next.
+    std::string runtimeFolder = (home.path() / "runtime").string();
 
     void SetUp() override {
         ASSERT_FALSE(kPrefix.empty()) << "run through run_dbus_tests.sh";
+        fs::create_directory(runtimeFolder);
+        fs::permissions(runtimeFolder, fs::perms::owner_all);
         ASSERT_FALSE(bus.providerRuns()) << "a provider is left from before";
         environment({});
     }
@@ -122,6 +127,7 @@ protected:
             {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
             {QStringLiteral("DISPLAY"), QString()},
             {QStringLiteral("WAYLAND_DISPLAY"), QString()},
+            {QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtimeFolder)},
         };
         for (auto it = extra.begin(); it != extra.end(); ++it) variables[it.key()] = it.value();
         bus.setActivationEnvironment(variables);
@@ -813,6 +819,29 @@ TEST_F(SearchProviderTest, AtMostOneWindowRunsAtATime) {
     QThread::msleep(1500);  // time for any further window to appear
     EXPECT_EQ(windowsHere().size(), 1u);
     EXPECT_TRUE(windowStarted());  // ends it
+    bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
+             {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    EXPECT_TRUE(windowStarted());
+}
+
+// The provider ends when idle, while the window it started may well stay open: started anew,
+// it still knows that window, in the same session.
+TEST_F(SearchProviderTest, AProviderStartedAnewKnowsTheWindowStillOpen) {
+    writeList(kList);
+    bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
+             {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && windowsHere().empty()) QThread::msleep(50);
+    ASSERT_EQ(windowsHere().size(), 1u);
+    bus.stopProvider();
+    bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
+             {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
+    QThread::msleep(1500);  // time for any further window to appear
+    EXPECT_EQ(windowsHere().size(), 1u);
+    // Once that window has ended, the next call starts one again.
+    EXPECT_TRUE(windowStarted());
+    bus.stopProvider();
     bus.call(kGnomeShell, QStringLiteral("LaunchSearch"),
              {QVariant::fromValue(QStringList{"Haus"}), QVariant::fromValue(0u)});
     EXPECT_TRUE(windowStarted());
