@@ -17,11 +17,10 @@ namespace wb {
 //
 // `afterEachAdd` runs on the calling thread after each sub-entry is added; what it throws ends
 // the read (the other threads stop) and leaves this function. With `threads` 0, or a list of
-// one block, the calling thread cleans each block itself; threads beyond the blocks there are
-// start not. Blocks are
-// about `blockBytes` long (a line longer than that stays whole); at most a few blocks per
-// thread are cleaned ahead of the adding, so that the cleaned sub-entries held at once stay
-// a small part of the list.
+// one block, the calling thread cleans each block itself; no more threads start than there
+// are blocks. Blocks are about `blockBytes` long (a line longer than that stays whole); at
+// most a few blocks per thread are cleaned ahead of the adding, so that the cleaned
+// sub-entries held at once stay a small part of the list.
 TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& words,
                                        const std::function<void()>& afterEachAdd, unsigned threads,
                                        std::size_t blockBytes = 256 << 10);
