@@ -122,8 +122,9 @@ Figures TimeKeystroke(const QDBusMessage& initial, int runs) {
 }
 
 // A figure of the provider's resident memory from /proc, in MiB: VmRSS (all), RssAnon (its
-// own memory) or RssFile (pages of mapped files, the saved index among them, which the
-// system can take back at any time).
+// own memory), RssFile (pages of mapped files, the saved index among them, which the
+// system can take back at any time) or VmHWM (the most VmRSS was since the start: the pages
+// of the saved indexes a search read, before the provider handed them back after it).
 double ProviderResidentMiB(uint pid, const std::string& figure) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
@@ -277,8 +278,8 @@ int main(int argc, char** argv) {
     // What the provider holds after a query of one letter, which matches most of the list,
     // as the first query of a fresh start (with the saved index), and after the next one.
     StopTheProvider();
-    std::printf("\n%-34s %12s %12s %12s\n", "provider memory after", "VmRSS MiB", "RssAnon MiB",
-                "RssFile MiB");
+    std::printf("\n%-34s %12s %12s %12s %12s\n", "provider memory after", "VmHWM MiB", "VmRSS MiB",
+                "RssAnon MiB", "RssFile MiB");
     for (const QString& word : {QStringLiteral("e"), arguments.back()}) {
         QDBusMessage gnome = QDBusMessage::createMethodCall(
             kBusName, kObjectPath, QStringLiteral("org.gnome.Shell.SearchProvider2"),
@@ -288,10 +289,10 @@ int main(int argc, char** argv) {
         // Past the pause after a call in which the provider hands freed memory back.
         QThread::msleep(1500);
         const uint pid = ProviderPid();
-        std::printf("%-34s %12.1f %12.1f %12.1f\n",
+        std::printf("%-34s %12.1f %12.1f %12.1f %12.1f\n",
                     qPrintable(QStringLiteral("GetInitialResultSet ") + word),
-                    ProviderResidentMiB(pid, "VmRSS"), ProviderResidentMiB(pid, "RssAnon"),
-                    ProviderResidentMiB(pid, "RssFile"));
+                    ProviderResidentMiB(pid, "VmHWM"), ProviderResidentMiB(pid, "VmRSS"),
+                    ProviderResidentMiB(pid, "RssAnon"), ProviderResidentMiB(pid, "RssFile"));
     }
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Dictionaries added beside the default list, on the FreeDict dictionaries installed:
 # woerterbuch-import --add, --list and --remove, and woerterbuch-lookup -d and --dictionaries.
-# Skipped (77) without dict-freedict-deu-fra and dict-freedict-deu-ita.
+# Skipped (77) without dict-freedict-deu-fra and dict-freedict-deu-ita. What --add refuses for
+# letters Windows-1252 cannot hold is tried on a small dictionary of its own.
 # Usage: added_dictionaries_test.sh PATH-TO-woerterbuch-import PATH-TO-woerterbuch-lookup
 # shellcheck source-path=SCRIPTDIR source=lib.sh
 source "$(dirname "$0")/lib.sh"
@@ -126,6 +127,45 @@ run "$IMPORT" --add
 expect_status 2
 run "$IMPORT" --add deu-fra --remove deu-ita
 expect_status 2
+
+# A dictionary whose translations Windows-1252 cannot hold, installed where --add looks for it:
+# a folder of the test's own bound over /usr/share/dictd for the importer alone, in a mount
+# namespace of its own (skipped where the system allows none to a user).
+mkdir "$IO/dictd"
+russian=()
+for word in Haus Katze Hund Baum Wasser Brot Stadt Buch Tisch Fenster; do
+    russian+=("$word /x/ <n>"$'\n\xd0\xb4\xd0\xbe\xd0\xbc\n\n')  # дом
+done
+make_freedict "$IO/dictd/freedict-deu-rus" $'Wodka /x/ <f>\nvodka\n\n' "${russian[@]}"
+installed_here() {
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    unshare --user --map-root-user --mount sh -c \
+        'mount --bind "$1" /usr/share/dictd && shift && exec "$@"' _ "$IO/dictd" "$@"
+}
+if [ -d /usr/share/dictd ] && installed_here true 2>/dev/null; then
+    begin "--add refuses a list that keeps almost none of its pairs and leaves nothing behind"
+    run installed_here "$IMPORT" --add deu-rus
+    expect_status 1
+    expect_no_stdout
+    expect_stderr_has "freedict-deu-rus.index: left out 10 pairs with characters Windows-1252 cannot hold"
+    expect_stderr_has "freedict-deu-rus.index gives only 1 line: 10 pairs hold characters Windows-1252 cannot hold and were left out, so a list of so little is not added"
+    for gone in "$XDG_DATA_HOME/woerterbuch/deu-rus" "$XDG_DATA_HOME/applications/woerterbuch-deu-rus.desktop"; do
+        checks=$((checks + 1))
+        [ ! -e "$gone" ] || fail "made for a refused list: $gone"
+    done
+
+    begin "--add takes a list that keeps a tenth of its pairs"
+    make_freedict "$IO/dictd/freedict-deu-pol" $'Wodka /x/ <f>\nw\xc3\xb3dka\n\n' "${russian[@]:1}"
+    run installed_here "$IMPORT" --add deu-pol
+    expect_status 0
+    expect_stderr_has "left out 9 pairs with characters Windows-1252 cannot hold"
+    checks=$((checks + 1))
+    grep -q '^1 line written, 9 left out$' "$OUT" || fail "summary: $(cat "$OUT")"
+    expect_bytes "$XDG_DATA_HOME/woerterbuch/deu-pol/woerter.txt" 'Wodka|w\363dka\r\n' "the list"
+    "$IMPORT" --remove deu-pol >/dev/null
+else
+    echo "skipped: no mount namespace of a user's own here, so no list can be installed for --add"
+fi
 
 begin "--remove takes away the list, its stamp, its index and its menu entry"
 mkdir -p "$(dirname "$INDEX")" && printf 'index' >"$INDEX"

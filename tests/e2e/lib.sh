@@ -112,6 +112,34 @@ expect_word_list() {
     [ -z "$problem" ] || fail "$1: $problem"
 }
 
+# make_freedict STEM ARTICLE...: a dictionary in dictd's format, STEM.index and STEM.dict.dz,
+# with one index line per article (its first word, lower-cased) and the description first.
+make_freedict() {
+    local stem=$1 offset article length
+    shift
+    printf '00-database-info\nA test dictionary\n' >"$stem.dict"
+    printf '00databaseinfo\tA\tj\n' >"$stem.index"  # 0, 35
+    for article in "$@"; do
+        offset=$(wc -c <"$stem.dict")
+        printf '%s' "$article" >>"$stem.dict"
+        length=$(printf '%s' "$article" | wc -c)
+        printf '%s\t%s\t%s\n' "$(printf '%s' "$article" | head -n 1 | cut -d' ' -f1 | tr 'A-Z' 'a-z')" \
+            "$(dictd_number "$offset")" "$(dictd_number "$length")" >>"$stem.index"
+    done
+    gzip -n -S .dz "$stem.dict"
+}
+
+# dictd_number N: N in dictd's base64 digits.
+dictd_number() {
+    local n=$1 digits="" alphabet=ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/
+    while :; do
+        digits="${alphabet:$((n % 64)):1}$digits"
+        n=$((n / 64))
+        [ "$n" -gt 0 ] || break
+    done
+    printf '%s' "$digits"
+}
+
 finish() {
     cd / || exit 1
     if [ "$failures" -gt 0 ]; then

@@ -334,6 +334,40 @@ TEST_F(SearchProviderTest, KRunnerGetsMatchesActionsAndRuns) {
     EXPECT_EQ(bus.match(QStringLiteral("Haus")).size(), 7);
 }
 
+// A dictionary added beside the user's list (woerterbuch-import --add deu-fra puts it in its
+// own folder): searched with it, each row naming its list's language, its index saved apart.
+TEST_F(SearchProviderTest, AnAddedDictionaryAnswersBesideTheListWithItsLanguage) {
+    writeList(kList);
+    const std::string french = listFolder + "/deu-fra";
+    fs::create_directories(french);
+    std::ofstream(french + "/woerter.txt", std::ios::binary) << "Haus|maison\r\nHund|chien\r\n";
+    environment({{QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8")},
+                 {QStringLiteral("LANG"), QStringLiteral("C.UTF-8")}});
+    const QStringList ids = bus.initialResultSet({QStringLiteral("Haus")});
+    const QList<QVariantMap> metas = bus.resultMetas(ids);
+    // The words equal to the query of both lists first, the lists taking turns.
+    EXPECT_EQ(Field(metas, "name").mid(0, 3), (QStringList{"home", "maison", "house"}));
+    EXPECT_EQ(ids.value(1), QStringLiteral("deu-fra:RHaus|maison"));
+    EXPECT_EQ(Field(metas, "description").mid(0, 2),
+              (QStringList{"Haus (English)", "Haus (French)"}));
+    EXPECT_EQ(Field(metas, "clipboardText").value(1), QStringLiteral("maison"));
+    QStringList texts;
+    for (const RemoteMatch& match : bus.match(QStringLiteral("Hund"))) texts.append(match.text);
+    EXPECT_EQ(texts, QStringList{QString::fromUtf8("Hund → chien (French)")});
+
+    // Its index is saved in a folder of its own, by the provider and by --make-index.
+    const std::string index = (home.path() / ".cache/woerterbuch/deu-fra/search-index").string();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000 && !fs::exists(index)) QThread::msleep(50);
+    EXPECT_TRUE(fs::exists(index));
+    bus.stopProvider();
+    fs::remove(index);
+    std::string errors;
+    EXPECT_EQ(makeIndex(errors), 0) << errors;
+    EXPECT_TRUE(fs::exists(index));
+}
+
 TEST_F(SearchProviderTest, AReplacedListAnswersAtOnce) {
     writeList(kList);
     const QStringList previous = bus.initialResultSet({QStringLiteral("haus")});
