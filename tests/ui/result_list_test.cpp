@@ -1,3 +1,6 @@
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -197,47 +200,69 @@ void SavePicture(const QImage& picture, const QString& name) {
     if (!folder.isEmpty()) picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
 }
 
-// What each list tells of its caret and its selection, in the words of the accessibility
-// events that go with its signals: "caret 12", "selection 4-9" (anchor, then caret). A plain
-// text edit sends its caret event with cursorPositionChanged and its selection event with
-// selectionChanged, and the list does the same.
+// What each list tells assistive technology of its caret and its selection, as the events
+// leave it for a screen reader: "caret 12", "selection 4-9" (as the event gives them). While
+// it records, accessibility is on and its events come here instead of to the platform.
 class ToldRecorder {
 public:
-    explicit ToldRecorder(const Pair& pair) {
-        QPlainTextEdit* before = pair.before.get();
-        ResultList* after = pair.after.get();
-        QObject::connect(before, &QPlainTextEdit::cursorPositionChanged, &context_, [=, this] {
-            before_ << QString("caret %1").arg(before->textCursor().position());
-        });
-        QObject::connect(before, &QPlainTextEdit::selectionChanged, &context_, [=, this] {
-            before_ << QString("selection %1-%2")
-                           .arg(before->textCursor().anchor())
-                           .arg(before->textCursor().position());
-        });
-        QObject::connect(after, &ResultList::cursorPositionChanged, &context_,
-                         [=, this] { after_ << QString("caret %1").arg(after->cursorPosition()); });
-        QObject::connect(after, &ResultList::selectionChanged, &context_, [=, this] {
-            after_ << QString("selection %1-%2")
-                          .arg(after->anchorPosition())
-                          .arg(after->cursorPosition());
-        });
+    explicit ToldRecorder(const Pair& pair)
+        : before_(pair.before.get()),
+          after_(pair.after.get()),
+          wasActive_(QAccessible::isActive()) {
+        current_ = this;
+        // Qt sends accessibility events only while the platform says a screen reader listens.
+        Platform()->setActive(true);
+        previous_ = QAccessible::installUpdateHandler(&Record);
     }
+    ~ToldRecorder() {
+        QAccessible::installUpdateHandler(previous_);
+        Platform()->setActive(wasActive_);
+        current_ = nullptr;
+    }
+    ToldRecorder(const ToldRecorder&) = delete;
+    ToldRecorder& operator=(const ToldRecorder&) = delete;
 
     // What was told since the last call, each thing once, sorted: a text edit tells some
     // things twice, and in an order that differs from gesture to gesture.
-    QStringList takeBefore() { return Distinct(std::exchange(before_, {})); }
-    QStringList takeAfter() { return Distinct(std::exchange(after_, {})); }
+    QStringList takeBefore() { return Distinct(std::exchange(toldBefore_, {})); }
+    QStringList takeAfter() { return Distinct(std::exchange(toldAfter_, {})); }
 
 private:
+    static QPlatformAccessibility* Platform() {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+
+    static void Record(QAccessibleEvent* event) {
+        ToldRecorder* self = current_;
+        if (self == nullptr) return;
+        QStringList* told = event->object() == self->before_  ? &self->toldBefore_
+                            : event->object() == self->after_ ? &self->toldAfter_
+                                                              : nullptr;
+        if (told == nullptr) return;
+        if (event->type() == QAccessible::TextCaretMoved) {
+            *told << QString("caret %1")
+                         .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+        } else if (event->type() == QAccessible::TextSelectionChanged) {
+            const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+            *told << QString("selection %1-%2")
+                         .arg(selection->selectionStart())
+                         .arg(selection->selectionEnd());
+        }
+    }
+
     static QStringList Distinct(QStringList told) {
         told.sort();
         told.removeDuplicates();
         return told;
     }
 
-    QObject context_;
-    QStringList before_;
-    QStringList after_;
+    static inline ToldRecorder* current_ = nullptr;
+    const QObject* before_;
+    const QObject* after_;
+    bool wasActive_;
+    QAccessible::UpdateHandler previous_ = nullptr;
+    QStringList toldBefore_;
+    QStringList toldAfter_;
 };
 
 // One step of a gesture, as the tables below write it: a key ("Ctrl+Shift+End"), or a mouse
