@@ -835,6 +835,11 @@ private slots:
             << QStringList{"click @5", "double @5", "release @5", "wait"};
         QTest::newRow("a double click and a drag by words") << QStringList{
             "click @15", "double @15", "move @40", "move @60", "release @60", "wait"};
+        QTest::newRow("a double click and a move within the word")
+            << QStringList{"click @15", "double @15", "move @14", "release @14", "wait"};
+        QTest::newRow("a triple click and a move within the line")
+            << QStringList{"click @15", "double @15",  "release @15", "press @15",
+                           "move @20",  "release @20", "wait"};
         QTest::newRow("a triple click and a drag by lines")
             << QStringList{"click @15", "double @15",   "release @15", "press @15",
                            "move @100", "release @100", "wait"};
