@@ -200,15 +200,16 @@ void SavePicture(const QImage& picture, const QString& name) {
     if (!folder.isEmpty()) picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
 }
 
-// What each list tells assistive technology of its caret and its selection, as the events
-// leave it for a screen reader: "caret 12", "selection 4-9" (as the event gives them). While
-// it records, accessibility is on and its events come here instead of to the platform.
+// What each list tells assistive technology of its caret, its selection and text added, as
+// the events leave it for a screen reader: "caret 12", "selection 4-9" (as the event gives
+// them), "inserted 40, 7 characters". While it records, accessibility is on and its events come
+// here instead of to the platform.
 class ToldRecorder {
 public:
-    explicit ToldRecorder(const Pair& pair)
-        : before_(pair.before.get()),
-          after_(pair.after.get()),
-          wasActive_(QAccessible::isActive()) {
+    explicit ToldRecorder(const Pair& pair) : ToldRecorder(pair.before.get(), pair.after.get()) {}
+    // Either may be null.
+    ToldRecorder(const QObject* before, const QObject* after)
+        : before_(before), after_(after), wasActive_(QAccessible::isActive()) {
         current_ = this;
         // Qt sends accessibility events only while the platform says a screen reader listens.
         Platform()->setActive(true);
@@ -238,7 +239,7 @@ private:
         QStringList* told = event->object() == self->before_  ? &self->toldBefore_
                             : event->object() == self->after_ ? &self->toldAfter_
                                                               : nullptr;
-        if (told == nullptr) return;
+        if (told == nullptr || event->object() == nullptr) return;
         if (event->type() == QAccessible::TextCaretMoved) {
             *told << QString("caret %1")
                          .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
@@ -247,6 +248,11 @@ private:
             *told << QString("selection %1-%2")
                          .arg(selection->selectionStart())
                          .arg(selection->selectionEnd());
+        } else if (event->type() == QAccessible::TextInserted) {
+            const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+            *told << QString("inserted %1, %2 characters")
+                         .arg(inserted->changePosition())
+                         .arg(inserted->textInserted().size());
         }
     }
 
@@ -1119,6 +1125,18 @@ private slots:
         // A unit within the limit is whole.
         QCOMPARE(text->textAtOffset(late, QAccessible::ParagraphBoundary, &start, &end),
                  list.lineText(list.lineOf(late)));
+
+        // The text a search adds goes with the event that tells it, cut as every answer is.
+        ResultList longer;
+        longer.appendLine("first : line");
+        longer.linesAppended();
+        ToldRecorder told(nullptr, &longer);
+        longer.appendLine(std::string(kMaxAccessibleCharacters + 10, 'x'));
+        longer.appendLine("after : it");
+        longer.linesAppended();
+        QCOMPARE(told.takeAfter(), QStringList{QString("inserted %1, %2 characters")
+                                                   .arg(longer.lineStart(1) - 1)
+                                                   .arg(kMaxAccessibleCharacters)});
     }
 
     // A million lines: appended at once, the view shows the first and the last alike.
