@@ -566,6 +566,9 @@ private slots:
             {Qt::Key_Right | shift, Qt::Key_Right | shift, Qt::Key_Right});
         row("down on the last line", 330, {Qt::Key_Down, Qt::Key_Down});
         row("shift down on the last line", 330, {Qt::Key_Down | shift});
+        row("down on the last line after select all", 3, {Qt::Key_A | control, Qt::Key_Down});
+        row("up on the first line after a selection", 3,
+            {Qt::Key_Home | control | shift, Qt::Key_Up});
         row("up on the first line", 5, {Qt::Key_Up});
         row("shift up on the first line", 5, {Qt::Key_Up | shift});
         row("right at the very end", 330, {Qt::Key_End | control, Qt::Key_Right});
@@ -835,6 +838,7 @@ private slots:
         QTest::newRow("select all with the caret at the end")
             << QStringList{"Ctrl+End", "Ctrl+A", "Ctrl+A", "Up"};
         QTest::newRow("select all at the start") << QStringList{"Ctrl+A", "Left"};
+        QTest::newRow("select all, then down on the last row") << QStringList{"Ctrl+A", "Down"};
         QTest::newRow("a click clears a drag's selection")
             << QStringList{"press @2", "move @9", "release @9", "wait", "click @30"};
         QTest::newRow("a double click pressed at a word's end")
