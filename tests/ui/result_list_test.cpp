@@ -841,6 +841,8 @@ private slots:
         QTest::newRow("select all, then down on the last row") << QStringList{"Ctrl+A", "Down"};
         QTest::newRow("a click clears a drag's selection")
             << QStringList{"press @2", "move @9", "release @9", "wait", "click @30"};
+        QTest::newRow("a click on a drag's selection clears it")
+            << QStringList{"press @2", "move @30", "release @30", "wait", "click @9"};
         QTest::newRow("a double click pressed at a word's end")
             << QStringList{"click @5", "double @5", "release @5", "wait"};
         QTest::newRow("a double click and a drag by words") << QStringList{
