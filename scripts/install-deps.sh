@@ -2,7 +2,7 @@
 # shellcheck shell=bash
 # Usage: install_deps GROUP...   (groups: build, test, run)
 
-_wb_packages_build="cmake ninja-build g++ pkg-config qt6-base-dev libjpeg62-turbo-dev zlib1g-dev libxcb1-dev libhunspell-dev libxxhash-dev qt6-tools-dev qt6-l10n-tools"
+_wb_packages_build="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-private-dev libjpeg62-turbo-dev zlib1g-dev libxcb1-dev libhunspell-dev libxxhash-dev qt6-tools-dev qt6-l10n-tools"
 _wb_packages_test="libgtest-dev libgmock-dev clang clang-format strace dict-freedict-deu-eng dict-freedict-deu-ita dict-freedict-deu-fra dict-freedict-deu-spa trans-de-en xvfb xauth xdotool xclip imagemagick fonts-dejavu-core desktop-file-utils appstream dpkg-dev man-db dbus at-spi2-core python3-pyatspi openbox lintian libglib2.0-bin hunspell-de-de hunspell-en-us gnome-settings-daemon-common"
 # The test portal of woerterbuch-quick's global shortcut (tests/quick/fake_portal.py).
 _wb_packages_test+=" python3-dbus python3-gi"

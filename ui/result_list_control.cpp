@@ -204,11 +204,11 @@ bool ResultListControl::moveByKey(const QKeyEvent* event) {
                 const std::int64_t target =
                     layout_.globalRow(layout_.rowOf(cursor_)) + move.direction;
                 // Up from the first row goes to the start, and down from the last row to the
-                // end, only when it selects, as in a plain text edit; without Shift the caret
-                // stays.
-                if (target < 0) to = select ? 0 : cursor_;
-                else if (target >= layout_.totalRows())
-                    to = select ? text_.characterCount() : cursor_;
+                // end, only when it selects, as in a plain text edit; without Shift the key
+                // leaves the caret and the selection as they are, and tells nothing.
+                const bool beyond = target < 0 || target >= layout_.totalRows();
+                if (beyond && !select) return true;
+                if (beyond) to = target < 0 ? 0 : text_.characterCount();
                 else to = layout_.positionInRow(layout_.rowNumbered(target), x);
                 keepX = true;
                 break;

@@ -33,12 +33,6 @@ QPixmap LoadBitmap(const QString& name) {
     return picture;
 }
 
-// Qt exposes a plain widget that is a window as a client area, which a screen reader takes for
-// filler and so says no title in it; the main window is a frame. It is a frame by the role
-// Border, which AT-SPI names a frame as it does Window: for a Window, Qt also tells an
-// activation each time the focus goes to a popup menu and back, and Orca then says the title
-// again after every choice from the result list's menu. The window's real activations are
-// told either way.
 QString Caption(const char* cp1252) { return QString::fromStdString(Cp1252ToUtf8(cp1252)); }
 
 void SetLabel(QLabel& label, const char* caption) {
@@ -53,6 +47,12 @@ void NameAfterLabel(QWidget& field, const QLabel& label) {
     field.setAccessibleName(QString(label.text()).remove(u'&'));
 }
 
+// Qt exposes a plain widget that is a window as a client area, which a screen reader takes for
+// filler and so says no title in it; the main window is a frame. It is a frame by the role
+// Border, which AT-SPI names a frame as it does Window: for a Window, Qt also tells an
+// activation each time the focus goes to a popup menu and back, and Orca then says the title
+// again after every choice from the result list's menu. The window's real activations are
+// told either way.
 QAccessibleInterface* MakeFormAccessible(const QString&, QObject* object) {
     auto* form = qobject_cast<TForm1*>(object);
     return form ? new QAccessibleWidget(form, QAccessible::Border) : nullptr;

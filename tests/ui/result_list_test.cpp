@@ -1,3 +1,6 @@
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -197,47 +200,75 @@ void SavePicture(const QImage& picture, const QString& name) {
     if (!folder.isEmpty()) picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(name));
 }
 
-// What each list tells of its caret and its selection, in the words of the accessibility
-// events that go with its signals: "caret 12", "selection 4-9" (anchor, then caret). A plain
-// text edit sends its caret event with cursorPositionChanged and its selection event with
-// selectionChanged, and the list does the same.
+// What each list tells assistive technology of its caret, its selection and text added, as
+// the events leave it for a screen reader: "caret 12", "selection 4-9" (as the event gives
+// them), "inserted 40, 7 characters". While it records, accessibility is on and its events come
+// here instead of to the platform.
 class ToldRecorder {
 public:
-    explicit ToldRecorder(const Pair& pair) {
-        QPlainTextEdit* before = pair.before.get();
-        ResultList* after = pair.after.get();
-        QObject::connect(before, &QPlainTextEdit::cursorPositionChanged, &context_, [=, this] {
-            before_ << QString("caret %1").arg(before->textCursor().position());
-        });
-        QObject::connect(before, &QPlainTextEdit::selectionChanged, &context_, [=, this] {
-            before_ << QString("selection %1-%2")
-                           .arg(before->textCursor().anchor())
-                           .arg(before->textCursor().position());
-        });
-        QObject::connect(after, &ResultList::cursorPositionChanged, &context_,
-                         [=, this] { after_ << QString("caret %1").arg(after->cursorPosition()); });
-        QObject::connect(after, &ResultList::selectionChanged, &context_, [=, this] {
-            after_ << QString("selection %1-%2")
-                          .arg(after->anchorPosition())
-                          .arg(after->cursorPosition());
-        });
+    explicit ToldRecorder(const Pair& pair) : ToldRecorder(pair.before.get(), pair.after.get()) {}
+    // Either may be null.
+    ToldRecorder(const QObject* before, const QObject* after)
+        : before_(before), after_(after), wasActive_(QAccessible::isActive()) {
+        current_ = this;
+        // Qt sends accessibility events only while the platform says a screen reader listens.
+        Platform()->setActive(true);
+        previous_ = QAccessible::installUpdateHandler(&Record);
     }
+    ~ToldRecorder() {
+        QAccessible::installUpdateHandler(previous_);
+        Platform()->setActive(wasActive_);
+        current_ = nullptr;
+    }
+    ToldRecorder(const ToldRecorder&) = delete;
+    ToldRecorder& operator=(const ToldRecorder&) = delete;
 
     // What was told since the last call, each thing once, sorted: a text edit tells some
     // things twice, and in an order that differs from gesture to gesture.
-    QStringList takeBefore() { return Distinct(std::exchange(before_, {})); }
-    QStringList takeAfter() { return Distinct(std::exchange(after_, {})); }
+    QStringList takeBefore() { return Distinct(std::exchange(toldBefore_, {})); }
+    QStringList takeAfter() { return Distinct(std::exchange(toldAfter_, {})); }
 
 private:
+    static QPlatformAccessibility* Platform() {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+
+    static void Record(QAccessibleEvent* event) {
+        ToldRecorder* self = current_;
+        if (self == nullptr) return;
+        QStringList* told = event->object() == self->before_  ? &self->toldBefore_
+                            : event->object() == self->after_ ? &self->toldAfter_
+                                                              : nullptr;
+        if (told == nullptr || event->object() == nullptr) return;
+        if (event->type() == QAccessible::TextCaretMoved) {
+            *told << QString("caret %1")
+                         .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+        } else if (event->type() == QAccessible::TextSelectionChanged) {
+            const auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+            *told << QString("selection %1-%2")
+                         .arg(selection->selectionStart())
+                         .arg(selection->selectionEnd());
+        } else if (event->type() == QAccessible::TextInserted) {
+            const auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+            *told << QString("inserted %1, %2 characters")
+                         .arg(inserted->changePosition())
+                         .arg(inserted->textInserted().size());
+        }
+    }
+
     static QStringList Distinct(QStringList told) {
         told.sort();
         told.removeDuplicates();
         return told;
     }
 
-    QObject context_;
-    QStringList before_;
-    QStringList after_;
+    static inline ToldRecorder* current_ = nullptr;
+    const QObject* before_;
+    const QObject* after_;
+    bool wasActive_;
+    QAccessible::UpdateHandler previous_ = nullptr;
+    QStringList toldBefore_;
+    QStringList toldAfter_;
 };
 
 // One step of a gesture, as the tables below write it: a key ("Ctrl+Shift+End"), or a mouse
@@ -535,6 +566,9 @@ private slots:
             {Qt::Key_Right | shift, Qt::Key_Right | shift, Qt::Key_Right});
         row("down on the last line", 330, {Qt::Key_Down, Qt::Key_Down});
         row("shift down on the last line", 330, {Qt::Key_Down | shift});
+        row("down on the last line after select all", 3, {Qt::Key_A | control, Qt::Key_Down});
+        row("up on the first line after a selection", 3,
+            {Qt::Key_Home | control | shift, Qt::Key_Up});
         row("up on the first line", 5, {Qt::Key_Up});
         row("shift up on the first line", 5, {Qt::Key_Up | shift});
         row("right at the very end", 330, {Qt::Key_End | control, Qt::Key_Right});
@@ -804,12 +838,20 @@ private slots:
         QTest::newRow("select all with the caret at the end")
             << QStringList{"Ctrl+End", "Ctrl+A", "Ctrl+A", "Up"};
         QTest::newRow("select all at the start") << QStringList{"Ctrl+A", "Left"};
+        QTest::newRow("select all, then down on the last row") << QStringList{"Ctrl+A", "Down"};
         QTest::newRow("a click clears a drag's selection")
             << QStringList{"press @2", "move @9", "release @9", "wait", "click @30"};
+        QTest::newRow("a click on a drag's selection clears it")
+            << QStringList{"press @2", "move @30", "release @30", "wait", "click @9"};
         QTest::newRow("a double click pressed at a word's end")
             << QStringList{"click @5", "double @5", "release @5", "wait"};
         QTest::newRow("a double click and a drag by words") << QStringList{
             "click @15", "double @15", "move @40", "move @60", "release @60", "wait"};
+        QTest::newRow("a double click and a move within the word")
+            << QStringList{"click @15", "double @15", "move @14", "release @14", "wait"};
+        QTest::newRow("a triple click and a move within the line")
+            << QStringList{"click @15", "double @15",  "release @15", "press @15",
+                           "move @20",  "release @20", "wait"};
         QTest::newRow("a triple click and a drag by lines")
             << QStringList{"click @15", "double @15",   "release @15", "press @15",
                            "move @100", "release @100", "wait"};
@@ -1089,6 +1131,18 @@ private slots:
         // A unit within the limit is whole.
         QCOMPARE(text->textAtOffset(late, QAccessible::ParagraphBoundary, &start, &end),
                  list.lineText(list.lineOf(late)));
+
+        // The text a search adds goes with the event that tells it, cut as every answer is.
+        ResultList longer;
+        longer.appendLine("first : line");
+        longer.linesAppended();
+        ToldRecorder told(nullptr, &longer);
+        longer.appendLine(std::string(kMaxAccessibleCharacters + 10, 'x'));
+        longer.appendLine("after : it");
+        longer.linesAppended();
+        QCOMPARE(told.takeAfter(), QStringList{QString("inserted %1, %2 characters")
+                                                   .arg(longer.lineStart(1) - 1)
+                                                   .arg(kMaxAccessibleCharacters)});
     }
 
     // A million lines: appended at once, the view shows the first and the last alike.
