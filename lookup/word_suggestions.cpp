@@ -53,13 +53,7 @@ WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted, Sea
     classMasks_ = ByteClassMasks(classes);
 }
 
-#if defined(__x86_64__)
-// The bits are counted at every edge of a word: with the processor's own instruction where it
-// has one, which x86-64's baseline lacks.
-__attribute__((target_clones("popcnt", "default")))
-#endif
-void WordSuggestions::addLine(std::string_view text) {
-    if (spellings_.empty()) return;
+[[gnu::always_inline]] inline void WordSuggestions::scanLine(std::string_view text) {
     // Every byte of the list passes here: the classes of 64 bytes at a time become three bit
     // masks, the words are found from the edges of the mask of word bytes, and the letters of
     // a word that the query lacks, and its ß, are counted from the other two by the bits
@@ -126,6 +120,26 @@ int WordSuggestions::lettersApart(std::string_view folded) const {
     const int shared = static_cast<int>(folded.size()) - extra;
     return std::max(extra, static_cast<int>(foldedQuery_.size()) - shared);
 }
+
+void WordSuggestions::addLine(std::string_view text) {
+    if (spellings_.empty()) return;
+#if defined(__x86_64__)
+    // The bits are counted at every edge of a word: with the processor's own instruction where
+    // it has one, which x86-64's baseline lacks.
+    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    if (hasPopcnt) {
+        addLineCountingBits(text);
+        return;
+    }
+#endif
+    scanLine(text);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("popcnt"))) void WordSuggestions::addLineCountingBits(std::string_view text) {
+    scanLine(text);
+}
+#endif
 
 bool WordSuggestions::equalUnder(std::string_view word, SearchOptions options) const {
     // In the lookup's order of folding (folding.h): the query folded first and lowered second,

@@ -49,6 +49,10 @@ private:
         Text key;  // a word named once: a word meant as written, another as folded
         int rank;  // 0 for a meant word, else 1 + the edits
     };
+    // addLine's pass, made part of each of the two callers below; the second is compiled for
+    // processors that count bits with one instruction.
+    void scanLine(std::string_view text);
+    void addLineCountingBits(std::string_view text);
     // Whether `word` equals the query when searched with `options`.
     bool equalUnder(std::string_view word, SearchOptions options) const;
     void insert(Candidate candidate);
