@@ -44,8 +44,10 @@ constexpr const char* kUsage =
     "                        (otherwise both are UTF-8, converted from and to Windows-1252)\n"
     "  -h, --help            print this help\n"
     "      --version         print the program's name and version\n"
-    "When nothing is found, up to five words of the list within one or two typing errors\n"
-    "of the query are named on stderr (\"perhaps: ...\").\n"
+    "When nothing is found and stderr is a terminal, up to five words of the list that\n"
+    "were likely meant are named there (\"perhaps: Haus (-i), aus, ...\"): first one that\n"
+    "differs only by case, accents, ß or an umlaut's spelling, with the options that\n"
+    "find it, then those within one or two typing errors.\n"
     "Exit status: 0 when a line was found, 1 when none was, 2 on an error.\n";
 
 constexpr const char* kProgram = "woerterbuch-lookup";

@@ -41,56 +41,105 @@ WordSuggestions::WordSuggestions(std::string_view query, std::size_t wanted, Sea
     longestFolded_ = longest + limit;
     // Each edit brings in at most one letter the query lacks.
     foreignAllowed_ = limit;
+    for (const char c : foldedQuery_) ++queryLetters_[static_cast<unsigned char>(c)];
+    std::array<unsigned char, 256> classes{};
     for (int byte = 0; byte < 256; ++byte) {
         const auto b = static_cast<unsigned char>(byte);
         if (!IsWordByte(b)) continue;
         const unsigned char letter = b == kSharpS ? 's' : RankingFold()(b);
-        classes_[b] = static_cast<unsigned char>(kWordByte | (inQuery[letter] ? 0 : kForeign) |
-                                                 (b == kSharpS ? kFoldsToTwo : 0));
+        classes[b] = static_cast<unsigned char>(kWordByte | (inQuery[letter] ? 0 : kForeign) |
+                                                (b == kSharpS ? kFoldsToTwo : 0));
     }
+    classMasks_ = ByteClassMasks(classes);
 }
 
-void WordSuggestions::addLine(std::string_view text) {
-    if (spellings_.empty()) return;
-    // Every byte of the list passes here: its class is looked up into a mask of 64 bytes at a
-    // time, without a branch, and the words are found from the mask's edges. Only a word whose
-    // length allows it to be near has its letters counted, and only one whose folded length
-    // and letters allow it is compared.
+[[gnu::always_inline]] inline void WordSuggestions::scanLine(std::string_view text) {
+    // Every byte of the list passes here: the classes of 64 bytes at a time become three bit
+    // masks, the words are found from the edges of the mask of word bytes, and the letters of
+    // a word that the query lacks, and its ß, are counted from the other two by the bits
+    // before its start and before its end. Only a word whose folded length and letters allow
+    // it to be near is compared.
     const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* const end = begin + text.size();
     const unsigned char* wordStart = begin;
-    const auto judge = [&](const unsigned char* wordEnd) {
+    // Foreign letters and ß in the text before the chunk, and before the word's start.
+    std::size_t foreignBefore = 0, sharpSBefore = 0, foreignAtStart = 0, sharpSAtStart = 0;
+    const auto judge = [&](const unsigned char* wordEnd, std::size_t foreignAtEnd,
+                           std::size_t sharpSAtEnd) {
         const auto size = static_cast<std::size_t>(wordEnd - wordStart);
-        // A byte folds to one letter or two.
-        if (size > longestFolded_ || 2 * size < shortestFolded_) return;
-        std::size_t foreign = 0, sharpS = 0;
-        for (const unsigned char* at = wordStart; at < wordEnd; ++at) {
-            foreign += classes_[*at] >> 1 & 1;
-            sharpS += classes_[*at] >> 2;
-        }
-        if (size + sharpS < shortestFolded_ || size + sharpS > longestFolded_ ||
-            foreign > foreignAllowed_)
+        const std::size_t folded = size + (sharpSAtEnd - sharpSAtStart);
+        if (folded < shortestFolded_ || folded > longestFolded_ ||
+            foreignAtEnd - foreignAtStart > foreignAllowed_)
             return;
         addWord({reinterpret_cast<const char*>(wordStart), size});
     };
     std::uint64_t before = 0;  // whether the byte before the chunk is a letter or digit
+    // The masks of a stretch of chunks are made together, and taken one chunk at a time.
+    constexpr std::size_t kStretch = 64;
+    std::array<ByteClassMasks::Masks, kStretch> stretch;
+    std::size_t taken = kStretch;
     for (const unsigned char* chunk = begin; chunk < end; chunk += 64) {
         const auto count = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - chunk, 64));
-        std::uint64_t word = 0;
-        for (std::size_t i = 0; i < count; ++i)
-            word |= static_cast<std::uint64_t>(classes_[chunk[i]] & kWordByte) << i;
+        if (taken == kStretch) {
+            const std::size_t whole =
+                std::min(kStretch, static_cast<std::size_t>(end - chunk) / 64);
+            classMasks_.ofChunks(chunk, whole, stretch.data());
+            taken = 0;
+        }
+        const auto [word, foreign, sharpS] =
+            count == 64 ? stretch[taken++] : classMasks_.of(chunk, count);
         const std::uint64_t shifted = word << 1 | before;
         std::uint64_t edges = (word & ~shifted) | (~word & shifted);
         if (count < 64) edges &= (std::uint64_t{1} << count) - 1;
         for (; edges != 0; edges &= edges - 1) {
-            const auto at = static_cast<std::size_t>(std::countr_zero(edges));
-            if (word >> at & 1) wordStart = chunk + at;
-            else judge(chunk + at);
+            const auto at = static_cast<unsigned>(std::countr_zero(edges));
+            const std::uint64_t earlier = (std::uint64_t{1} << at) - 1;
+            const std::size_t foreignHere =
+                foreignBefore + static_cast<std::size_t>(std::popcount(foreign & earlier));
+            const std::size_t sharpSHere =
+                sharpSBefore + static_cast<std::size_t>(std::popcount(sharpS & earlier));
+            if (word >> at & 1) {
+                wordStart = chunk + at;
+                foreignAtStart = foreignHere;
+                sharpSAtStart = sharpSHere;
+            } else {
+                judge(chunk + at, foreignHere, sharpSHere);
+            }
         }
-        before = count == 64 ? word >> 63 : word >> (count - 1) & 1;
+        foreignBefore += static_cast<std::size_t>(std::popcount(foreign));
+        sharpSBefore += static_cast<std::size_t>(std::popcount(sharpS));
+        before = word >> (count - 1) & 1;
     }
-    if (before != 0) judge(end);
+    if (before != 0) judge(end, foreignBefore, sharpSBefore);
 }
+
+int WordSuggestions::lettersApart(std::string_view folded) const {
+    std::array<signed char, 256> left = queryLetters_;
+    int extra = 0;
+    for (const char c : folded) extra += --left[static_cast<unsigned char>(c)] < 0 ? 1 : 0;
+    const int shared = static_cast<int>(folded.size()) - extra;
+    return std::max(extra, static_cast<int>(foldedQuery_.size()) - shared);
+}
+
+void WordSuggestions::addLine(std::string_view text) {
+    if (spellings_.empty()) return;
+#if defined(__x86_64__)
+    // The bits are counted at every edge of a word: with the processor's own instruction where
+    // it has one, which x86-64's baseline lacks.
+    static const bool hasPopcnt = __builtin_cpu_supports("popcnt");
+    if (hasPopcnt) {
+        addLineCountingBits(text);
+        return;
+    }
+#endif
+    scanLine(text);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("popcnt"))) void WordSuggestions::addLineCountingBits(std::string_view text) {
+    scanLine(text);
+}
+#endif
 
 bool WordSuggestions::equalUnder(std::string_view word, SearchOptions options) const {
     // In the lookup's order of folding (folding.h): the query folded first and lowered second,
@@ -140,6 +189,7 @@ void WordSuggestions::addWord(std::string_view word) {
         if (limit_ == 0) return;
         const int worst = full ? best_.back().rank - 2 : limit_;
         if (worst < 1) return;
+        if (lettersApart(folded_) > worst) return;
         const int edits = EditDistance(folded_, foldedQuery_, worst);
         if (edits > worst) return;
         candidate.rank = edits + 1;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_class_masks.h"
 #include "search_types.h"
 #include "text.h"
 
@@ -48,9 +49,17 @@ private:
         Text key;  // a word named once: a word meant as written, another as folded
         int rank;  // 0 for a meant word, else 1 + the edits
     };
+    // addLine's pass, made part of each of the two callers below; the second is compiled for
+    // processors that count bits with one instruction.
+    void scanLine(std::string_view text);
+    void addLineCountingBits(std::string_view text);
     // Whether `word` equals the query when searched with `options`.
     bool equalUnder(std::string_view word, SearchOptions options) const;
     void insert(Candidate candidate);
+    // How many letters `folded` has beyond the folded query's, or lacks of them, whichever is
+    // more: no fewer edits than that turn the one into the other, as each edit puts in, takes
+    // out or swaps one letter at most.
+    int lettersApart(std::string_view folded) const;
 
     Text query_;
     Text foldedQuery_;
@@ -61,10 +70,12 @@ private:
     std::size_t shortestFolded_ = 0;  // the letters a word must have, folded, to be looked at
     std::size_t longestFolded_ = 0;   // the letters it may have
     std::size_t foreignAllowed_ = 0;  // letters of a word that the query's spellings lack
-    // Per byte: 0 between words, else the bits kWordByte, kForeign and kFoldsToTwo.
-    std::array<unsigned char, 256> classes_{};
-    std::vector<Candidate> best_;  // best first, at most wanted_
-    Text folded_;                  // the word being looked at, folded
+    // A byte's classes: none between words, else a word byte, and maybe one the query's
+    // spellings lack (kWordByte, kForeign, kFoldsToTwo).
+    ByteClassMasks classMasks_;
+    std::array<signed char, 256> queryLetters_{};  // how often each byte stands in foldedQuery_
+    std::vector<Candidate> best_;                  // best first, at most wanted_
+    Text folded_;                                  // the word being looked at, folded
 };
 
 }  // namespace wb

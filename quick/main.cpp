@@ -20,6 +20,7 @@
 #include "base_forms_in_background.h"
 #include "global_shortcut_portal.h"
 #include "gnome_shortcut.h"
+#include "program_manners.h"
 #include "quick_lookup.h"
 #include "quick_service.h"
 #include "quick_window.h"
@@ -28,6 +29,7 @@
 
 namespace {
 
+constexpr const char* kProgram = "woerterbuch-quick";
 // Time for the first answer to be painted before the program waits for the rest.
 constexpr int kFirstAnswerShownMs = 50;
 // glibc's default, kept from being raised.
@@ -40,7 +42,9 @@ const char* const kUsage =
     "woerterbuch-import --add, and answers as you type. Started again while it runs, it\n"
     "takes the new selection and comes to the front.\n"
     "  --add-shortcut     add the GNOME keybinding Ctrl+Alt+W that starts it\n"
-    "  --remove-shortcut  remove that keybinding again\n";
+    "  --remove-shortcut  remove that keybinding again\n"
+    "  -h, --help         print this help\n"
+    "      --version      print the program's name and version\n";
 
 // The selection, else the clipboard; under Wayland either only while a window of the
 // program has the focus.
@@ -123,13 +127,20 @@ int main(int argc, char** argv) {
     ::mallopt(M_ARENA_MAX, 1);
     ::mallopt(M_TRIM_THRESHOLD, kTrimThresholdBytes);
     for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--help") == 0) {
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (qstrcmp(argv[i], "--version") == 0) {
+            std::fputs(wb::VersionText(kProgram).c_str(), stdout);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--add-shortcut") == 0 || qstrcmp(argv[i], "--remove-shortcut") == 0) {
             if (argc != 2) {
-                std::fputs(kUsage, stderr);
+                std::fprintf(stderr, "%s: %s takes nothing beside it\n%s", kProgram, argv[i],
+                             wb::HelpHint(kProgram).c_str());
                 return 2;
             }
             QCoreApplication core(argc, argv);
@@ -138,8 +149,8 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
-        std::fprintf(stderr, "woerterbuch-quick: unknown argument '%s'\n%s",
-                     rest.first().toLocal8Bit().constData(), kUsage);
+        std::fprintf(stderr, "%s: unknown argument '%s'\n%s", kProgram,
+                     rest.first().toLocal8Bit().constData(), wb::HelpHint(kProgram).c_str());
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("woerterbuch-quick"));

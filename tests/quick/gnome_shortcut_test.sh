@@ -50,7 +50,13 @@ gsettings set "$binding_schema:$theirs" command 'gedit'
 [ "$(gsettings get "$binding_schema:$theirs" command)" = "'gedit'" ] ||
     fail "the user's own keybinding changed"
 "$program" --remove-shortcut >/dev/null 2>&1 || fail "removing what is not there failed"
-"$program" --add-shortcut extra >/dev/null 2>&1 && fail "an extra argument was taken"
+# An extra argument is a usage error: what was wrong and where help is, in two lines.
+"$program" --add-shortcut extra >"$work/out" 2>"$work/err"
+status=$?
+[ "$status" -eq 2 ] || fail "an extra argument gave status $status"
+[ ! -s "$work/out" ] || fail "an extra argument printed on stdout: $(cat "$work/out")"
+[ "$(cat "$work/err")" = "woerterbuch-quick: --add-shortcut takes nothing beside it
+Try 'woerterbuch-quick --help'." ] || fail "an extra argument said: $(cat "$work/err")"
 
 # Run as GNOME's settings daemon runs a custom keybinding's command: it doubles each percent
 # sign, and GLib reads the line as a desktop entry's Exec (g_app_info_create_from_commandline).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,33 @@ TEST(WordSuggestions, AJoinedListGivesWhatOneReadingGivesWhereverItIsCut) {
             EXPECT_EQ(Named(first.suggestions()), expected)
                 << "wanted " << wanted << ", cut " << cut;
         }
+    }
+}
+
+// A text read at once, 64 bytes at a time, gives what its words given one by one give: words
+// across the edges of those runs, and of the stretches of runs read together, ß and letters
+// the query lacks counted in each word alone.
+TEST(WordSuggestions, ALongTextGivesWhatItsWordsGiveOneByOne) {
+    std::mt19937 random(23);
+    const std::vector<std::string> parts{"Stra", "\xDF",  "ss",    "e",  "n",    "x", "q",    "Fu",
+                                         "ball", "M\xE4", "dchen", "ae", "Haus", "h", "\xC4", "9"};
+    const std::string separators = " |\r\n-./";
+    std::string text;
+    while (text.size() < 64 * 64 * 3 + 17) {
+        for (std::size_t n = 1 + random() % 4; n > 0; --n) text += parts[random() % parts.size()];
+        text += separators[random() % separators.size()];
+    }
+    for (const char* query : {"Strasse", "Fussball", "Maedchen", "haus"}) {
+        WordSuggestions atOnce(query, 1000), oneByOne(query, 1000);
+        atOnce.addLine(text);
+        std::size_t start = 0;
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            if (at < text.size() && IsWordByte(static_cast<unsigned char>(text[at]))) continue;
+            if (at > start) oneByOne.addWord(std::string_view(text).substr(start, at - start));
+            start = at + 1;
+        }
+        EXPECT_FALSE(oneByOne.suggestions().empty()) << query;
+        EXPECT_EQ(Named(atOnce.suggestions()), Named(oneByOne.suggestions())) << query;
     }
 }
 
