@@ -90,6 +90,11 @@ public:
     // build ends without an index, so that a long list does not hold the way out. Never by
     // default. Set before startIndexing.
     void setStopAsked(std::function<bool()> stopAsked) { stopAsked_ = std::move(stopAsked); }
+    // How long a query waits for an index being built and for the base forms; kWaitForIndex
+    // by default. A machine busy with much else may need longer to build than that, and the
+    // query then answers line by line: a caller that needs the index's answer whatever the
+    // load waits longer.
+    void setWaitForIndex(std::chrono::milliseconds wait) { waitForIndex_ = wait; }
     // Why the index last built was not saved, naming the path; empty when it was, or when
     // there was nothing to save (no saved index asked for, a list too large to index).
     const std::string& saveProblem() const { return saveProblem_; }
@@ -165,6 +170,7 @@ private:
     std::atomic<bool> stopping_ = false;
     Notes notes_;
     std::function<bool()> stopAsked_;
+    std::chrono::milliseconds waitForIndex_ = kWaitForIndex;
     std::string saveProblem_;
     bool toldDamaged_ = false;
     bool toldNotSaved_ = false;

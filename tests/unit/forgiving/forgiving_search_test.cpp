@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,7 +13,6 @@
 #include "dictionary_io_error.h"
 #include "fault_file_system.h"
 #include "forgiving_index.h"
-#include "sanitizers.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -402,8 +402,9 @@ TEST_F(ForgivingSearchTest, ASavedIndexThatDoesNotFitIsNotUsed) {
 }
 
 // A list larger than one indexed within the query: the first query of a start maps the saved
-// index and answers from it; with none saved, it waits for the index being built, which is
-// there well within the wait, and forgives all the same.
+// index and answers from it; with none saved, it waits for the index being built and forgives
+// all the same. The wait is made long here: on a machine busy enough the build outlasts the
+// usual one, which is the benchmark's to measure.
 TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
     std::string list;
     while (list.size() <= ForgivingSearch::kIndexedAtOnceBytes)
@@ -412,16 +413,14 @@ TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
     writeList(list);
     {
         ForgivingSearch first(path, IrregularOnly, saved);
+        first.setWaitForIndex(std::chrono::minutes(2));
         first.startIndexing();
         EXPECT_FALSE(first.indexed());
         // Line by line, the earlier ranking would write no ß as ss.
-        const std::vector<std::string> shown =
-            Shown(first.search("Stra\xDF"
-                               "e",
-                               20));
-        if (!test::kUnderThreadSanitizer) {
-            EXPECT_EQ(shown, (std::vector<std::string>{"*street : Strasse [0]"}));
-        }
+        EXPECT_EQ(Shown(first.search("Stra\xDF"
+                                     "e",
+                                     20)),
+                  (std::vector<std::string>{"*street : Strasse [0]"}));
         // Answered from memory while it is saved.
         first.prepare();
         EXPECT_TRUE(first.indexIsMapped());
