@@ -59,65 +59,132 @@ void LeftOutPairs::add(const std::string& source) {
         firstSources.push_back(source);
 }
 
-std::uint32_t CleanedWordList::notesId(const std::string& notes) {
+std::uint32_t CleanedWordList::notesId(std::string_view notes) {
     if (notes.empty()) return 0;
-    const auto [at, added] =
-        notesIds_.try_emplace(notes, static_cast<std::uint32_t>(notes_.size()));
-    if (added) notes_.push_back(notes);
-    return at->second;
+    if (const auto known = notesIds_.find(notes); known != notesIds_.end()) return known->second;
+    const auto id = static_cast<std::uint32_t>(notes_.size());
+    notes_.emplace_back(notes);
+    notesIds_.emplace(notes_.back(), id);
+    return id;
 }
 
-void CleanedWordList::addPairs(const Synonyms& leftSynonyms, const Synonyms& rightSynonyms,
-                               const std::string& source, const std::vector<std::uint8_t>* places,
-                               PlacesOf placesOf) {
+void CleanedWordList::Prepared::clear() {
+    lines_.clear();
+    notes_.clear();
+    pairs_.clear();
+    notesOfField_.clear();
+    singles_.clear();
+    hashes_.clear();
+    subEntries_.clear();
+}
+
+void CleanedWordList::Prepared::prepare(const Synonyms& leftSynonyms, const Synonyms& rightSynonyms,
+                                        std::size_t lineNumber,
+                                        const std::vector<std::uint8_t>* places,
+                                        PlacesOf placesOf) {
     const std::vector<std::string>& left = leftSynonyms.words;
     const std::vector<std::string>& right = rightSynonyms.words;
     if (left.empty() || right.empty()) return;
-    strength_.addSubEntry(left, right);
-    std::size_t pairs = 0;
-    for (std::size_t l = 0; l < left.size(); ++l) {
-        for (std::size_t r = 0; r < right.size(); ++r) {
-            if (pairs++ == kMostPairsPerSubEntry) {
-                cutSubEntries_.add(source);
-                return;
-            }
-            switch (builder_.add(left[l], right[r])) {
-                case WordListBuilder::Added::New:
-                    pairOfLine_.push_back(strength_.pairOf(l, r));
-                    placeOfLine_.push_back(places == nullptr            ? 0
-                                           : placesOf == PlacesOf::Left ? (*places)[l]
-                                                                        : (*places)[r]);
-                    notesOfLine_.push_back(
-                        {notesId(leftSynonyms.notes[l]), notesId(rightSynonyms.notes[r])});
-                    break;
-                case WordListBuilder::Added::NotInWindows1252: notInWindows1252_.add(source); break;
-                case WordListBuilder::Added::BreaksLine: breakingTheLine_.add(source); break;
-                // Every pair once; a pair with an empty field is none.
-                case WordListBuilder::Added::Duplicate:
-                case WordListBuilder::Added::Empty: break;
-            }
+    SubEntry subEntry{};
+    subEntry.lineNumber = lineNumber;
+    subEntry.firstPair = static_cast<std::uint32_t>(pairs_.size());
+    subEntry.firstField = static_cast<std::uint32_t>(singles_.size());
+    subEntry.leftFields = static_cast<std::uint32_t>(left.size());
+    subEntry.fields = static_cast<std::uint32_t>(left.size() + right.size());
+    subEntry.firstHash = static_cast<std::uint32_t>(hashes_.size());
+    PairStrength::HashWords(left, hashes_.size(), hashes_, singles_);
+    subEntry.leftWords = static_cast<std::uint32_t>(hashes_.size() - subEntry.firstHash);
+    PairStrength::HashWords(right, subEntry.firstHash, hashes_, singles_);
+    subEntry.words = static_cast<std::uint32_t>(hashes_.size() - subEntry.firstHash);
+    for (const Synonyms* side : {&leftSynonyms, &rightSynonyms}) {
+        for (const std::string& notes : side->notes) {
+            notesOfField_.push_back(Notes{static_cast<std::uint32_t>(notes_.size()),
+                                          static_cast<std::uint32_t>(notes.size())});
+            notes_ += notes;
         }
     }
+    std::size_t pairs = 0;
+    for (std::size_t l = 0; l < left.size() && !subEntry.cut; ++l) {
+        for (std::size_t r = 0; r < right.size(); ++r) {
+            if (pairs++ == kMostPairsPerSubEntry) {
+                subEntry.cut = true;
+                break;
+            }
+            Pair pair{};
+            pair.lineAt = static_cast<std::uint32_t>(lines_.size());
+            pair.made = WordListBuilder::MakeLine(left[l], right[r], lines_);
+            pair.lineLength = static_cast<std::uint32_t>(lines_.size() - pair.lineAt);
+            if (pair.made == WordListBuilder::Added::New)
+                pair.hash = WordListBuilder::HashOf(
+                    std::string_view(lines_).substr(pair.lineAt, pair.lineLength));
+            pair.left = static_cast<std::uint32_t>(l);
+            pair.right = static_cast<std::uint32_t>(r);
+            pair.place = places == nullptr            ? 0
+                         : placesOf == PlacesOf::Left ? (*places)[l]
+                                                      : (*places)[r];
+            pairs_.push_back(pair);
+        }
+    }
+    subEntry.pairs = static_cast<std::uint32_t>(pairs_.size() - subEntry.firstPair);
+    subEntries_.push_back(subEntry);
 }
 
-std::optional<CleanedWordList::CleanedSubEntry> CleanedWordList::Clean(const SubEntryPair& pair) {
-    CleanedSubEntry cleaned;
-    cleaned.lineNumber = pair.lineNumber;
-    cleaned.german = SynonymsOf(pair.german, kTransSynonymSeparator, kTransKeptNotes);
-    if (cleaned.german.words.empty()) return std::nullopt;
-    cleaned.english = SynonymsOf(pair.english, kTransSynonymSeparator, kTransKeptNotes);
-    for (std::string& synonym : cleaned.german.words) synonym = WithoutGermanPlaceholders(synonym);
-    for (std::string& synonym : cleaned.english.words)
-        synonym = WithoutEnglishPlaceholders(synonym);
-    return cleaned;
+void CleanedWordList::Prepared::prepare(const SubEntryPair& pair) {
+    Synonyms german = SynonymsOf(pair.german, kTransSynonymSeparator, kTransKeptNotes);
+    if (german.words.empty()) return;
+    Synonyms english = SynonymsOf(pair.english, kTransSynonymSeparator, kTransKeptNotes);
+    for (std::string& synonym : german.words) synonym = WithoutGermanPlaceholders(synonym);
+    for (std::string& synonym : english.words) synonym = WithoutEnglishPlaceholders(synonym);
+    prepare(german, english, pair.lineNumber);
 }
 
-void CleanedWordList::add(const CleanedSubEntry& cleaned) {
-    addPairs(cleaned.german, cleaned.english, "line " + std::to_string(cleaned.lineNumber));
+std::string CleanedWordList::sourceOf(const Prepared::SubEntry& subEntry,
+                                      std::size_t linesBefore) const {
+    if (subEntry.lineNumber == 0) return sourceName_;
+    return "line " + std::to_string(linesBefore + subEntry.lineNumber);
+}
+
+void CleanedWordList::add(const Prepared& prepared, std::size_t index, std::size_t linesBefore) {
+    const Prepared::SubEntry& subEntry = prepared.subEntries_[index];
+    const std::span<const std::uint32_t> singles(prepared.singles_.data() + subEntry.firstField,
+                                                 subEntry.fields);
+    strength_.addHashedSubEntry(std::span<const std::uint64_t>(
+                                    prepared.hashes_.data() + subEntry.firstHash, subEntry.words),
+                                subEntry.leftWords, singles, subEntry.leftFields);
+    const std::string_view lines(prepared.lines_);
+    for (std::uint32_t at = subEntry.firstPair; at < subEntry.firstPair + subEntry.pairs; ++at) {
+        const Prepared::Pair& pair = prepared.pairs_[at];
+        const WordListBuilder::Added added =
+            pair.made == WordListBuilder::Added::New
+                ? builder_.addLine(lines.substr(pair.lineAt, pair.lineLength), pair.hash)
+                : pair.made;
+        switch (added) {
+            case WordListBuilder::Added::New:
+                pairOfLine_.push_back(strength_.pairOf(pair.left, pair.right));
+                placeOfLine_.push_back(pair.place);
+                notesOfLine_.push_back(
+                    {notesId(prepared.notesOf(subEntry.firstField + pair.left)),
+                     notesId(prepared.notesOf(subEntry.firstField + subEntry.leftFields +
+                                              pair.right))});
+                break;
+            case WordListBuilder::Added::NotInWindows1252:
+                notInWindows1252_.add(sourceOf(subEntry, linesBefore));
+                break;
+            case WordListBuilder::Added::BreaksLine:
+                breakingTheLine_.add(sourceOf(subEntry, linesBefore));
+                break;
+            // Every pair once; a pair with an empty field is none.
+            case WordListBuilder::Added::Duplicate:
+            case WordListBuilder::Added::Empty: break;
+        }
+    }
+    if (subEntry.cut) cutSubEntries_.add(sourceOf(subEntry, linesBefore));
 }
 
 void CleanedWordList::add(const SubEntryPair& pair) {
-    if (const std::optional<CleanedSubEntry> cleaned = Clean(pair)) add(*cleaned);
+    scratch_.clear();
+    scratch_.prepare(pair);
+    for (std::size_t i = 0; i < scratch_.size(); ++i) add(scratch_, i);
 }
 
 void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslations) {
@@ -139,8 +206,12 @@ void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslation
     for (std::size_t place = 0; place < translations.words.size(); ++place)
         places.push_back(static_cast<std::uint8_t>(std::min<std::size_t>(place, kLastPlace)));
     translationsOnTheLeft_ = germanTranslations;
-    if (germanTranslations) addPairs(translations, headword, word, &places, PlacesOf::Left);
-    else addPairs(headword, translations, word, &places, PlacesOf::Right);
+    sourceName_ = word;
+    scratch_.clear();
+    if (germanTranslations)
+        scratch_.prepare(translations, headword, 0, &places, Prepared::PlacesOf::Left);
+    else scratch_.prepare(headword, translations, 0, &places, Prepared::PlacesOf::Right);
+    for (std::size_t i = 0; i < scratch_.size(); ++i) add(scratch_, i);
 }
 
 void CleanedWordList::write(Text& out) const {

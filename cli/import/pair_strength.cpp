@@ -65,50 +65,61 @@ std::uint32_t PairStrength::idOf(std::uint64_t hash) {
     return id;
 }
 
-std::size_t PairStrength::hashWordsOf(std::string_view field) {
-    const std::size_t first = hashes_.size();
-    ForEachWordHash(field, [this](std::uint64_t hash) { hashes_.push_back(hash); });
-    std::size_t words = hashes_.size() - first;
-    if (field.size() > kInfinitiveMarker.size() && field[0] == 't' &&
-        field.starts_with(kInfinitiveMarker)) {
-        field.remove_prefix(kInfinitiveMarker.size());
-        --words;
+void PairStrength::HashWords(const std::vector<std::string>& fields, std::size_t first,
+                             std::vector<std::uint64_t>& hashes,
+                             std::vector<std::uint32_t>& singles) {
+    for (std::string_view field : fields) {
+        const std::size_t start = hashes.size();
+        ForEachWordHash(field, [&hashes](std::uint64_t hash) { hashes.push_back(hash); });
+        std::size_t words = hashes.size() - start;
+        if (field.size() > kInfinitiveMarker.size() && field[0] == 't' &&
+            field.starts_with(kInfinitiveMarker)) {
+            field.remove_prefix(kInfinitiveMarker.size());
+            --words;
+        }
+        const bool single = words == 1 && field.find_first_of(" \t") == std::string_view::npos;
+        singles.push_back(single ? static_cast<std::uint32_t>(hashes.size() - 1 - first)
+                                 : kNoSingle);
     }
-    const bool single = words == 1 && field.find_first_of(" \t") == std::string_view::npos;
-    return single ? hashes_.size() - 1 : kNoSingle;
 }
 
 void PairStrength::addSubEntry(const std::vector<std::string>& left,
                                const std::vector<std::string>& right) {
     hashes_.clear();
-    leftSingles_.clear();
-    rightSingles_.clear();
-    for (const std::string& field : left) leftSingles_.push_back(hashWordsOf(field));
+    singles_.clear();
+    HashWords(left, 0, hashes_, singles_);
     const std::size_t leftWords = hashes_.size();
-    for (const std::string& field : right) rightSingles_.push_back(hashWordsOf(field));
+    HashWords(right, 0, hashes_, singles_);
+    addHashedSubEntry(hashes_, leftWords, singles_, left.size());
+}
+
+void PairStrength::addHashedSubEntry(std::span<const std::uint64_t> hashes, std::size_t leftWords,
+                                     std::span<const std::uint32_t> singles,
+                                     std::size_t leftFields) {
     // The slots of a sub-entry's words are far apart in a table of megabytes: asked for all
     // at once, the memory fetches them side by side rather than one after another.
-    if ((words_ + hashes_.size()) * 2 >= slots_.size()) growSlots();
-    for (const std::uint64_t hash : hashes_)
-        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    if ((words_ + hashes.size()) * 2 >= slots_.size()) growSlots();
+    for (const std::uint64_t hash : hashes) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     const std::size_t first = subEntryWords_.size();
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
         if (i == leftWords) subEntryWords_.push_back(kSideEnd);
-        subEntryWords_.push_back(idOf(hashes_[i]));
+        subEntryWords_.push_back(idOf(hashes[i]));
     }
-    if (leftWords == hashes_.size()) subEntryWords_.push_back(kSideEnd);
+    if (leftWords == hashes.size()) subEntryWords_.push_back(kSideEnd);
     subEntryWords_.push_back(kSideEnd);
     // From positions among the hashes to word numbers.
-    const auto numberOf = [&](std::size_t at) {
+    const auto numberOf = [&](std::uint32_t at) {
         return at == kNoSingle ? kNoWord : subEntryWords_[first + at + (at >= leftWords ? 1 : 0)];
     };
-    for (std::size_t& single : leftSingles_) single = numberOf(single);
-    for (std::size_t& single : rightSingles_) single = numberOf(single);
+    leftSingles_.clear();
+    rightSingles_.clear();
+    for (std::size_t field = 0; field < singles.size(); ++field)
+        (field < leftFields ? leftSingles_ : rightSingles_).push_back(numberOf(singles[field]));
 }
 
 std::uint32_t PairStrength::pairOf(std::size_t leftField, std::size_t rightField) {
-    const auto left = static_cast<std::uint32_t>(leftSingles_.at(leftField));
-    const auto right = static_cast<std::uint32_t>(rightSingles_.at(rightField));
+    const std::uint32_t left = leftSingles_.at(leftField);
+    const std::uint32_t right = rightSingles_.at(rightField);
     if (left == kNoWord || right == kNoWord || pairs_.size() >= kNoPair) return kNoPair;
     pairs_.push_back(Pair{left, right});
     return static_cast<std::uint32_t>(pairs_.size() - 1);

@@ -23,6 +23,15 @@ public:
     // space are spelled with the letters, the hyphen-minus and the blank Windows-1252 has.
     Added add(std::string_view left, std::string_view right);
 
+    // The line of a pair as add() makes it, apart from the builder, so that many threads can
+    // make the lines that one adds: appended to `into` when it is New, `into` left as it was
+    // otherwise, with the reason. Safe to call from any thread.
+    static Added MakeLine(std::string_view left, std::string_view right, Text& into);
+    // The hash addLine wants of a line.
+    static std::uint32_t HashOf(std::string_view line);
+    // Adds a line MakeLine made, given with its HashOf: New, or Duplicate when it is there.
+    Added addLine(std::string_view line, std::uint32_t hash);
+
     // The lines, numbered from 0 in the order their pairs first came.
     std::size_t size() const { return lines_.size(); }
     std::uint32_t length(std::size_t line) const { return lines_[line].length; }
@@ -39,7 +48,11 @@ private:
     struct Line {
         std::size_t offset;  // in bytes_
         std::uint32_t length;
-        std::uint32_t hash;
+    };
+    // The hash beside the line's number, so that a look-up reads no line of another hash.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t line = kNoLine;
     };
     static constexpr std::uint32_t kNoLine = UINT32_MAX;
 
@@ -48,9 +61,10 @@ private:
     }
     void grow();
 
-    Text bytes_;                        // the lines one after another, without line ends
-    std::vector<Line> lines_;           // in the order the pairs came
-    std::vector<std::uint32_t> slots_;  // open addressing over lines_, a power of two long
+    Text bytes_;               // the lines one after another, without line ends
+    std::vector<Line> lines_;  // in the order the pairs came
+    std::vector<Slot> slots_;  // open addressing over lines_, a power of two long
+    Text made_;                // the line add() made last
 };
 
 }  // namespace wb
