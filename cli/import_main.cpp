@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "added_dictionary.h"
 #include "atomic_file.h"
@@ -29,6 +28,7 @@
 #include "list_notes.h"
 #include "list_stamp.h"
 #include "parallel_trans_list.h"
+#include "parts_in_parallel.h"
 #include "path_checks.h"
 #include "program_manners.h"
 #include "retry_on_interrupt.h"
@@ -316,23 +316,20 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
     wb::Text list;
     // A small list sorts its notes in milliseconds, less than a thread takes to start.
     constexpr std::size_t kLinesWorthAThread = 100'000;
-    if (wb::UsableProcessors() == 1 || words.lines() < kLinesWorthAThread) {
+    const unsigned processors = wb::UsableProcessors();
+    if (processors == 1 || words.lines() < kLinesWorthAThread) {
         words.write(list);
         words.writeNotes(notes);
     } else {
-        // The side file is sorted by the lines' bytes, the list by their rank, side by side.
-        std::exception_ptr notesFailure;
-        {
-            const std::jthread notesWriter([&] {
-                try {
-                    words.writeNotes(notes);
-                } catch (...) {
-                    notesFailure = std::current_exception();
-                }
-            });
-            words.write(list);
-        }
-        if (notesFailure) std::rethrow_exception(notesFailure);
+        // The side file is sorted by the lines' bytes, the list by their rank, side by side,
+        // each on half the processors; past a few, merging the sorted runs takes longer than
+        // sorting them.
+        constexpr unsigned kMostThreadsEach = 4;
+        const unsigned each = std::clamp(processors / 2, 1u, kMostThreadsEach);
+        wb::RunInParallel(2, [&](std::size_t part) {
+            if (part == 0) words.write(list, each);
+            else words.writeNotes(notes, each);
+        });
     }
     return list;
 }

@@ -5,6 +5,7 @@
 #include "blanks.h"
 #include "list_notes.h"
 #include "note_cleaning.h"
+#include "parts_in_parallel.h"
 #include "placeholder_objects.h"
 
 namespace wb {
@@ -214,7 +215,7 @@ void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslation
     for (std::size_t i = 0; i < scratch_.size(); ++i) add(scratch_, i);
 }
 
-void CleanedWordList::write(Text& out) const {
+void CleanedWordList::write(Text& out, std::size_t threads) const {
     const std::vector<PairStrength::Counts> counts = strength_.counts();
     std::vector<std::uint64_t> keys(builder_.size());
     for (std::size_t line = 0; line < keys.size(); ++line) {
@@ -227,28 +228,53 @@ void CleanedWordList::write(Text& out) const {
         keys[line] = (kMost16Bits - together) << 48 | std::uint64_t{placeOfLine_[line]} << 40 |
                      (kMost16Bits - shared) << 24 | length;
     }
-    builder_.write(out, keys);
+    builder_.write(out, keys, threads);
 }
 
-void CleanedWordList::writeNotes(Text& out) const {
-    std::vector<std::size_t> noted;
+void CleanedWordList::writeNotes(Text& out, std::size_t threads) const {
+    // Sorted by the first eight bytes first, read as one number: most lines differ there, and
+    // the number is at hand where the bytes are far apart in memory. A line holds no NUL, so
+    // one shorter than eight bytes filled up with NULs still sorts before its longer ones.
+    struct Noted {
+        std::uint64_t start;
+        std::uint32_t line;
+    };
+    std::vector<Noted> noted;
     for (std::size_t line = 0; line < notesOfLine_.size(); ++line) {
         const std::string_view text = builder_.line(line);
-        if ((notesOfLine_[line][0] != 0 || notesOfLine_[line][1] != 0) &&
-            text.find('\t') == std::string_view::npos)
-            noted.push_back(line);
+        if ((notesOfLine_[line][0] == 0 && notesOfLine_[line][1] == 0) ||
+            text.find('\t') != std::string_view::npos)
+            continue;
+        std::uint64_t start = 0;
+        for (std::size_t i = 0; i < sizeof start; ++i)
+            start = start << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        noted.push_back({start, static_cast<std::uint32_t>(line)});
     }
-    std::sort(noted.begin(), noted.end(),
-              [&](std::size_t a, std::size_t b) { return builder_.line(a) < builder_.line(b); });
+    SortInParallel(
+        noted,
+        [&](const Noted& a, const Noted& b) {
+            if (a.start != b.start) return a.start < b.start;
+            return builder_.line(a.line) < builder_.line(b.line);
+        },
+        threads);
     out += kListNotesHeader;
-    for (const std::size_t line : noted) {
-        out += builder_.line(line);
-        out += '\t';
-        out += notes_[notesOfLine_[line][0]];
-        out += '\t';
-        out += notes_[notesOfLine_[line][1]];
-        out += '\n';
-    }
+    const auto notesOf = [&](const Noted& one, std::size_t side) -> const std::string& {
+        return notes_[notesOfLine_[one.line][side]];
+    };
+    AppendInParallel(
+        out, noted.size(),
+        [&](std::size_t at) {
+            return builder_.line(noted[at].line).size() + notesOf(noted[at], 0).size() +
+                   notesOf(noted[at], 1).size() + 3;
+        },
+        [&](std::size_t at, char* into) {
+            for (const std::string_view piece :
+                 {builder_.line(noted[at].line), std::string_view("\t"),
+                  std::string_view(notesOf(noted[at], 0)), std::string_view("\t"),
+                  std::string_view(notesOf(noted[at], 1)), std::string_view("\n")})
+                into = std::copy(piece.begin(), piece.end(), into);
+        },
+        threads);
 }
 
 }  // namespace wb

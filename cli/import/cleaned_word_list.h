@@ -138,14 +138,15 @@ public:
     // Sub-entries of which only the first kMostPairsPerSubEntry pairs were taken.
     const LeftOutPairs& cutSubEntries() const { return cutSubEntries_; }
 
-    void write(Text& out) const;
+    // Each sorted and written on `threads` threads, the calling one among them.
+    void write(Text& out, std::size_t threads = 1) const;
 
     // The side file of the notes (see list_notes.h): for each line whose words the source
     // gives grammar or a pronunciation for, the line and the notes of its German word and of
     // its translation, as the source gives them ("{n}", "/haUs/ <neut, n, sg>"), in UTF-8.
     // trans-de-en's "{...}" notes are kept; FreeDict's "/.../" and "<...>". A line holding a
     // TAB gets no notes. The same source gives the same bytes.
-    void writeNotes(Text& out) const;
+    void writeNotes(Text& out, std::size_t threads = 1) const;
 
 private:
     std::uint32_t notesId(std::string_view notes);

@@ -1,12 +1,14 @@
 #include "word_list_builder.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
 #include "cp1252.h"
 #include "fnv_hash.h"
 #include "line_ends.h"
+#include "parts_in_parallel.h"
 
 namespace wb {
 
@@ -110,18 +112,23 @@ WordListBuilder::Added WordListBuilder::addLine(std::string_view line, std::uint
     return Added::New;
 }
 
-void WordListBuilder::write(Text& out, const std::vector<std::uint64_t>& keys) const {
+void WordListBuilder::write(Text& out, const std::vector<std::uint64_t>& keys,
+                            std::size_t threads) const {
     if (keys.size() != lines_.size()) throw std::logic_error("one key per line");
     std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered(lines_.size());
     for (std::uint32_t index = 0; index < lines_.size(); ++index)
         ordered[index] = {keys[index], index};
-    std::sort(ordered.begin(), ordered.end());
-
-    out.reserve(out.size() + bytes_.size() + kLineEnd.size() * lines_.size());
-    for (const auto& [key, index] : ordered) {
-        out += text(lines_[index]);
-        out += kLineEnd;
-    }
+    // No two are equal: the line numbers differ.
+    SortInParallel(ordered, std::less<>(), threads);
+    AppendInParallel(
+        out, ordered.size(),
+        [&](std::size_t at) { return lines_[ordered[at].second].length + kLineEnd.size(); },
+        [&](std::size_t at, char* into) {
+            const std::string_view line = text(lines_[ordered[at].second]);
+            std::copy(line.begin(), line.end(), into);
+            std::copy(kLineEnd.begin(), kLineEnd.end(), into + line.size());
+        },
+        threads);
 }
 
 }  // namespace wb

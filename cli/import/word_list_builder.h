@@ -41,8 +41,9 @@ public:
     std::size_t bytes() const { return bytes_.size(); }
 
     // Appends the lines to `out`, ordered by `keys` (one per line, by number), the lowest
-    // first; lines of equal keys in the order their pairs first came.
-    void write(Text& out, const std::vector<std::uint64_t>& keys) const;
+    // first; lines of equal keys in the order their pairs first came. Sorted and written on
+    // `threads` threads, the calling one among them.
+    void write(Text& out, const std::vector<std::uint64_t>& keys, std::size_t threads = 1) const;
 
 private:
     struct Line {
