@@ -299,12 +299,14 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
         WarnAboutFreeDict(report, source.path, reader.counts());
     } else {
         const std::string bytes = wb::ReadWholeFile(source.path);
-        // Adding the cleaned sub-entries takes twice as long as cleaning them: two threads
-        // clean as fast as one adds, and more would only wait, each holding some 30 MB of its
-        // own. On a single processor threads would only take turns.
+        // Preparing a sub-entry (cleaning it, making its lines and hashing them) takes about
+        // four times as long as adding it: four threads prepare as fast as one adds, and more
+        // would only wait, each holding some megabytes of its own. On a single processor
+        // threads would only take turns.
+        constexpr unsigned kPreparingThreads = 4;
         const wb::TransListCounts counts = wb::AddTransListInParallel(
             bytes, words, [&] { RefuseTooLarge(words, source.path); },
-            std::min(wb::UsableProcessors() - 1, 2u));
+            std::min(wb::UsableProcessors() - 1, kPreparingThreads));
         WarnAboutTransList(report, source.path, counts);
     }
     WarnAboutCleaning(report, source.path, words);

@@ -18,6 +18,7 @@ constexpr std::uint64_t kMost16Bits = 0xFFFF;
 constexpr std::uint64_t kMost24Bits = 0xFFFFFF;
 constexpr std::string_view kTransKeptNotes = "{";
 constexpr std::string_view kFreeDictKeptNotes = "/<";
+constexpr std::size_t kPrefetchAhead = 4;
 
 // Some FreeDict dictionaries made from Wiktionary keep the target of a link after its word
 // ("zig#zig", "kaki#Adjektiv_2"): the word stays, "#" and the target up to the next blank go.
@@ -146,6 +147,15 @@ std::string CleanedWordList::sourceOf(const Prepared::SubEntry& subEntry,
 }
 
 void CleanedWordList::add(const Prepared& prepared, std::size_t index, std::size_t linesBefore) {
+    // The look-ups of a sub-entry a few ahead are asked for now: their tables are megabytes
+    // large, and each look-up would otherwise wait for the memory on its own.
+    if (index + kPrefetchAhead < prepared.size()) {
+        const Prepared::SubEntry& ahead = prepared.subEntries_[index + kPrefetchAhead];
+        for (std::uint32_t at = ahead.firstPair; at < ahead.firstPair + ahead.pairs; ++at)
+            builder_.prefetch(prepared.pairs_[at].hash);
+        for (std::uint32_t at = ahead.firstHash; at < ahead.firstHash + ahead.words; ++at)
+            strength_.prefetch(prepared.hashes_[at]);
+    }
     const Prepared::SubEntry& subEntry = prepared.subEntries_[index];
     const std::span<const std::uint32_t> singles(prepared.singles_.data() + subEntry.firstField,
                                                  subEntry.fields);
@@ -216,19 +226,24 @@ void CleanedWordList::add(const FreeDictArticle& article, bool germanTranslation
 }
 
 void CleanedWordList::write(Text& out, std::size_t threads) const {
-    const std::vector<PairStrength::Counts> counts = strength_.counts();
     std::vector<std::uint64_t> keys(builder_.size());
-    for (std::size_t line = 0; line < keys.size(); ++line) {
-        PairStrength::Counts pair;
-        if (pairOfLine_[line] != PairStrength::kNoPair) pair = counts[pairOfLine_[line]];
-        const std::uint64_t together = std::min<std::uint64_t>(pair.together, kMost16Bits);
-        const std::uint64_t shared = std::min<std::uint64_t>(
-            translationsOnTheLeft_ ? pair.leftWord : pair.rightWord, kMost16Bits);
-        const std::uint64_t length = std::min<std::uint64_t>(builder_.length(line), kMost24Bits);
-        keys[line] = (kMost16Bits - together) << 48 | std::uint64_t{placeOfLine_[line]} << 40 |
-                     (kMost16Bits - shared) << 24 | length;
+    // The counts are gone before the lines are sorted, and the keys once handed on: the sort
+    // and the list take memory of their own.
+    {
+        const std::vector<PairStrength::Counts> counts = strength_.counts();
+        for (std::size_t line = 0; line < keys.size(); ++line) {
+            PairStrength::Counts pair;
+            if (pairOfLine_[line] != PairStrength::kNoPair) pair = counts[pairOfLine_[line]];
+            const std::uint64_t together = std::min<std::uint64_t>(pair.together, kMost16Bits);
+            const std::uint64_t shared = std::min<std::uint64_t>(
+                translationsOnTheLeft_ ? pair.leftWord : pair.rightWord, kMost16Bits);
+            const std::uint64_t length =
+                std::min<std::uint64_t>(builder_.length(line), kMost24Bits);
+            keys[line] = (kMost16Bits - together) << 48 | std::uint64_t{placeOfLine_[line]} << 40 |
+                         (kMost16Bits - shared) << 24 | length;
+        }
     }
-    builder_.write(out, keys, threads);
+    builder_.write(out, std::move(keys), threads);
 }
 
 void CleanedWordList::writeNotes(Text& out, std::size_t threads) const {

@@ -37,6 +37,11 @@ public:
     // ones, and the singles of its left fields, then of its right ones. As addSubEntry.
     void addHashedSubEntry(std::span<const std::uint64_t> hashes, std::size_t leftWords,
                            std::span<const std::uint32_t> singles, std::size_t leftFields);
+    // Asks the memory for where a word of this hash is looked up, so that adding the words of
+    // many sub-entries waits for the memory less.
+    void prefetch(std::uint64_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
 
     // The pair that the line of field `leftField` and field `rightField` of the sub-entry
     // added last stands for, numbered from 0 in the order asked, or kNoPair when a field is

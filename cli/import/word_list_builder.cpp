@@ -112,12 +112,12 @@ WordListBuilder::Added WordListBuilder::addLine(std::string_view line, std::uint
     return Added::New;
 }
 
-void WordListBuilder::write(Text& out, const std::vector<std::uint64_t>& keys,
-                            std::size_t threads) const {
+void WordListBuilder::write(Text& out, std::vector<std::uint64_t> keys, std::size_t threads) const {
     if (keys.size() != lines_.size()) throw std::logic_error("one key per line");
     std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered(lines_.size());
     for (std::uint32_t index = 0; index < lines_.size(); ++index)
         ordered[index] = {keys[index], index};
+    keys = {};
     // No two are equal: the line numbers differ.
     SortInParallel(ordered, std::less<>(), threads);
     AppendInParallel(

@@ -31,6 +31,11 @@ public:
     static std::uint32_t HashOf(std::string_view line);
     // Adds a line MakeLine made, given with its HashOf: New, or Duplicate when it is there.
     Added addLine(std::string_view line, std::uint32_t hash);
+    // Asks the memory for where addLine looks a line of this hash up first, so that adding
+    // the lines of many pairs waits for the memory less.
+    void prefetch(std::uint32_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
 
     // The lines, numbered from 0 in the order their pairs first came.
     std::size_t size() const { return lines_.size(); }
@@ -43,7 +48,7 @@ public:
     // Appends the lines to `out`, ordered by `keys` (one per line, by number), the lowest
     // first; lines of equal keys in the order their pairs first came. Sorted and written on
     // `threads` threads, the calling one among them.
-    void write(Text& out, const std::vector<std::uint64_t>& keys, std::size_t threads = 1) const;
+    void write(Text& out, std::vector<std::uint64_t> keys, std::size_t threads = 1) const;
 
 private:
     struct Line {
