@@ -404,13 +404,39 @@ Report Import(const Arguments& arguments, bool replace, const BeforeCommit& befo
                 "so little is not added");
     }
     wb::AtomicFile file(arguments.target);
-    file.write(list);
+    // The side file is written beside the list where the list's file is unnamed: a named one
+    // must be the only one the signal handlers know of. A side file that cannot be written
+    // fails the import only once the list is in place, as it would after it.
+    std::optional<wb::AtomicFile> notesFile;
+    std::exception_ptr notesFailure;
+    if (file.unnamed()) {
+        try {
+            notesFile.emplace(wb::NotesPathOf(arguments.target));
+            if (!notesFile->unnamed()) notesFile.reset();
+        } catch (...) {
+            notesFailure = std::current_exception();
+        }
+    }
+    wb::RunInParallel(notesFile ? 2u : 1u, [&](std::size_t part) {
+        if (part == 0) {
+            file.write(list);
+            return;
+        }
+        try {
+            notesFile->write(notes);
+        } catch (...) {
+            notesFailure = std::current_exception();
+        }
+    });
     if (beforeCommit) beforeCommit(file.seal());
     file.commit(replace);
+    if (notesFailure) std::rethrow_exception(notesFailure);
     // The notes follow the list: a side file that misses lines of it only shows fewer notes.
-    wb::AtomicFile notesFile(wb::NotesPathOf(arguments.target));
-    notesFile.write(notes);
-    notesFile.commit(true);
+    if (!notesFile) {
+        notesFile.emplace(wb::NotesPathOf(arguments.target));
+        notesFile->write(notes);
+    }
+    notesFile->commit(true);
     return report;
 }
 
