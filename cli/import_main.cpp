@@ -299,6 +299,7 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
         WarnAboutFreeDict(report, source.path, reader.counts());
     } else {
         const std::string bytes = wb::ReadWholeFile(source.path);
+        words.reserveFor(bytes.size());
         // Preparing a sub-entry (cleaning it, making its lines and hashing them) takes about
         // four times as long as adding it: four threads prepare as fast as one adds, and more
         // would only wait, each holding some megabytes of its own. On a single processor

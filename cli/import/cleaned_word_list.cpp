@@ -70,6 +70,19 @@ std::uint32_t CleanedWordList::notesId(std::string_view notes) {
     return id;
 }
 
+void CleanedWordList::reserveFor(std::size_t bytes) {
+    // A little more than Debian's list makes, never more than a list may hold: a list that
+    // makes more grows as without. The table of the lines is filled as it is made, so room
+    // for far more would cost memory.
+    const std::size_t lines = std::min(bytes / 25, kMostLines + 1);
+    const std::size_t lineBytes = std::min(bytes + bytes / 10, kMostLineBytes + 1);
+    builder_.reserve(lines, lineBytes);
+    strength_.reserve(bytes / 8, lines);
+    pairOfLine_.reserve(lines);
+    placeOfLine_.reserve(lines);
+    notesOfLine_.reserve(lines);
+}
+
 void CleanedWordList::Prepared::clear() {
     lines_.clear();
     notes_.clear();

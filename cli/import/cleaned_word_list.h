@@ -116,6 +116,11 @@ public:
         std::vector<SubEntry> subEntries_;
     };
 
+    // Makes room at once for what a trans-de-en list of `bytes` bytes makes (Debian's: a line
+    // per 29 bytes of the source, all of them a little longer than the source; a word per 8),
+    // so that the lines and words are not copied as the room grows. A guess, not a limit.
+    void reserveFor(std::size_t bytes);
+
     // A trans-de-en sub-entry pair: synonyms are separated by "; ".
     void add(const SubEntryPair& pair);
     // Adds prepared sub-entry `subEntry` of `prepared`, its line number counted after

@@ -53,6 +53,11 @@ void PairStrength::growSlots() {
     slots_ = std::move(slots);
 }
 
+void PairStrength::reserve(std::size_t words, std::size_t pairs) {
+    subEntryWords_.reserve(words);
+    pairs_.reserve(pairs);
+}
+
 std::uint32_t PairStrength::idOf(std::uint64_t hash) {
     if (words_ * 2 >= slots_.size()) growSlots();
     const std::size_t mask = slots_.size() - 1;

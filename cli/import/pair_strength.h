@@ -23,6 +23,10 @@ public:
     static constexpr std::uint32_t kNoPair = UINT32_MAX;
     static constexpr std::uint32_t kNoSingle = UINT32_MAX;
 
+    // Makes room for about `words` words in all sub-entries and `pairs` pairs at once. Only a
+    // guess: more grow as before.
+    void reserve(std::size_t words, std::size_t pairs);
+
     // One sub-entry: the fields of its two sides, without their notes, as UTF-8.
     void addSubEntry(const std::vector<std::string>& left, const std::vector<std::string>& right);
 

@@ -75,6 +75,13 @@ void WordListBuilder::grow() {
     slots_ = std::move(slots);
 }
 
+void WordListBuilder::reserve(std::size_t lines, std::size_t bytes) {
+    lines_.reserve(lines);
+    bytes_.reserve(bytes);
+    // Grown before a line would fill half of the slots.
+    while (slots_.size() <= lines * 2) grow();
+}
+
 WordListBuilder::Added WordListBuilder::MakeLine(std::string_view left, std::string_view right,
                                                  Text& into) {
     if (left.empty() || right.empty()) return Added::Empty;

@@ -37,6 +37,11 @@ public:
         if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     }
 
+    // Makes room for about `lines` lines of `bytes` bytes in all at once, so that adding them
+    // neither copies what is there nor looks it up anew as the room grows. Only a guess:
+    // more grow as before.
+    void reserve(std::size_t lines, std::size_t bytes);
+
     // The lines, numbered from 0 in the order their pairs first came.
     std::size_t size() const { return lines_.size(); }
     std::uint32_t length(std::size_t line) const { return lines_[line].length; }
