@@ -10,7 +10,9 @@
 # Settings (environment): WB_BENCH_RUNS=7 runs; WB_BENCH_CPUS=0,1 runs bus, provider and
 #   import on these processors only (taskset -c), as on a machine of that many cores;
 #   WB_BENCH_WITH_LIST=1 as above; WB_BENCH_PREFIX=DIR times the programs installed there
-#   (cmake --install build --prefix DIR) instead of this build, to compare two builds in turn.
+#   (cmake --install build --prefix DIR) instead of this build, to compare two builds in turn;
+#   WB_BENCH_KRUNNER=1 asks as KRunner does (Match) instead of GNOME Shell
+#   (GetInitialResultSet).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -26,12 +28,15 @@ word=${1:-Schmetterlnig}
 runs=${WB_BENCH_RUNS:-7}
 pin=()
 [ -z "${WB_BENCH_CPUS:-}" ] || pin=(taskset -c "$WB_BENCH_CPUS")
+call=--first-use
+shell="GNOME Shell's GetInitialResultSet"
+[ -z "${WB_BENCH_KRUNNER:-}" ] || { call=--first-use-krunner; shell="KRunner's Match"; }
 withList=${WB_BENCH_WITH_LIST:-}
 if [ -n "$withList" ]; then
-    echo "first start of the desktop search with a list and no saved index: GetInitialResultSet" \
+    echo "first start of the desktop search with a list and no saved index: $shell" \
         "$word, index included (on processors ${WB_BENCH_CPUS:-all})"
 else
-    echo "first use of the desktop search: GetInitialResultSet $word, import and index included" \
+    echo "first use of the desktop search: $shell $word, import and index included" \
         "(on processors ${WB_BENCH_CPUS:-all})"
 fi
 times=()
@@ -47,7 +52,7 @@ for run in $(seq "$runs"); do
     line=$(env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_CONFIG_HOME HOME="$home" \
         XDG_DATA_DIRS="$prefix/share" QT_QPA_PLATFORM=offscreen \
         "${pin[@]}" dbus-run-session -- timeout 300 \
-        build/bin/woerterbuch-search-provider-bench --first-use "$word" \
+        build/bin/woerterbuch-search-provider-bench "$call" "$word" \
         2> >(grep -v -e '^dbus-daemon' -e XDG_RUNTIME_DIR -e '^woerterbuch-import:' -e 'session bus went away' >&2))
     echo "run $run: $line"
     times+=("${line%% ms*}")
