@@ -243,7 +243,7 @@ void CleanedWordList::write(Text& out, std::size_t threads) const {
     // The counts are gone before the lines are sorted, and the keys once handed on: the sort
     // and the list take memory of their own.
     {
-        const std::vector<PairStrength::Counts> counts = strength_.counts();
+        const std::vector<PairStrength::Counts> counts = strength_.counts(threads);
         for (std::size_t line = 0; line < keys.size(); ++line) {
             PairStrength::Counts pair;
             if (pairOfLine_[line] != PairStrength::kNoPair) pair = counts[pairOfLine_[line]];

@@ -1,9 +1,13 @@
 #include "pair_strength.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+
+#include "parts_in_parallel.h"
 
 namespace wb {
 
@@ -106,6 +110,7 @@ void PairStrength::addHashedSubEntry(std::span<const std::uint64_t> hashes, std:
     if ((words_ + hashes.size()) * 2 >= slots_.size()) growSlots();
     for (const std::uint64_t hash : hashes) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     const std::size_t first = subEntryWords_.size();
+    subEntryStarts_.push_back(static_cast<std::uint32_t>(first));
     for (std::size_t i = 0; i < hashes.size(); ++i) {
         if (i == leftWords) subEntryWords_.push_back(kSideEnd);
         subEntryWords_.push_back(idOf(hashes[i]));
@@ -130,7 +135,7 @@ std::uint32_t PairStrength::pairOf(std::size_t leftField, std::size_t rightField
     return static_cast<std::uint32_t>(pairs_.size() - 1);
 }
 
-std::vector<PairStrength::Counts> PairStrength::counts() const {
+std::vector<PairStrength::Counts> PairStrength::counts(std::size_t threads) const {
     // The pairs grouped by their left word, so that a sub-entry visits only those of its words.
     std::vector<std::uint32_t> firstOfWord(words_ + 1, 0);
     for (const Pair& pair : pairs_) ++firstOfWord[pair.left + 1];
@@ -146,33 +151,45 @@ std::vector<PairStrength::Counts> PairStrength::counts() const {
     std::vector<Counts> counts(pairs_.size());
     std::vector<std::uint32_t> leftWordSubEntries(words_, 0);
     std::vector<std::uint32_t> rightWordSubEntries(words_, 0);
-    // Marks by word number: the sub-entry that last held the word on its right side, and the
-    // one whose left side last counted it, so that a word said twice counts once.
-    std::vector<std::uint32_t> onTheRight(words_, 0);
-    std::vector<std::uint32_t> leftCounted(words_, 0);
-    std::uint32_t subEntry = 0;
-    for (std::size_t at = 0; at < subEntryWords_.size();) {
-        ++subEntry;
-        const std::size_t leftStart = at;
-        while (subEntryWords_[at] != kSideEnd) ++at;
-        const std::size_t leftEnd = at++;
-        for (; subEntryWords_[at] != kSideEnd; ++at) {
-            const std::uint32_t word = subEntryWords_[at];
-            if (onTheRight[word] != subEntry) ++rightWordSubEntries[word];
-            onTheRight[word] = subEntry;
-        }
-        ++at;
-        for (std::size_t i = leftStart; i < leftEnd; ++i) {
-            const std::uint32_t word = subEntryWords_[i];
-            if (leftCounted[word] == subEntry) continue;
-            leftCounted[word] = subEntry;
-            ++leftWordSubEntries[word];
-            for (std::uint32_t k = firstOfWord[word]; k < firstOfWord[word + 1]; ++k) {
-                const std::uint32_t number = byLeftWord[k];
-                if (onTheRight[pairs_[number].right] == subEntry) ++counts[number].together;
+    // Counted by several threads at once: the sums are the same in any order.
+    const auto count = [](std::uint32_t& counter) {
+        std::atomic_ref<std::uint32_t>(counter).fetch_add(1, std::memory_order_relaxed);
+    };
+    const std::size_t subEntries = subEntryStarts_.size();
+    // A share worth a thread: its marks take two numbers per word.
+    constexpr std::size_t kSubEntriesWorthAThread = 50'000;
+    const std::size_t parts = std::clamp<std::size_t>(subEntries / kSubEntriesWorthAThread, 1,
+                                                      std::max<std::size_t>(threads, 1));
+    RunInParallel(parts, [&](std::size_t part) {
+        // Marks by word number: the sub-entry that last held the word on its right side, and
+        // the one whose left side last counted it, so that a word said twice counts once.
+        std::vector<std::uint32_t> onTheRight(words_, 0);
+        std::vector<std::uint32_t> leftCounted(words_, 0);
+        std::uint32_t mark = 0;
+        const std::size_t last = subEntries * (part + 1) / parts;
+        for (std::size_t subEntry = subEntries * part / parts; subEntry < last; ++subEntry) {
+            ++mark;
+            std::size_t at = subEntryStarts_[subEntry];
+            const std::size_t leftStart = at;
+            while (subEntryWords_[at] != kSideEnd) ++at;
+            const std::size_t leftEnd = at++;
+            for (; subEntryWords_[at] != kSideEnd; ++at) {
+                const std::uint32_t word = subEntryWords_[at];
+                if (onTheRight[word] != mark) count(rightWordSubEntries[word]);
+                onTheRight[word] = mark;
+            }
+            for (std::size_t i = leftStart; i < leftEnd; ++i) {
+                const std::uint32_t word = subEntryWords_[i];
+                if (leftCounted[word] == mark) continue;
+                leftCounted[word] = mark;
+                count(leftWordSubEntries[word]);
+                for (std::uint32_t k = firstOfWord[word]; k < firstOfWord[word + 1]; ++k) {
+                    const std::uint32_t number = byLeftWord[k];
+                    if (onTheRight[pairs_[number].right] == mark) count(counts[number].together);
+                }
             }
         }
-    }
+    });
     for (std::size_t number = 0; number < pairs_.size(); ++number) {
         counts[number].leftWord = leftWordSubEntries[pairs_[number].left];
         counts[number].rightWord = rightWordSubEntries[pairs_[number].right];

@@ -58,8 +58,9 @@ public:
         std::uint32_t rightWord = 0;  // and the right one on their right side
     };
 
-    // Once every sub-entry is in: the counts of each pair, by its number.
-    std::vector<Counts> counts() const;
+    // Once every sub-entry is in: the counts of each pair, by its number. The sub-entries are
+    // counted on `threads` threads, the calling one among them, each its own share.
+    std::vector<Counts> counts(std::size_t threads = 1) const;
 
 private:
     static constexpr std::uint32_t kNoWord = UINT32_MAX;
@@ -87,7 +88,8 @@ private:
     std::vector<Slot> slots_;  // a power of two long
     // Per sub-entry the numbers of the left words, kSideEnd, those of the right words, kSideEnd.
     std::vector<std::uint32_t> subEntryWords_;
-    std::vector<Pair> pairs_;  // by pair number
+    std::vector<std::uint32_t> subEntryStarts_;  // where each sub-entry starts there
+    std::vector<Pair> pairs_;                    // by pair number
     // The single words of the fields of the sub-entry added last, kNoWord for the others.
     std::vector<std::uint32_t> leftSingles_;
     std::vector<std::uint32_t> rightSingles_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cleaned_word_list.h"
+#include "pair_strength.h"
 
 namespace wb {
 namespace {
@@ -61,6 +62,40 @@ TEST(AppendInParallel, AppendsEachPieceInItsPlaceAfterWhatIsThere) {
     AppendInParallel(
         out, 0, [](std::size_t) { return 1; }, [](std::size_t, char*) {}, 4);
     EXPECT_EQ(out, "x");
+}
+
+// Sub-entries enough for several threads to count a share each, words said twice and on both
+// sides among them.
+TEST(PairStrength, CountsTheSameOnManyThreadsAsOnOne) {
+    PairStrength strength;
+    std::mt19937 random(5);
+    // One of `how many` words that begin with `letter`.
+    const auto word = [&random](char letter, unsigned howMany) {
+        std::string word(1, letter);
+        word += std::to_string(random() % howMany);
+        return word;
+    };
+    for (int subEntry = 0; subEntry < 240000; ++subEntry) {
+        const std::vector<std::string> left = {word('w', 3000), word('w', 3000)};
+        const std::vector<std::string> right = {word('v', 500), word('w', 3000)};
+        strength.addSubEntry(left, right);
+        strength.pairOf(random() % 2, random() % 2);
+    }
+    const std::vector<PairStrength::Counts> one = strength.counts();
+    for (const std::size_t threads : {2u, 3u, 8u}) {
+        const std::vector<PairStrength::Counts> many = strength.counts(threads);
+        ASSERT_EQ(many.size(), one.size());
+        for (std::size_t pair = 0; pair < one.size(); ++pair) {
+            EXPECT_EQ(many[pair].together, one[pair].together) << pair;
+            EXPECT_EQ(many[pair].leftWord, one[pair].leftWord) << pair;
+            EXPECT_EQ(many[pair].rightWord, one[pair].rightWord) << pair;
+            if (HasFailure()) return;
+        }
+    }
+    // Strong enough to tell a count lost: most pairs stand in more than one sub-entry.
+    std::size_t together = 0;
+    for (const PairStrength::Counts& counts : one) together += counts.together;
+    EXPECT_GT(together, one.size());
 }
 
 // Lines enough for every thread to get a share, with notes on many of them and lines that
