@@ -3,6 +3,7 @@
 // which starts a session bus and a provider on the imported word list:
 //   woerterbuch-search-provider-bench [RUNS] WORD...
 //   woerterbuch-search-provider-bench --first-use WORD   (see bench/first_use_bench.sh)
+//   woerterbuch-search-provider-bench --first-use-krunner WORD   (the same as KRunner asks)
 // Prints, per word and call: the number of matches handed out, the median, the 90th
 // percentile and the fastest of RUNS timed calls, after three untimed ones; "+ GetResultMetas"
 // times a key typed in GNOME Shell, the result set and then the metas of its results.
@@ -223,6 +224,37 @@ int TimeTheFirstUse(const QString& word) {
     return 0;
 }
 
+// --first-use-krunner: the same as KRunner asks it (Match), with the text of the first match.
+int TimeTheFirstUseAsKRunner(const QString& word) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kBusName, kObjectPath, QStringLiteral("org.kde.krunner1"), QStringLiteral("Match"));
+    call << word;
+    const auto start = Clock::now();
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 120 * 1000);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        std::fprintf(stderr, "search_provider_bench: %s\n", qPrintable(reply.errorMessage()));
+        return 1;
+    }
+    const QDBusArgument array = reply.arguments().value(0).value<QDBusArgument>();
+    int count = 0;
+    QString first;
+    array.beginArray();
+    while (!array.atEnd()) {
+        array.beginStructure();
+        QString id, text, icon;
+        int type;
+        double relevance;
+        QVariantMap properties;
+        array >> id >> text >> icon >> type >> relevance >> properties;
+        array.endStructure();
+        if (count++ == 0) first = text;
+    }
+    array.endArray();
+    std::printf("%.1f ms, %d results, first: %s\n", ms, count, qPrintable(first));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -230,6 +262,8 @@ int main(int argc, char** argv) {
     QStringList arguments = app.arguments().mid(1);
     if (arguments.size() == 2 && arguments.front() == QStringLiteral("--first-use"))
         return TimeTheFirstUse(arguments.back());
+    if (arguments.size() == 2 && arguments.front() == QStringLiteral("--first-use-krunner"))
+        return TimeTheFirstUseAsKRunner(arguments.back());
     int runs = 50;
     if (!arguments.isEmpty() && arguments.front().toInt() > 0) runs = arguments.takeFirst().toInt();
     if (arguments.isEmpty()) {

@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "added_dictionary.h"
 #include "atomic_file.h"
@@ -29,6 +28,7 @@
 #include "list_notes.h"
 #include "list_stamp.h"
 #include "parallel_trans_list.h"
+#include "parts_in_parallel.h"
 #include "path_checks.h"
 #include "program_manners.h"
 #include "retry_on_interrupt.h"
@@ -299,12 +299,15 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
         WarnAboutFreeDict(report, source.path, reader.counts());
     } else {
         const std::string bytes = wb::ReadWholeFile(source.path);
-        // Adding the cleaned sub-entries takes twice as long as cleaning them: two threads
-        // clean as fast as one adds, and more would only wait, each holding some 30 MB of its
-        // own. On a single processor threads would only take turns.
+        words.reserveFor(bytes.size());
+        // Preparing a sub-entry (cleaning it, making its lines and hashing them) takes about
+        // four times as long as adding it: four threads prepare as fast as one adds, and more
+        // would only wait, each holding some megabytes of its own. On a single processor
+        // threads would only take turns.
+        constexpr unsigned kPreparingThreads = 4;
         const wb::TransListCounts counts = wb::AddTransListInParallel(
             bytes, words, [&] { RefuseTooLarge(words, source.path); },
-            std::min(wb::UsableProcessors() - 1, 2u));
+            std::min(wb::UsableProcessors() - 1, kPreparingThreads));
         WarnAboutTransList(report, source.path, counts);
     }
     WarnAboutCleaning(report, source.path, words);
@@ -316,23 +319,20 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
     wb::Text list;
     // A small list sorts its notes in milliseconds, less than a thread takes to start.
     constexpr std::size_t kLinesWorthAThread = 100'000;
-    if (wb::UsableProcessors() == 1 || words.lines() < kLinesWorthAThread) {
+    const unsigned processors = wb::UsableProcessors();
+    if (processors == 1 || words.lines() < kLinesWorthAThread) {
         words.write(list);
         words.writeNotes(notes);
     } else {
-        // The side file is sorted by the lines' bytes, the list by their rank, side by side.
-        std::exception_ptr notesFailure;
-        {
-            const std::jthread notesWriter([&] {
-                try {
-                    words.writeNotes(notes);
-                } catch (...) {
-                    notesFailure = std::current_exception();
-                }
-            });
-            words.write(list);
-        }
-        if (notesFailure) std::rethrow_exception(notesFailure);
+        // The side file is sorted by the lines' bytes, the list by their rank, side by side,
+        // each on half the processors; past a few, merging the sorted runs takes longer than
+        // sorting them.
+        constexpr unsigned kMostThreadsEach = 4;
+        const unsigned each = std::clamp(processors / 2, 1u, kMostThreadsEach);
+        wb::RunInParallel(2, [&](std::size_t part) {
+            if (part == 0) words.write(list, each);
+            else words.writeNotes(notes, each);
+        });
     }
     return list;
 }
@@ -405,13 +405,39 @@ Report Import(const Arguments& arguments, bool replace, const BeforeCommit& befo
                 "so little is not added");
     }
     wb::AtomicFile file(arguments.target);
-    file.write(list);
+    // The side file is written beside the list where the list's file is unnamed: a named one
+    // must be the only one the signal handlers know of. A side file that cannot be written
+    // fails the import only once the list is in place, as it would after it.
+    std::optional<wb::AtomicFile> notesFile;
+    std::exception_ptr notesFailure;
+    if (file.unnamed()) {
+        try {
+            notesFile.emplace(wb::NotesPathOf(arguments.target));
+            if (!notesFile->unnamed()) notesFile.reset();
+        } catch (...) {
+            notesFailure = std::current_exception();
+        }
+    }
+    wb::RunInParallel(notesFile ? 2u : 1u, [&](std::size_t part) {
+        if (part == 0) {
+            file.write(list);
+            return;
+        }
+        try {
+            notesFile->write(notes);
+        } catch (...) {
+            notesFailure = std::current_exception();
+        }
+    });
     if (beforeCommit) beforeCommit(file.seal());
     file.commit(replace);
+    if (notesFailure) std::rethrow_exception(notesFailure);
     // The notes follow the list: a side file that misses lines of it only shows fewer notes.
-    wb::AtomicFile notesFile(wb::NotesPathOf(arguments.target));
-    notesFile.write(notes);
-    notesFile.commit(true);
+    if (!notesFile) {
+        notesFile.emplace(wb::NotesPathOf(arguments.target));
+        notesFile->write(notes);
+    }
+    notesFile->commit(true);
     return report;
 }
 

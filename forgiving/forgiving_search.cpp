@@ -213,11 +213,11 @@ void ForgivingSearch::startIndexing() {
 
 void ForgivingSearch::takeBuilt(bool wait) {
     takeBuiltBy(wait ? std::chrono::steady_clock::time_point::max()
-                     : std::chrono::steady_clock::time_point::min());
+                     : std::chrono::steady_clock::time_point::min(),
+                wait);
 }
 
-void ForgivingSearch::takeBuiltBy(std::chrono::steady_clock::time_point until) {
-    const bool waitForAll = until == std::chrono::steady_clock::time_point::max();
+void ForgivingSearch::takeBuiltBy(std::chrono::steady_clock::time_point until, bool waitForSave) {
     const auto ready = [](const auto& future, std::chrono::steady_clock::time_point by) {
         return future.valid() && (by == std::chrono::steady_clock::time_point::max() ||
                                   future.wait_until(by) == std::future_status::ready);
@@ -235,7 +235,8 @@ void ForgivingSearch::takeBuiltBy(std::chrono::steady_clock::time_point until) {
         }
     }
     // A query does not wait for the file: it has the index in memory meanwhile.
-    if (ready(saving_, waitForAll ? until : std::chrono::steady_clock::time_point::min()))
+    if (ready(saving_, waitForSave ? std::chrono::steady_clock::time_point::max()
+                                   : std::chrono::steady_clock::time_point::min()))
         takeSaved();
 }
 
@@ -264,13 +265,18 @@ ForgivingSearch::Saved ForgivingSearch::Save(std::shared_ptr<const ForgivingInde
 }
 
 void ForgivingSearch::prepare() {
+    prepareForQueries();
+    takeBuilt(true);
+}
+
+void ForgivingSearch::prepareForQueries() {
     try {
         takeBuilt(true);
     } catch (const DictionaryIoError&) {
         // What an earlier build met: the list may be there by now.
     }
     startIndexing();
-    takeBuilt(true);
+    takeBuiltBy(std::chrono::steady_clock::time_point::max());
 }
 
 ForgivingSearch::Built ForgivingSearch::OpenList(const std::string& path, FileSystem& files) {

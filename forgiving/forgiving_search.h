@@ -73,8 +73,12 @@ public:
     // Maps the saved index when it was made for the list as it is, and otherwise starts
     // building one, unless there is one for the list as it is; starts loading the base forms.
     void startIndexing();
-    // Builds the index and loads the base forms, and waits for both. Throws DictionaryIoError.
+    // Builds the index and loads the base forms, and waits for both, and for the index to be
+    // saved. Throws DictionaryIoError.
     void prepare();
+    // As prepare, but the index is saved beside the queries that follow: a first answer waits
+    // for the index, not for its file (a few hundred milliseconds for Debian's list).
+    void prepareForQueries();
     // Drops the index and gives back its memory.
     void forget();
     // Lets go of the pages of a saved index that queries read (ForgivingIndex).
@@ -132,10 +136,11 @@ private:
                       const FileIdentity& identity);
     // Takes a finished save: the index mapped from the file, or why there is none.
     void takeSaved();
-    // Takes a finished index and finished base forms; `wait` waits for them, takeBuiltBy
-    // until `until` at most. Throws what building threw.
+    // Takes a finished index and finished base forms; `wait` waits for them and for the index
+    // to be saved, takeBuiltBy for the first two until `until` at most, and for the save when
+    // `waitForSave`. Throws what building threw.
     void takeBuilt(bool wait);
-    void takeBuiltBy(std::chrono::steady_clock::time_point until);
+    void takeBuiltBy(std::chrono::steady_clock::time_point until, bool waitForSave = false);
     // Whether the index is the one of the list of identity `current`, and a saved one is still
     // as it was mapped.
     bool indexFits(const FileIdentity& current) const;

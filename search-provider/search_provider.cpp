@@ -120,8 +120,8 @@ std::vector<std::vector<ForgivingMatch>> SearchProvider::answers(const Text& que
     } else {
         try {
             // The call waits for the import anyway: the new list's index is built within it
-            // too, so that this and the next calls answer from it.
-            if (imports) search_.prepare();
+            // too, so that this and the next calls answer from it; it is saved meanwhile.
+            if (imports) search_.prepareForQueries();
             perList.push_back(search_.search(query, kMaxResults));
         } catch (const DictionaryIoError& error) {
             readError(search_.path(), error);

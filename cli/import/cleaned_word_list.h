@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,20 +53,79 @@ public:
         std::vector<std::string> words;
         std::vector<std::string> notes;
     };
-    // A trans-de-en sub-entry pair cleaned as add(const SubEntryPair&) pairs it: apart from
-    // the list, so that many threads can clean sub-entries while one adds them in order.
-    struct CleanedSubEntry {
-        std::size_t lineNumber = 0;
-        Synonyms german;
-        Synonyms english;
+
+    // Sub-entries cleaned, paired and made into lines apart from the list, so that many
+    // threads can prepare the sub-entries that one adds in order: a trans-de-en sub-entry
+    // pair prepared and then added makes what add(const SubEntryPair&) makes. Each prepared
+    // one keeps its lines, their hashes and the hashes of its words in a few buffers shared by
+    // all, so that a block of thousands costs a few allocations.
+    class Prepared {
+    public:
+        // Cleans and pairs `pair`; a pair whose German side has no synonym without its notes
+        // adds nothing. Safe to call from any thread, each on its own Prepared.
+        void prepare(const SubEntryPair& pair);
+        // The sub-entries prepared, in the order they came.
+        std::size_t size() const { return subEntries_.size(); }
+        void clear();
+
+    private:
+        friend class CleanedWordList;
+        // Which side's fields the places in a FreeDict article belong to.
+        enum class PlacesOf { Left, Right };
+
+        struct Pair {
+            std::uint32_t lineAt;  // in lines_
+            std::uint32_t lineLength;
+            std::uint32_t hash;
+            std::uint32_t left;  // its fields, counted from the first of its side
+            std::uint32_t right;
+            WordListBuilder::Added made;  // New when the line is made
+            std::uint8_t place;
+        };
+        struct Notes {
+            std::uint32_t at;  // in notes_
+            std::uint32_t length;
+        };
+        struct SubEntry {
+            std::size_t lineNumber;  // 0 for a FreeDict article, named by sourceName_
+            std::uint32_t firstPair;
+            std::uint32_t pairs;
+            std::uint32_t firstField;  // in notesOfField_ and singles_
+            std::uint32_t leftFields;
+            std::uint32_t fields;
+            std::uint32_t firstHash;  // in hashes_
+            std::uint32_t leftWords;
+            std::uint32_t words;
+            bool cut;  // more pairs than kMostPairsPerSubEntry, of which only those were taken
+        };
+
+        void prepare(const Synonyms& left, const Synonyms& right, std::size_t lineNumber,
+                     const std::vector<std::uint8_t>* places = nullptr,
+                     PlacesOf placesOf = PlacesOf::Right);
+        std::string_view notesOf(std::uint32_t field) const {
+            const Notes& notes = notesOfField_[field];
+            return std::string_view(notes_).substr(notes.at, notes.length);
+        }
+
+        Text lines_;
+        Text notes_;
+        std::vector<Pair> pairs_;
+        std::vector<Notes> notesOfField_;
+        std::vector<std::uint32_t> singles_;  // per field, as PairStrength::HashWords gives them
+        std::vector<std::uint64_t> hashes_;
+        std::vector<SubEntry> subEntries_;
     };
+
+    // Makes room at once for what a trans-de-en list of `bytes` bytes makes (Debian's: a line
+    // per 29 bytes of the source, all of them a little longer than the source; a word per 8),
+    // so that the lines and words are not copied as the room grows. A guess, not a limit.
+    void reserveFor(std::size_t bytes);
 
     // A trans-de-en sub-entry pair: synonyms are separated by "; ".
     void add(const SubEntryPair& pair);
-    // Nothing when the German side has no synonym without its notes: such a pair adds no line.
-    // Safe to call from any thread.
-    static std::optional<CleanedSubEntry> Clean(const SubEntryPair& pair);
-    void add(const CleanedSubEntry& cleaned);
+    // Adds prepared sub-entry `subEntry` of `prepared`, its line number counted after
+    // `linesBefore` lines.
+    void add(const Prepared& prepared, std::size_t subEntry, std::size_t linesBefore = 0);
     // A FreeDict article: the headword against each translation, translations separated by
     // ", "; `germanTranslations` puts the translations on the left.
     void add(const FreeDictArticle& article, bool germanTranslations);
@@ -85,23 +143,21 @@ public:
     // Sub-entries of which only the first kMostPairsPerSubEntry pairs were taken.
     const LeftOutPairs& cutSubEntries() const { return cutSubEntries_; }
 
-    void write(Text& out) const;
+    // Each sorted and written on `threads` threads, the calling one among them.
+    void write(Text& out, std::size_t threads = 1) const;
 
     // The side file of the notes (see list_notes.h): for each line whose words the source
     // gives grammar or a pronunciation for, the line and the notes of its German word and of
     // its translation, as the source gives them ("{n}", "/haUs/ <neut, n, sg>"), in UTF-8.
     // trans-de-en's "{...}" notes are kept; FreeDict's "/.../" and "<...>". A line holding a
     // TAB gets no notes. The same source gives the same bytes.
-    void writeNotes(Text& out) const;
+    void writeNotes(Text& out, std::size_t threads = 1) const;
 
 private:
-    // Which side's fields the places in the article belong to.
-    enum class PlacesOf { Left, Right };
+    std::uint32_t notesId(std::string_view notes);
 
-    void addPairs(const Synonyms& left, const Synonyms& right, const std::string& source,
-                  const std::vector<std::uint8_t>* places = nullptr,
-                  PlacesOf placesOf = PlacesOf::Right);
-    std::uint32_t notesId(const std::string& notes);
+    // What a left-out pair of this sub-entry is said to come from.
+    std::string sourceOf(const Prepared::SubEntry& subEntry, std::size_t linesBefore) const;
 
     WordListBuilder builder_;
     PairStrength strength_;
@@ -113,7 +169,16 @@ private:
     // notes_, 0 for none. Many lines share "{m}" or "<n>".
     std::vector<std::array<std::uint32_t, 2>> notesOfLine_;
     std::vector<std::string> notes_{std::string()};
-    std::unordered_map<std::string, std::uint32_t> notesIds_;
+    struct NotesHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view notes) const {
+            return std::hash<std::string_view>()(notes);
+        }
+    };
+    std::unordered_map<std::string, std::uint32_t, NotesHash, std::equal_to<>> notesIds_;
+    // The pair prepared last by add(const SubEntryPair&) or add(const FreeDictArticle&).
+    Prepared scratch_;
+    std::string sourceName_;              // the headword of the article added last
     bool translationsOnTheLeft_ = false;  // FreeDict with German translations
     LeftOutPairs notInWindows1252_;
     LeftOutPairs breakingTheLine_;

@@ -1,9 +1,13 @@
 #include "pair_strength.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string_view>
+
+#include "parts_in_parallel.h"
 
 namespace wb {
 
@@ -53,6 +57,11 @@ void PairStrength::growSlots() {
     slots_ = std::move(slots);
 }
 
+void PairStrength::reserve(std::size_t words, std::size_t pairs) {
+    subEntryWords_.reserve(words);
+    pairs_.reserve(pairs);
+}
+
 std::uint32_t PairStrength::idOf(std::uint64_t hash) {
     if (words_ * 2 >= slots_.size()) growSlots();
     const std::size_t mask = slots_.size() - 1;
@@ -65,56 +74,68 @@ std::uint32_t PairStrength::idOf(std::uint64_t hash) {
     return id;
 }
 
-std::size_t PairStrength::hashWordsOf(std::string_view field) {
-    const std::size_t first = hashes_.size();
-    ForEachWordHash(field, [this](std::uint64_t hash) { hashes_.push_back(hash); });
-    std::size_t words = hashes_.size() - first;
-    if (field.size() > kInfinitiveMarker.size() && field[0] == 't' &&
-        field.starts_with(kInfinitiveMarker)) {
-        field.remove_prefix(kInfinitiveMarker.size());
-        --words;
+void PairStrength::HashWords(const std::vector<std::string>& fields, std::size_t first,
+                             std::vector<std::uint64_t>& hashes,
+                             std::vector<std::uint32_t>& singles) {
+    for (std::string_view field : fields) {
+        const std::size_t start = hashes.size();
+        ForEachWordHash(field, [&hashes](std::uint64_t hash) { hashes.push_back(hash); });
+        std::size_t words = hashes.size() - start;
+        if (field.size() > kInfinitiveMarker.size() && field[0] == 't' &&
+            field.starts_with(kInfinitiveMarker)) {
+            field.remove_prefix(kInfinitiveMarker.size());
+            --words;
+        }
+        const bool single = words == 1 && field.find_first_of(" \t") == std::string_view::npos;
+        singles.push_back(single ? static_cast<std::uint32_t>(hashes.size() - 1 - first)
+                                 : kNoSingle);
     }
-    const bool single = words == 1 && field.find_first_of(" \t") == std::string_view::npos;
-    return single ? hashes_.size() - 1 : kNoSingle;
 }
 
 void PairStrength::addSubEntry(const std::vector<std::string>& left,
                                const std::vector<std::string>& right) {
     hashes_.clear();
-    leftSingles_.clear();
-    rightSingles_.clear();
-    for (const std::string& field : left) leftSingles_.push_back(hashWordsOf(field));
+    singles_.clear();
+    HashWords(left, 0, hashes_, singles_);
     const std::size_t leftWords = hashes_.size();
-    for (const std::string& field : right) rightSingles_.push_back(hashWordsOf(field));
+    HashWords(right, 0, hashes_, singles_);
+    addHashedSubEntry(hashes_, leftWords, singles_, left.size());
+}
+
+void PairStrength::addHashedSubEntry(std::span<const std::uint64_t> hashes, std::size_t leftWords,
+                                     std::span<const std::uint32_t> singles,
+                                     std::size_t leftFields) {
     // The slots of a sub-entry's words are far apart in a table of megabytes: asked for all
     // at once, the memory fetches them side by side rather than one after another.
-    if ((words_ + hashes_.size()) * 2 >= slots_.size()) growSlots();
-    for (const std::uint64_t hash : hashes_)
-        __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    if ((words_ + hashes.size()) * 2 >= slots_.size()) growSlots();
+    for (const std::uint64_t hash : hashes) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     const std::size_t first = subEntryWords_.size();
-    for (std::size_t i = 0; i < hashes_.size(); ++i) {
+    subEntryStarts_.push_back(static_cast<std::uint32_t>(first));
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
         if (i == leftWords) subEntryWords_.push_back(kSideEnd);
-        subEntryWords_.push_back(idOf(hashes_[i]));
+        subEntryWords_.push_back(idOf(hashes[i]));
     }
-    if (leftWords == hashes_.size()) subEntryWords_.push_back(kSideEnd);
+    if (leftWords == hashes.size()) subEntryWords_.push_back(kSideEnd);
     subEntryWords_.push_back(kSideEnd);
     // From positions among the hashes to word numbers.
-    const auto numberOf = [&](std::size_t at) {
+    const auto numberOf = [&](std::uint32_t at) {
         return at == kNoSingle ? kNoWord : subEntryWords_[first + at + (at >= leftWords ? 1 : 0)];
     };
-    for (std::size_t& single : leftSingles_) single = numberOf(single);
-    for (std::size_t& single : rightSingles_) single = numberOf(single);
+    leftSingles_.clear();
+    rightSingles_.clear();
+    for (std::size_t field = 0; field < singles.size(); ++field)
+        (field < leftFields ? leftSingles_ : rightSingles_).push_back(numberOf(singles[field]));
 }
 
 std::uint32_t PairStrength::pairOf(std::size_t leftField, std::size_t rightField) {
-    const auto left = static_cast<std::uint32_t>(leftSingles_.at(leftField));
-    const auto right = static_cast<std::uint32_t>(rightSingles_.at(rightField));
+    const std::uint32_t left = leftSingles_.at(leftField);
+    const std::uint32_t right = rightSingles_.at(rightField);
     if (left == kNoWord || right == kNoWord || pairs_.size() >= kNoPair) return kNoPair;
     pairs_.push_back(Pair{left, right});
     return static_cast<std::uint32_t>(pairs_.size() - 1);
 }
 
-std::vector<PairStrength::Counts> PairStrength::counts() const {
+std::vector<PairStrength::Counts> PairStrength::counts(std::size_t threads) const {
     // The pairs grouped by their left word, so that a sub-entry visits only those of its words.
     std::vector<std::uint32_t> firstOfWord(words_ + 1, 0);
     for (const Pair& pair : pairs_) ++firstOfWord[pair.left + 1];
@@ -130,33 +151,45 @@ std::vector<PairStrength::Counts> PairStrength::counts() const {
     std::vector<Counts> counts(pairs_.size());
     std::vector<std::uint32_t> leftWordSubEntries(words_, 0);
     std::vector<std::uint32_t> rightWordSubEntries(words_, 0);
-    // Marks by word number: the sub-entry that last held the word on its right side, and the
-    // one whose left side last counted it, so that a word said twice counts once.
-    std::vector<std::uint32_t> onTheRight(words_, 0);
-    std::vector<std::uint32_t> leftCounted(words_, 0);
-    std::uint32_t subEntry = 0;
-    for (std::size_t at = 0; at < subEntryWords_.size();) {
-        ++subEntry;
-        const std::size_t leftStart = at;
-        while (subEntryWords_[at] != kSideEnd) ++at;
-        const std::size_t leftEnd = at++;
-        for (; subEntryWords_[at] != kSideEnd; ++at) {
-            const std::uint32_t word = subEntryWords_[at];
-            if (onTheRight[word] != subEntry) ++rightWordSubEntries[word];
-            onTheRight[word] = subEntry;
-        }
-        ++at;
-        for (std::size_t i = leftStart; i < leftEnd; ++i) {
-            const std::uint32_t word = subEntryWords_[i];
-            if (leftCounted[word] == subEntry) continue;
-            leftCounted[word] = subEntry;
-            ++leftWordSubEntries[word];
-            for (std::uint32_t k = firstOfWord[word]; k < firstOfWord[word + 1]; ++k) {
-                const std::uint32_t number = byLeftWord[k];
-                if (onTheRight[pairs_[number].right] == subEntry) ++counts[number].together;
+    // Counted by several threads at once: the sums are the same in any order.
+    const auto count = [](std::uint32_t& counter) {
+        std::atomic_ref<std::uint32_t>(counter).fetch_add(1, std::memory_order_relaxed);
+    };
+    const std::size_t subEntries = subEntryStarts_.size();
+    // A share worth a thread: its marks take two numbers per word.
+    constexpr std::size_t kSubEntriesWorthAThread = 50'000;
+    const std::size_t parts = std::clamp<std::size_t>(subEntries / kSubEntriesWorthAThread, 1,
+                                                      std::max<std::size_t>(threads, 1));
+    RunInParallel(parts, [&](std::size_t part) {
+        // Marks by word number: the sub-entry that last held the word on its right side, and
+        // the one whose left side last counted it, so that a word said twice counts once.
+        std::vector<std::uint32_t> onTheRight(words_, 0);
+        std::vector<std::uint32_t> leftCounted(words_, 0);
+        std::uint32_t mark = 0;
+        const std::size_t last = subEntries * (part + 1) / parts;
+        for (std::size_t subEntry = subEntries * part / parts; subEntry < last; ++subEntry) {
+            ++mark;
+            std::size_t at = subEntryStarts_[subEntry];
+            const std::size_t leftStart = at;
+            while (subEntryWords_[at] != kSideEnd) ++at;
+            const std::size_t leftEnd = at++;
+            for (; subEntryWords_[at] != kSideEnd; ++at) {
+                const std::uint32_t word = subEntryWords_[at];
+                if (onTheRight[word] != mark) count(rightWordSubEntries[word]);
+                onTheRight[word] = mark;
+            }
+            for (std::size_t i = leftStart; i < leftEnd; ++i) {
+                const std::uint32_t word = subEntryWords_[i];
+                if (leftCounted[word] == mark) continue;
+                leftCounted[word] = mark;
+                count(leftWordSubEntries[word]);
+                for (std::uint32_t k = firstOfWord[word]; k < firstOfWord[word + 1]; ++k) {
+                    const std::uint32_t number = byLeftWord[k];
+                    if (onTheRight[pairs_[number].right] == mark) count(counts[number].together);
+                }
             }
         }
-    }
+    });
     for (std::size_t number = 0; number < pairs_.size(); ++number) {
         counts[number].leftWord = leftWordSubEntries[pairs_[number].left];
         counts[number].rightWord = rightWordSubEntries[pairs_[number].right];

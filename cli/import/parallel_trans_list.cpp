@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -42,17 +41,14 @@ std::vector<std::string_view> BlocksOf(std::string_view list, std::size_t blockB
 }
 
 struct CleanedBlock {
-    std::vector<CleanedWordList::CleanedSubEntry> subEntries;  // line numbers within the block
+    CleanedWordList::Prepared subEntries;  // line numbers within the block
     TransListCounts counts;
     std::exception_ptr failure;
     bool done = false;
 };
 
 void Clean(std::string_view block, CleanedBlock& cleaned) {
-    TransListReader reader([&](const SubEntryPair& pair) {
-        if (std::optional<CleanedWordList::CleanedSubEntry> subEntry = CleanedWordList::Clean(pair))
-            cleaned.subEntries.push_back(std::move(*subEntry));
-    });
+    TransListReader reader([&](const SubEntryPair& pair) { cleaned.subEntries.prepare(pair); });
     reader.feed(block);
     reader.finish();
     cleaned.counts = reader.counts();
@@ -154,9 +150,8 @@ TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& w
         }
         if (block.failure) std::rethrow_exception(block.failure);
         const std::size_t linesBefore = counts.sourceLines;
-        for (CleanedWordList::CleanedSubEntry& subEntry : block.subEntries) {
-            subEntry.lineNumber += linesBefore;
-            words.add(subEntry);
+        for (std::size_t subEntry = 0; subEntry < block.subEntries.size(); ++subEntry) {
+            words.add(block.subEntries, subEntry, linesBefore);
             if (afterEachAdd) afterEachAdd();
         }
         AddCounts(counts, block.counts, linesBefore);

@@ -9,11 +9,12 @@
 
 namespace wb {
 
-// Reads a whole trans-de-en list into `words` with the sub-entries cleaned on `threads`
-// threads beside the calling one: the list is cut into blocks of whole lines, each read and
-// cleaned on its own, and the cleaned sub-entries are added by the calling thread in source
-// order. The lines, their order, the notes and the counts, line numbers included, are those
-// of one TransListReader fed the whole list and adding each pair as it comes.
+// Reads a whole trans-de-en list into `words` with the sub-entries cleaned, and made into
+// their lines (CleanedWordList::Prepared), on `threads` threads beside the calling one: the list is
+// cut into blocks of whole lines, each read and cleaned on its own, and the cleaned sub-entries are
+// added by the calling thread in source order. The lines, their order, the notes and the counts,
+// line numbers included, are those of one TransListReader fed the whole list and adding each pair
+// as it comes.
 //
 // `afterEachAdd` runs on the calling thread after each sub-entry is added; what it throws ends
 // the read (the other threads stop) and leaves this function. With `threads` 0, or a list of

@@ -1,12 +1,14 @@
 #include "word_list_builder.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
 #include "cp1252.h"
 #include "fnv_hash.h"
 #include "line_ends.h"
+#include "parts_in_parallel.h"
 
 namespace wb {
 
@@ -62,59 +64,78 @@ WordListBuilder::Added AppendField(std::string_view utf8, bool left, Text& out) 
 }  // namespace
 
 void WordListBuilder::grow() {
-    std::vector<std::uint32_t> slots(slots_.empty() ? kFirstSlots : slots_.size() * 2, kNoLine);
+    std::vector<Slot> slots(slots_.empty() ? kFirstSlots : slots_.size() * 2);
     const std::size_t mask = slots.size() - 1;
-    for (std::uint32_t index = 0; index < lines_.size(); ++index) {
-        std::size_t slot = lines_[index].hash & mask;
-        while (slots[slot] != kNoLine) slot = (slot + 1) & mask;
-        slots[slot] = index;
+    for (const Slot& line : slots_) {
+        if (line.line == kNoLine) continue;
+        std::size_t slot = line.hash & mask;
+        while (slots[slot].line != kNoLine) slot = (slot + 1) & mask;
+        slots[slot] = line;
     }
     slots_ = std::move(slots);
 }
 
-WordListBuilder::Added WordListBuilder::add(std::string_view left, std::string_view right) {
+void WordListBuilder::reserve(std::size_t lines, std::size_t bytes) {
+    lines_.reserve(lines);
+    bytes_.reserve(bytes);
+    // Grown before a line would fill half of the slots.
+    while (slots_.size() <= lines * 2) grow();
+}
+
+WordListBuilder::Added WordListBuilder::MakeLine(std::string_view left, std::string_view right,
+                                                 Text& into) {
     if (left.empty() || right.empty()) return Added::Empty;
-    const std::size_t start = bytes_.size();
-    Added added = AppendField(left, true, bytes_);
+    const std::size_t start = into.size();
+    Added added = AppendField(left, true, into);
     if (added == Added::New) {
-        bytes_ += '|';
-        added = AppendField(right, false, bytes_);
+        into += '|';
+        added = AppendField(right, false, into);
     }
-    if (added != Added::New) {
-        bytes_.resize(start);
-        return added;
-    }
-    const std::string_view line(bytes_.data() + start, bytes_.size() - start);
-    const std::uint32_t hash = FnvHash(line);
+    if (added != Added::New) into.resize(start);
+    return added;
+}
+
+std::uint32_t WordListBuilder::HashOf(std::string_view line) { return FnvHash(line); }
+
+WordListBuilder::Added WordListBuilder::add(std::string_view left, std::string_view right) {
+    made_.clear();
+    const Added added = MakeLine(left, right, made_);
+    return added == Added::New ? addLine(made_, HashOf(made_)) : added;
+}
+
+WordListBuilder::Added WordListBuilder::addLine(std::string_view line, std::uint32_t hash) {
     if (lines_.size() * 2 >= slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = hash & mask;
-    for (; slots_[slot] != kNoLine; slot = (slot + 1) & mask) {
-        const Line& other = lines_[slots_[slot]];
-        if (other.hash == hash && text(other) == line) {
-            bytes_.resize(start);
+    for (; slots_[slot].line != kNoLine; slot = (slot + 1) & mask) {
+        if (slots_[slot].hash == hash && text(lines_[slots_[slot].line]) == line)
             return Added::Duplicate;
-        }
     }
     if (lines_.size() >= kNoLine || line.size() > UINT32_MAX)
         throw std::length_error("too many lines for one word list");
-    slots_[slot] = static_cast<std::uint32_t>(lines_.size());
-    lines_.push_back(Line{start, static_cast<std::uint32_t>(line.size()), hash});
+    slots_[slot] = Slot{hash, static_cast<std::uint32_t>(lines_.size())};
+    lines_.push_back(Line{bytes_.size(), static_cast<std::uint32_t>(line.size())});
+    bytes_ += line;
     return Added::New;
 }
 
-void WordListBuilder::write(Text& out, const std::vector<std::uint64_t>& keys) const {
+void WordListBuilder::write(Text& out, std::vector<std::uint64_t> keys, std::size_t threads) const {
     if (keys.size() != lines_.size()) throw std::logic_error("one key per line");
     std::vector<std::pair<std::uint64_t, std::uint32_t>> ordered(lines_.size());
     for (std::uint32_t index = 0; index < lines_.size(); ++index)
         ordered[index] = {keys[index], index};
-    std::sort(ordered.begin(), ordered.end());
-
-    out.reserve(out.size() + bytes_.size() + kLineEnd.size() * lines_.size());
-    for (const auto& [key, index] : ordered) {
-        out += text(lines_[index]);
-        out += kLineEnd;
-    }
+    keys = {};
+    // No two are equal: the line numbers differ.
+    SortInParallel(ordered, std::less<>(), threads);
+    AppendInParallel(
+        out, ordered.size(),
+        [&](std::size_t at) { return lines_[ordered[at].second].length + kLineEnd.size(); },
+        [&](std::size_t at, char* into) {
+            const std::string_view line = text(lines_[ordered[at].second]);
+            std::copy(line.begin(), line.end(), into);
+            std::copy(kLineEnd.begin(), kLineEnd.end(), into + line.size());
+        },
+        threads);
 }
 
 }  // namespace wb

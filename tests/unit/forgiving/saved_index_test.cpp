@@ -186,6 +186,26 @@ TEST_F(SavedIndexTest, NoDescriptorIsLeftOpenWhenMappingTheSavedIndexThrows) {
     EXPECT_TRUE(files.allReleased());
 }
 
+// The provider's first call after it imported the list answers before the index is saved:
+// the save is finished beside the queries, and by the way out at the latest.
+TEST_F(SavedIndexTest, PreparedForQueriesItAnswersAtOnceAndTheIndexIsSavedAllTheSame) {
+    const std::string list = NumberedList(20000);
+    writeList(list);
+    {
+        ForgivingSearch search(path, NoForms, saved);
+        search.prepareForQueries();
+        ASSERT_TRUE(search.indexed());
+        const std::vector<ForgivingMatch> matches = search.search("haus12345", 20);
+        ASSERT_FALSE(matches.empty());
+        EXPECT_EQ(matches.front().right, "house12345");
+    }
+    EXPECT_TRUE(ForgivingIndex::Load(saved, IdentityOf(path.c_str())));
+    ForgivingSearch next(path, NoForms, saved);
+    next.startIndexing();
+    EXPECT_TRUE(next.indexIsMapped());
+    EXPECT_TRUE(next.saveProblem().empty());
+}
+
 TEST_F(SavedIndexTest, AnIndexThatCannotBeSavedSaysWhereAndWhyOnce) {
     writeList(NumberedList(100));
     // The cache folder is a file.

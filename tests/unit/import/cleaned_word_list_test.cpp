@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "list_notes.h"
 
 namespace wb {
@@ -94,6 +96,25 @@ TEST(CleanedWordList, GivesTheSameBytesForTheSameSource) {
     const std::vector<std::pair<std::string, std::string>> source = {
         {"Zug {m}", "train"}, {"Zug {m}; Luftzug {m}", "draught; draft"}, {"Zug", "train; move"}};
     EXPECT_EQ(LinesOf(source), LinesOf(source));
+}
+
+// The room made at once is a guess: too little, none or far too much, the list is the same.
+TEST(CleanedWordList, MakesTheSameBytesWhateverRoomItMadeAtOnce) {
+    const auto made = [](std::optional<std::size_t> reserved) {
+        CleanedWordList words;
+        if (reserved) words.reserveFor(*reserved);
+        for (std::size_t line = 1; line <= 40000; ++line)
+            words.add(
+                SubEntryPair{line, "Wort" + std::to_string(line % 30011) + " {n}",
+                             "word" + std::to_string(line % 7) + "; w" + std::to_string(line)});
+        Text out;
+        words.write(out);
+        words.writeNotes(out);
+        return out;
+    };
+    const Text expected = made(std::nullopt);
+    for (const std::size_t reserved : {std::size_t{0}, std::size_t{1000}, std::size_t{1} << 24})
+        EXPECT_EQ(made(reserved), expected) << reserved;
 }
 
 TEST(CleanedWordList, TakesAtMostSoManyPairsOfOneSubEntryAndSaysWhere) {
