@@ -147,12 +147,14 @@ int main(int argc, char** argv) {
             return RunShortcutOption(QString::fromLocal8Bit(argv[i]));
         }
     }
-    QApplication app(argc, argv);
-    if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
-        std::fprintf(stderr, "%s: unknown argument '%s'\n%s", kProgram,
-                     rest.first().toLocal8Bit().constData(), wb::HelpHint(kProgram).c_str());
+    // Told before the window's platform is reached, which aborts where there is no display;
+    // Qt's own options are not taken either.
+    if (argc > 1) {
+        std::fprintf(stderr, "%s: unknown argument '%s'\n%s", kProgram, argv[1],
+                     wb::HelpHint(kProgram).c_str());
         return 2;
     }
+    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("woerterbuch-quick"));
     QGuiApplication::setDesktopFileName(QStringLiteral("woerterbuch"));
 

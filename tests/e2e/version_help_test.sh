@@ -37,5 +37,15 @@ for program in "${programs[@]}"; do
     checks=$((checks + 1))
     [ -z "$(ls -A "$CASE")" ] && [ ! -e "$XDG_DATA_HOME" ] && [ ! -e "$XDG_CACHE_HOME" ] ||
         fail "answering -h left files behind"
+    # The window takes no command line at all, so it has no usage error.
+    [ "$name" = woerterbuch ] && continue
+    begin "$name with an unknown option"
+    run timeout 10 "$program" --no-such-option
+    expect_status 2
+    expect_no_stdout
+    checks=$((checks + 1))
+    [ "$(grep -cv -e XDG_RUNTIME_DIR -e '^qt\.' "$ERR")" -le 2 ] &&
+        grep -q -e "--no-such-option" "$ERR" && grep -qx "Try '$name --help'." "$ERR" ||
+        fail "a usage error says: $(head -n 4 "$ERR")"
 done
 finish
