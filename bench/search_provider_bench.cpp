@@ -44,30 +44,32 @@ struct Figures {
     int results;
 };
 
+// The texts of KRunner's matches, in their order.
+QStringList MatchTexts(const QDBusArgument& array) {
+    QStringList texts;
+    array.beginArray();
+    while (!array.atEnd()) {
+        array.beginStructure();
+        QString id, text, icon;
+        int type;
+        double relevance;
+        QVariantMap properties;
+        array >> id >> text >> icon >> type >> relevance >> properties;
+        array.endStructure();
+        texts.append(text);
+    }
+    array.endArray();
+    return texts;
+}
+
 int ResultCount(const QDBusMessage& reply) {
     if (reply.type() != QDBusMessage::ReplyMessage) {
         std::fprintf(stderr, "search_provider_bench: %s\n", qPrintable(reply.errorMessage()));
         std::exit(1);
     }
     const QVariant answer = reply.arguments().value(0);
-    if (answer.canConvert<QDBusArgument>()) {
-        const QDBusArgument array = answer.value<QDBusArgument>();
-        int count = 0;
-        array.beginArray();
-        while (!array.atEnd()) {
-            QVariant ignored;
-            array.beginStructure();
-            QString id, text, icon;
-            int type;
-            double relevance;
-            QVariantMap properties;
-            array >> id >> text >> icon >> type >> relevance >> properties;
-            array.endStructure();
-            ++count;
-        }
-        array.endArray();
-        return count;
-    }
+    if (answer.canConvert<QDBusArgument>())
+        return static_cast<int>(MatchTexts(answer.value<QDBusArgument>()).size());
     return static_cast<int>(answer.toStringList().size());
 }
 
@@ -236,22 +238,9 @@ int TimeTheFirstUseAsKRunner(const QString& word) {
         std::fprintf(stderr, "search_provider_bench: %s\n", qPrintable(reply.errorMessage()));
         return 1;
     }
-    const QDBusArgument array = reply.arguments().value(0).value<QDBusArgument>();
-    int count = 0;
-    QString first;
-    array.beginArray();
-    while (!array.atEnd()) {
-        array.beginStructure();
-        QString id, text, icon;
-        int type;
-        double relevance;
-        QVariantMap properties;
-        array >> id >> text >> icon >> type >> relevance >> properties;
-        array.endStructure();
-        if (count++ == 0) first = text;
-    }
-    array.endArray();
-    std::printf("%.1f ms, %d results, first: %s\n", ms, count, qPrintable(first));
+    const QStringList texts = MatchTexts(reply.arguments().value(0).value<QDBusArgument>());
+    std::printf("%.1f ms, %lld results, first: %s\n", ms, static_cast<long long>(texts.size()),
+                qPrintable(texts.value(0)));
     return 0;
 }
 

@@ -329,7 +329,7 @@ wb::Text ConvertCleaned(const wb::ImportSource& source, Report& report, wb::Text
         // sorting them.
         constexpr unsigned kMostThreadsEach = 4;
         const unsigned each = std::clamp(processors / 2, 1u, kMostThreadsEach);
-        wb::RunInParallel(2, [&](std::size_t part) {
+        wb::RunSideBySide(2, [&](std::size_t part) {
             if (part == 0) words.write(list, each);
             else words.writeNotes(notes, each);
         });
@@ -418,7 +418,7 @@ Report Import(const Arguments& arguments, bool replace, const BeforeCommit& befo
             notesFailure = std::current_exception();
         }
     }
-    wb::RunInParallel(notesFile ? 2u : 1u, [&](std::size_t part) {
+    wb::RunSideBySide(notesFile ? 2u : 1u, [&](std::size_t part) {
         if (part == 0) {
             file.write(list);
             return;

@@ -160,7 +160,7 @@ std::vector<PairStrength::Counts> PairStrength::counts(std::size_t threads) cons
     constexpr std::size_t kSubEntriesWorthAThread = 50'000;
     const std::size_t parts = std::clamp<std::size_t>(subEntries / kSubEntriesWorthAThread, 1,
                                                       std::max<std::size_t>(threads, 1));
-    RunInParallel(parts, [&](std::size_t part) {
+    RunSideBySide(parts, [&](std::size_t part) {
         // Marks by word number: the sub-entry that last held the word on its right side, and
         // the one whose left side last counted it, so that a word said twice counts once.
         std::vector<std::uint32_t> onTheRight(words_, 0);

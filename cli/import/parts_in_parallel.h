@@ -5,15 +5,10 @@
 #include <functional>
 #include <vector>
 
+#include "side_by_side.h"
 #include "text.h"
 
 namespace wb {
-
-// Runs `part(0)` .. `part(parts - 1)`, each on a thread of its own but the first, which runs on
-// the calling one; returns once all ended. What a part throws is rethrown here (the first
-// part's first) after every part ended. Where the system gives fewer threads, the parts it
-// gave none run on the calling thread one after another. `parts` 0 runs nothing.
-void RunInParallel(std::size_t parts, const std::function<void(std::size_t)>& part);
 
 // Sorts `items` as std::sort(items.begin(), items.end(), less) would for items that no two
 // compare equal: cut into `parts` runs sorted side by side, then merged in pairs side by side.
@@ -22,7 +17,7 @@ void SortInParallel(std::vector<T>& items, Less less, std::size_t parts) {
     parts = std::max<std::size_t>(1, std::min(parts, items.size() / 2));
     std::vector<std::size_t> bounds(parts + 1);
     for (std::size_t i = 0; i <= parts; ++i) bounds[i] = items.size() * i / parts;
-    RunInParallel(parts, [&](std::size_t part) {
+    RunSideBySide(parts, [&](std::size_t part) {
         std::sort(items.begin() + static_cast<std::ptrdiff_t>(bounds[part]),
                   items.begin() + static_cast<std::ptrdiff_t>(bounds[part + 1]), less);
     });
@@ -31,7 +26,7 @@ void SortInParallel(std::vector<T>& items, Less less, std::size_t parts) {
     std::vector<T>* to = &merged;
     for (std::size_t width = 1; width < parts; width *= 2) {
         const std::size_t merges = (parts + 2 * width - 1) / (2 * width);
-        RunInParallel(merges, [&](std::size_t merge) {
+        RunSideBySide(merges, [&](std::size_t merge) {
             const std::size_t first = bounds[merge * 2 * width];
             const std::size_t middle = bounds[std::min(parts, merge * 2 * width + width)];
             const std::size_t last = bounds[std::min(parts, (merge + 1) * 2 * width)];

@@ -15,14 +15,14 @@
 namespace wb {
 namespace {
 
-TEST(RunInParallel, RunsEachPartOnceAndRethrowsWhatOneThrewAfterAllEnded) {
+TEST(RunSideBySide, RunsEachPartOnceAndRethrowsWhatOneThrewAfterAllEnded) {
     for (const std::size_t parts : {0u, 1u, 2u, 5u}) {
         std::vector<std::atomic<int>> runs(parts);
-        RunInParallel(parts, [&](std::size_t part) { ++runs[part]; });
+        RunSideBySide(parts, [&](std::size_t part) { ++runs[part]; });
         for (std::size_t part = 0; part < parts; ++part) EXPECT_EQ(runs[part], 1) << part;
     }
     std::atomic<int> ended = 0;
-    EXPECT_THROW(RunInParallel(4,
+    EXPECT_THROW(RunSideBySide(4,
                                [&](std::size_t part) {
                                    ++ended;
                                    if (part == 2) throw std::length_error("part 2");
