@@ -3,7 +3,9 @@
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -106,11 +108,15 @@ std::optional<Text> EnglishVerb(std::string_view synonym) {
 // The forms that one side of a line names, its sub-entries as the reader cut them.
 void AddForms(std::vector<std::pair<Text, Text>>& forms,
               std::span<const std::string_view> subEntries, bool english) {
-    const std::vector<std::string_view> synonyms = Synonyms(subEntries.front());
+    // Only a German verb ("{v") or an English one ("to ") names forms: most lines name
+    // neither, and are passed at the cost of a search.
+    const std::string_view head = subEntries.front();
+    if (head.find(english ? "to " : "{v") == std::string_view::npos) return;
+    const std::vector<std::string_view> synonyms = Synonyms(head);
     for (const std::string_view synonym : synonyms) {
         // "to go {went; gone}"
         if (!english || !synonym.starts_with("to ")) continue;
-        const std::size_t open = synonym.find(" {");
+        const std::size_t open = FindSeparator(synonym, " {");
         const std::size_t close = synonym.find('}');
         if (open == std::string_view::npos || close == std::string_view::npos || close < open)
             continue;
@@ -126,7 +132,7 @@ void AddForms(std::vector<std::pair<Text, Text>>& forms,
     // A verb's later sub-entries of one word, or of persons and a word, are its forms; a head
     // of several verbs gives the forms of each in its order ("du fährst; du lenkst").
     std::vector<std::optional<Text>> bases;
-    const bool germanVerb = subEntries.front().find("{v") != std::string_view::npos;
+    const bool germanVerb = head.find("{v") != std::string_view::npos;
     for (const std::string_view synonym : synonyms)
         bases.push_back(english      ? EnglishVerb(synonym)
                         : germanVerb ? GermanVerb(synonym)
@@ -149,33 +155,54 @@ void AddForms(std::vector<std::pair<Text, Text>>& forms,
 }  // namespace
 
 BaseForms::BaseForms(const std::string& folder) {
-    for (const char* name : {"de_DE", "en_US"}) {
+    // The two dictionaries side by side: each takes some tens of milliseconds to load.
+    constexpr std::array<const char*, 2> kNames = {"de_DE", "en_US"};
+    std::array<std::optional<Dictionary>, kNames.size()> loaded;
+    RunSideBySide(kNames.size(), [&](std::size_t i) {
+        const std::string name = kNames[i];
         const std::string aff = folder + "/" + name + ".aff";
         const std::string dic = folder + "/" + name + ".dic";
-        if (!IsRegularFile(aff) || !IsRegularFile(dic)) continue;
+        if (!IsRegularFile(aff) || !IsRegularFile(dic)) return;
         auto speller = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
         const bool utf8 = speller->get_dict_encoding() == "UTF-8";
-        dictionaries_.push_back({std::move(speller), utf8, name[0] == 'e'});
-    }
+        loaded[i] = Dictionary{std::move(speller), utf8, name[0] == 'e'};
+    });
+    for (std::optional<Dictionary>& dictionary : loaded)
+        if (dictionary) dictionaries_.push_back(std::move(*dictionary));
 }
 
 BaseForms::~BaseForms() = default;
 
-void BaseForms::addIrregular(std::string_view form, std::string_view base) {
-    const Text foldedForm = ForgivingFold(form);
-    const Text foldedBase = ForgivingFold(base);
-    const auto [first, last] = irregular_.equal_range(foldedForm);
-    for (auto it = first; it != last; ++it)
-        if (it->second == foldedBase) return;
-    irregular_.emplace(foldedForm, foldedBase);
+BaseForms::Irregular::Irregular(std::vector<std::pair<Text, Text>> folded)
+    : pairs_(std::move(folded)) {
+    std::sort(pairs_.begin(), pairs_.end());
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+}
+
+void BaseForms::Irregular::add(std::string_view form, std::string_view base) {
+    merge(Irregular({{ForgivingFold(form), ForgivingFold(base)}}));
+}
+
+void BaseForms::Irregular::merge(Irregular&& more) {
+    if (pairs_.empty()) {
+        pairs_ = std::move(more.pairs_);
+        return;
+    }
+    std::vector<std::pair<Text, Text>> both;
+    both.reserve(pairs_.size() + more.pairs_.size());
+    std::merge(std::make_move_iterator(pairs_.begin()), std::make_move_iterator(pairs_.end()),
+               std::make_move_iterator(more.pairs_.begin()),
+               std::make_move_iterator(more.pairs_.end()), std::back_inserter(both));
+    both.erase(std::unique(both.begin(), both.end()), both.end());
+    pairs_ = std::move(both);
+    more.pairs_.clear();
 }
 
 std::vector<Text> BaseForms::of(std::string_view query) const {
     std::vector<Text> bases;
     if (!IsOneWord(query)) return bases;
     const Text folded = ForgivingFold(query);
-    const auto [first, last] = irregular_.equal_range(folded);
-    for (auto it = first; it != last; ++it) AddOnce(bases, it->second);
+    irregular_.forEachBaseOf(folded, [&bases](const Text& base) { AddOnce(bases, base); });
     for (const Dictionary& dictionary : dictionaries_) {
         const std::string word = dictionary.utf8 ? Cp1252ToUtf8(query) : std::string(query);
         for (const std::string& stem : dictionary.speller->stem(word)) {
@@ -211,9 +238,9 @@ std::unique_ptr<BaseForms> LoadBaseForms(const std::string& transList) {
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     }
-    // Hunspell's dictionaries on one thread, the source's irregular forms in stretches of
-    // whole lines on others (no more than four: the index is built meanwhile), taken in the
-    // source's order.
+    // Hunspell's dictionaries on threads of their own, the source's irregular forms beside
+    // them in stretches of whole lines (no more than four: the index is built meanwhile),
+    // each folded and sorted on its stretch's thread, then merged.
     const std::size_t stretches = std::clamp<std::size_t>(
         bytes.size() >> 22, 1, std::clamp(std::thread::hardware_concurrency() / 4, 1u, 4u));
     std::vector<std::size_t> bounds{0};
@@ -224,17 +251,24 @@ std::unique_ptr<BaseForms> LoadBaseForms(const std::string& transList) {
     }
     bounds.push_back(bytes.size());
     std::unique_ptr<BaseForms> forms;
-    std::vector<std::vector<std::pair<Text, Text>>> found(stretches);
-    RunSideBySide(stretches + 1, [&](std::size_t i) {
-        if (i == 0) {
+    BaseForms::Irregular irregular;
+    RunSideBySide(2, [&](std::size_t job) {
+        if (job == 0) {
             forms = std::make_unique<BaseForms>();
             return;
         }
-        const std::string_view all = bytes;
-        found[i - 1] = IrregularFormsOf(all.substr(bounds[i - 1], bounds[i] - bounds[i - 1]));
+        std::vector<BaseForms::Irregular> found(stretches);
+        RunSideBySide(stretches, [&](std::size_t i) {
+            const std::string_view all = bytes;
+            std::vector<std::pair<Text, Text>> folded;
+            for (auto& [form, base] :
+                 IrregularFormsOf(all.substr(bounds[i], bounds[i + 1] - bounds[i])))
+                folded.emplace_back(ForgivingFold(form), ForgivingFold(base));
+            found[i] = BaseForms::Irregular(std::move(folded));
+        });
+        for (BaseForms::Irregular& stretch : found) irregular.merge(std::move(stretch));
     });
-    for (const auto& stretch : found)
-        for (const auto& [form, base] : stretch) forms->addIrregular(form, base);
+    forms->addIrregular(std::move(irregular));
     return forms;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "text.h"
@@ -30,8 +31,36 @@ public:
 
     std::size_t dictionaryCount() const { return dictionaries_.size(); }
 
+    // The irregular forms of a list, folded by ForgivingFold: a form that the dictionaries
+    // do not know to inflect, to its base forms, each pair once.
+    class Irregular {
+    public:
+        Irregular() = default;
+        // Pairs of a form and its base, both already folded by ForgivingFold, in any order and
+        // any number of times.
+        explicit Irregular(std::vector<std::pair<Text, Text>> folded);
+        // `form` (a word of the list, Windows-1252) is an inflected form of `base`.
+        void add(std::string_view form, std::string_view base);
+        // Adds the pairs of `more`.
+        void merge(Irregular&& more);
+        // The base forms of a folded form, in the order of their bytes.
+        template <class OnBase>
+        void forEachBaseOf(const Text& foldedForm, OnBase&& onBase) const {
+            auto it = std::lower_bound(pairs_.begin(), pairs_.end(), foldedForm,
+                                       [](const std::pair<Text, Text>& pair, const Text& form) {
+                                           return pair.first < form;
+                                       });
+            for (; it != pairs_.end() && it->first == foldedForm; ++it) onBase(it->second);
+        }
+
+    private:
+        std::vector<std::pair<Text, Text>> pairs_;  // sorted, each once
+    };
+
     // `form` (a word of the list, Windows-1252) is an inflected form of `base`.
-    void addIrregular(std::string_view form, std::string_view base);
+    void addIrregular(std::string_view form, std::string_view base) { irregular_.add(form, base); }
+    // All of `irregular` at once (Irregular::merge).
+    void addIrregular(Irregular&& irregular) { irregular_.merge(std::move(irregular)); }
 
     // The base forms of a query (Windows-1252), folded by ForgivingFold, without the query's
     // own fold; none for a query that is no single word.
@@ -44,7 +73,7 @@ private:
         bool english;  // its verbs' base forms are also written as "to go", as the list does
     };
     std::vector<Dictionary> dictionaries_;
-    std::unordered_multimap<Text, Text> irregular_;  // folded form to folded base
+    Irregular irregular_;
 };
 
 // The irregular forms that Debian's German–English list (trans-de-en, UTF-8) names, as

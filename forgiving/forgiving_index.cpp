@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <numeric>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -60,13 +62,32 @@ constexpr std::size_t kComparisonsBetweenStopChecks = 1 << 16;
 // The rank of the first letter or digit: bytes ranked below it end a word.
 constexpr std::uint8_t kFirstWordRank = kOrder['0'];
 
+// Room for `size` elements that threads fill later, each its own share: unlike a vector's, it
+// is not first set to zero by one thread.
+template <class T>
+class FilledLater {
+public:
+    FilledLater() = default;
+    explicit FilledLater(std::size_t size) : data_(new T[size]), size_(size) {}
+    T* data() { return data_.get(); }
+    const T* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    std::span<const T> view() const { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
 struct ForgivingIndex::Parts {
-    Text folded;
-    std::vector<std::uint32_t> lineStarts;
-    std::vector<std::uint32_t> foldedLineStarts;
-    std::vector<Key> keys;
+    FilledLater<char> folded;
+    FilledLater<std::uint32_t> lineStarts;
+    FilledLater<std::uint32_t> foldedLineStarts;
+    FilledLater<Key> keys;
     Text words;
     std::vector<std::uint32_t> wordStarts;
 };
@@ -88,13 +109,27 @@ std::size_t NextLineStart(std::string_view data, std::size_t at) {
     return cr + 1 < data.size() && data[cr + 1] == '\n' ? cr + 2 : cr + 1;
 }
 
-// One stretch of whole lines, folded on a thread of its own: positions in its own folded text.
+// One stretch of whole lines, folded by whichever thread took it: positions in its own folded
+// text.
 struct FoldedStretch {
     Text folded;
     std::vector<std::uint32_t> lineStarts;  // in the list's bytes
     std::vector<std::uint32_t> foldedLineStarts;
     std::vector<std::uint32_t> keys;  // field starts marked
 };
+
+// Each thread takes the next of several stretches per thread until none is left, so that a
+// thread the system gives less time to takes fewer, and all end about together.
+constexpr std::size_t kStretchesPerThread = 4;
+
+// Runs job(0) .. job(count - 1) on `threads` threads, each taking the next job not yet taken.
+template <class Job>
+void ShareOut(unsigned threads, std::size_t count, const Job& job) {
+    std::atomic<std::size_t> next = 0;
+    RunSideBySide(std::min<std::size_t>(threads, count), [&](std::size_t) {
+        for (std::size_t n = next++; n < count; n = next++) job(n);
+    });
+}
 
 }  // namespace
 
@@ -112,18 +147,19 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
         return stop != nullptr && stop->load(std::memory_order_relaxed);
     };
     // Stretches of about equal size, each beginning where a line does.
+    const std::size_t count = threads == 1 ? 1 : std::size_t{threads} * kStretchesPerThread;
     std::vector<std::size_t> bounds{0};
-    for (unsigned t = 1; t < threads; ++t)
-        bounds.push_back(std::max(bounds.back(), NextLineStart(data, data.size() * t / threads)));
+    for (std::size_t n = 1; n < count; ++n)
+        bounds.push_back(std::max(bounds.back(), NextLineStart(data, data.size() * n / count)));
     bounds.push_back(data.size());
-    std::vector<FoldedStretch> stretches(threads);
-    RunSideBySide(threads, [&](std::size_t t) {
-        FoldedStretch& stretch = stretches[t];
-        const std::string_view lines = data.substr(bounds[t], bounds[t + 1] - bounds[t]);
+    std::vector<FoldedStretch> stretches(count);
+    ShareOut(threads, count, [&](std::size_t n) {
+        FoldedStretch& stretch = stretches[n];
+        const std::string_view lines = data.substr(bounds[n], bounds[n + 1] - bounds[n]);
         Text& folded = stretch.folded;
         folded.reserve(lines.size() + lines.size() / 32);
-        // About what Debian's list needs: a word every eight bytes, a line every thirty.
-        stretch.keys.reserve(lines.size() / 8);
+        // About what Debian's list needs: a word every seven bytes, a line every thirty.
+        stretch.keys.reserve(lines.size() / 6);
         stretch.lineStarts.reserve(lines.size() / 30);
         stretch.foldedLineStarts.reserve(lines.size() / 30);
         const auto addField = [&](std::string_view field) {
@@ -140,11 +176,11 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
             if (folded.size() >= kFieldStartFlag)
                 throw std::length_error("the word list is too large to index");
         };
-        std::size_t count = 0;
+        std::size_t lineCount = 0;
         for (std::size_t lineStart = 0; lineStart < lines.size();) {
-            if (++count % kLinesBetweenStopChecks == 0 && stopping()) throw Stopped{};
+            if (++lineCount % kLinesBetweenStopChecks == 0 && stopping()) throw Stopped{};
             const LineInRun line = LineAt(lines, lineStart);
-            stretch.lineStarts.push_back(static_cast<std::uint32_t>(bounds[t] + lineStart));
+            stretch.lineStarts.push_back(static_cast<std::uint32_t>(bounds[n] + lineStart));
             stretch.foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
             const DictionaryEntry entry = splitEntry(line.text);
             addField(entry.LeftPart);
@@ -154,88 +190,88 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
     });
 
     // The stretches one after another, their positions moved by what comes before them.
-    auto parts = std::make_shared<Parts>();
-    std::size_t foldedBytes = 0, keyCount = 0, lineCount = 0;
-    for (const FoldedStretch& stretch : stretches) {
-        foldedBytes += stretch.folded.size();
-        keyCount += stretch.keys.size();
-        lineCount += stretch.lineStarts.size();
-    }
-    if (foldedBytes >= kFieldStartFlag)
-        throw std::length_error("the word list is too large to index");
-    Text& folded = parts->folded;
-    folded.resize(foldedBytes);
-    parts->keys.resize(keyCount);
-    parts->lineStarts.resize(lineCount);
-    parts->foldedLineStarts.resize(lineCount);
     std::vector<std::size_t> foldedAt{0}, keysAt{0}, linesAt{0};
     for (const FoldedStretch& stretch : stretches) {
         foldedAt.push_back(foldedAt.back() + stretch.folded.size());
         keysAt.push_back(keysAt.back() + stretch.keys.size());
         linesAt.push_back(linesAt.back() + stretch.lineStarts.size());
     }
-    RunSideBySide(threads, [&](std::size_t t) {
-        FoldedStretch& stretch = stretches[t];
-        const auto offset = static_cast<std::uint32_t>(foldedAt[t]);
-        std::copy(stretch.folded.begin(), stretch.folded.end(), folded.begin() + foldedAt[t]);
+    const std::size_t foldedBytes = foldedAt.back();
+    if (foldedBytes >= kFieldStartFlag)
+        throw std::length_error("the word list is too large to index");
+    auto parts = std::make_shared<Parts>();
+    // No field at all: one CR, so that the folded text is never empty.
+    parts->folded = FilledLater<char>(std::max<std::size_t>(foldedBytes, 1));
+    parts->folded[0] = kCarriageReturn;
+    parts->keys = FilledLater<Key>(keysAt.back());
+    parts->lineStarts = FilledLater<std::uint32_t>(linesAt.back() + 1);
+    parts->foldedLineStarts = FilledLater<std::uint32_t>(linesAt.back() + 1);
+    ShareOut(threads, count, [&](std::size_t n) {
+        FoldedStretch& stretch = stretches[n];
+        const auto offset = static_cast<std::uint32_t>(foldedAt[n]);
+        std::copy(stretch.folded.begin(), stretch.folded.end(), parts->folded.data() + foldedAt[n]);
         std::copy(stretch.lineStarts.begin(), stretch.lineStarts.end(),
-                  parts->lineStarts.begin() + linesAt[t]);
+                  parts->lineStarts.data() + linesAt[n]);
         std::transform(stretch.foldedLineStarts.begin(), stretch.foldedLineStarts.end(),
-                       parts->foldedLineStarts.begin() + linesAt[t],
+                       parts->foldedLineStarts.data() + linesAt[n],
                        [offset](std::uint32_t start) { return start + offset; });
-        std::transform(stretch.keys.begin(), stretch.keys.end(), parts->keys.begin() + keysAt[t],
+        std::transform(stretch.keys.begin(), stretch.keys.end(), parts->keys.data() + keysAt[n],
                        [offset](Key key) { return key + offset; });
         stretch = FoldedStretch();
     });
-    parts->lineStarts.push_back(static_cast<std::uint32_t>(data.size()));
-    parts->foldedLineStarts.push_back(static_cast<std::uint32_t>(folded.size()));
-    // No field at all: one CR, so that the folded text is never empty.
-    if (folded.empty()) folded += kCarriageReturn;
+    parts->lineStarts[linesAt.back()] = static_cast<std::uint32_t>(data.size());
+    parts->foldedLineStarts[linesAt.back()] = static_cast<std::uint32_t>(foldedBytes);
 
     SortKeys(*parts, stop, threads);
     CollectWords(*parts, threads);
 
-    folded.shrink_to_fit();
-    parts->keys.shrink_to_fit();
     parts->words.shrink_to_fit();
     parts->wordStarts.shrink_to_fit();
 
-    folded_ = parts->folded;
-    lineStarts_ = parts->lineStarts;
-    foldedLineStarts_ = parts->foldedLineStarts;
-    keys_ = parts->keys;
+    folded_ = std::string_view(parts->folded.data(), parts->folded.size());
+    lineStarts_ = parts->lineStarts.view();
+    foldedLineStarts_ = parts->foldedLineStarts.view();
+    keys_ = parts->keys.view();
     words_ = parts->words;
     wordStarts_ = parts->wordStarts;
-    storageBytes_ = folded.capacity() + parts->words.capacity() +
-                    (parts->lineStarts.capacity() + parts->foldedLineStarts.capacity() +
-                     parts->keys.capacity() + parts->wordStarts.capacity()) *
+    storageBytes_ = parts->folded.size() + parts->words.capacity() +
+                    (parts->lineStarts.size() + parts->foldedLineStarts.size() +
+                     parts->keys.size() + parts->wordStarts.capacity()) *
                         sizeof(std::uint32_t);
     storage_ = std::move(parts);
 }
 
 void ForgivingIndex::CollectWords(Parts& parts, unsigned threads) {
-    // Each thread takes a stretch of the sorted keys; a word that goes on across the start of
-    // a stretch was taken by the one before. Keys of one word stand together.
-    const std::vector<Key>& keys = parts.keys;
-    const std::string_view folded = parts.folded;
+    // Each stretch of the sorted keys is taken by a thread; a word that goes on across the
+    // start of a stretch was taken by the one before. Keys of one word stand together.
+    const FilledLater<Key>& keys = parts.keys;
+    const std::string_view folded(parts.folded.data(), parts.folded.size());
     struct Taken {
         Text words;
         std::vector<std::uint32_t> starts;
     };
-    std::vector<Taken> taken(threads);
-    RunSideBySide(threads, [&](std::size_t t) {
-        const std::size_t first = keys.size() * t / threads;
-        const std::size_t last = keys.size() * (t + 1) / threads;
+    const std::size_t count = threads == 1 ? 1 : std::size_t{threads} * kStretchesPerThread;
+    std::vector<Taken> taken(count);
+    ShareOut(threads, count, [&](std::size_t n) {
+        const std::size_t first = keys.size() * n / count;
+        const std::size_t last = keys.size() * (n + 1) / count;
         std::string_view previous =
             first == 0 ? std::string_view() : WordFrom(folded, keys[first - 1] & ~kFieldStartFlag);
         for (std::size_t i = first; i < last; ++i) {
             const std::string_view word = WordFrom(folded, keys[i] & ~kFieldStartFlag);
             if (word.empty() || word == previous) continue;
-            taken[t].starts.push_back(static_cast<std::uint32_t>(taken[t].words.size()));
-            taken[t].words += word;
+            taken[n].starts.push_back(static_cast<std::uint32_t>(taken[n].words.size()));
+            taken[n].words += word;
             previous = word;
         }
     });
+    std::size_t wordBytes = 0, wordCount = 0;
+    for (const Taken& one : taken) {
+        wordBytes += one.words.size();
+        wordCount += one.starts.size();
+    }
+    parts.words.reserve(wordBytes);
+    parts.wordStarts.reserve(wordCount + 1);
     for (const Taken& one : taken) {
         const auto offset = static_cast<std::uint32_t>(parts.words.size());
         parts.words += one.words;
@@ -259,46 +295,55 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
     const auto stopping = [stop] {
         return stop != nullptr && stop->load(std::memory_order_relaxed);
     };
-    const std::vector<Key>& keys = parts.keys;
+    FilledLater<Key>& keys = parts.keys;
     const std::size_t count = keys.size();
     const auto stretch = [&](std::size_t t) {
         return std::pair(count * t / threads, count * (t + 1) / threads);
     };
-    // Left unset until the threads fill them, each its own pages.
-    const std::unique_ptr<Sortable[]> sortable(new Sortable[count]);
+    // The ranks of a key's first eight bytes; a CR and what follows it rank 0.
+    const auto prefixOf = [&](Key key) {
+        std::uint64_t prefix = 0;
+        bool ended = false;
+        for (std::uint32_t b = 0; b < 8; ++b) {
+            const unsigned char byte = ended ? kCarriageReturn : text[at(key) + b];
+            ended = ended || byte == kCarriageReturn;
+            prefix = (prefix << 8) | kOrder[byte];
+        }
+        return prefix;
+    };
+    // The group of a key: the ranks of its first two bytes.
+    const auto groupOf = [&](Key key) {
+        const unsigned char first = text[at(key)];
+        const unsigned char second = first == kCarriageReturn ? first : text[at(key) + 1];
+        return (std::size_t{kOrder[first]} << 8) | kOrder[second];
+    };
     // The groups each thread's stretch of keys fills, to place them in the list's order.
     std::vector<std::vector<std::size_t>> fills(threads, std::vector<std::size_t>(kGroups));
     RunSideBySide(threads, [&](std::size_t t) {
         const auto [first, last] = stretch(t);
-        for (std::size_t i = first; i < last; ++i) {
-            const Key key = keys[i];
-            std::uint64_t prefix = 0;
-            bool ended = false;
-            for (std::uint32_t b = 0; b < 8; ++b) {
-                const unsigned char byte = ended ? kCarriageReturn : text[at(key) + b];
-                ended = ended || byte == kCarriageReturn;
-                prefix = (prefix << 8) | kOrder[byte];
-            }
-            sortable[i] = {static_cast<std::uint32_t>(prefix >> 32),
-                           static_cast<std::uint32_t>(prefix), key};
-            ++fills[t][sortable[i].high >> kGroupShift];
-        }
+        for (std::size_t i = first; i < last; ++i) ++fills[t][groupOf(keys[i])];
     });
     std::vector<std::size_t> groupStarts(kGroups + 1);
-    std::vector<std::vector<std::size_t>> places(threads, std::vector<std::size_t>(kGroups));
+    std::vector<std::vector<std::size_t>>& places = fills;
     for (std::size_t group = 0, next = 0; group < kGroups; ++group) {
         groupStarts[group] = next;
         for (unsigned t = 0; t < threads; ++t) {
+            const std::size_t filled = fills[t][group];
             places[t][group] = next;
-            next += fills[t][group];
+            next += filled;
         }
     }
     groupStarts[kGroups] = count;
+    // Left unset until the threads fill them, each its own pages.
     const std::unique_ptr<Sortable[]> grouped(new Sortable[count]);
     RunSideBySide(threads, [&](std::size_t t) {
         const auto [first, last] = stretch(t);
-        for (std::size_t i = first; i < last; ++i)
-            grouped[places[t][sortable[i].high >> kGroupShift]++] = sortable[i];
+        for (std::size_t i = first; i < last; ++i) {
+            const std::uint64_t prefix = prefixOf(keys[i]);
+            const Sortable sortable{static_cast<std::uint32_t>(prefix >> 32),
+                                    static_cast<std::uint32_t>(prefix), keys[i]};
+            grouped[places[t][sortable.high >> kGroupShift]++] = sortable;
+        }
     });
 
     // The largest groups first, so that no thread is left with a large one at the end.
@@ -319,13 +364,15 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
                 if (x == kCarriageReturn) return from < to;
             }
         };
+        // One room for the passes of all the groups this thread takes.
+        std::vector<Sortable> passed;
         for (std::size_t n = nextGroup++; n < order.size(); n = nextGroup++) {
             Sortable* const begin = grouped.get() + groupStarts[order[n]];
             Sortable* const end = grouped.get() + groupStarts[order[n] + 1];
             const auto size = static_cast<std::size_t>(end - begin);
             if (size < 2) continue;
             // In the list's order, which each stable pass keeps among equal bytes.
-            std::vector<Sortable> passed(size);
+            if (passed.size() < size) passed.resize(size);
             Sortable* from = begin;
             Sortable* to = passed.data();
             for (int pass = 0; pass < kPassesInGroup; ++pass) {
@@ -355,7 +402,7 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
     });
     RunSideBySide(threads, [&](std::size_t t) {
         const auto [first, last] = stretch(t);
-        for (std::size_t i = first; i < last; ++i) parts.keys[i] = grouped[i].key;
+        for (std::size_t i = first; i < last; ++i) keys[i] = grouped[i].key;
     });
 }
 

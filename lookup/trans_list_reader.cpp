@@ -15,7 +15,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 void SplitSubEntries(std::string_view side, std::vector<std::string_view>& subEntries) {
     subEntries.clear();
     for (;;) {
-        const auto at = side.find(kSubEntrySeparator);
+        const auto at = FindSeparator(side, kSubEntrySeparator);
         if (at == std::string_view::npos) break;
         subEntries.push_back(WithoutBlanksAround(side.substr(0, at)));
         side.remove_prefix(at + kSubEntrySeparator.size());
@@ -32,7 +32,7 @@ void TransListReader::readLine(std::string_view line) {
     if (WithoutBlanksAround(line).empty() || line.front() == '#') return;
     ++counts_.dataLines;
 
-    const auto separator = line.find(kSideSeparator);
+    const auto separator = FindSeparator(line, kSideSeparator);
     if (separator == std::string_view::npos) {
         if (counts_.linesWithoutSeparator++ == 0) counts_.firstLineWithoutSeparator = lineNumber;
         return;

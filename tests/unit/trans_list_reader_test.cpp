@@ -1,5 +1,7 @@
 #include "trans_list_reader.h"
 
+#include "blanks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +21,27 @@ std::vector<std::string> PairsOf(const std::vector<std::string_view>& chunks,
     reader.finish();
     if (counts) *counts = reader.counts();
     return pairs;
+}
+
+TEST(FindSeparator, FindsWhatTextFindFindsEverywhere) {
+    // Every text of up to seven bytes of these, every start: the first place, as find gives it.
+    const std::string alphabet = " |:{x";
+    const std::vector<std::string_view> separators = {" | ", " :: ", " {", "|", "  ", "", "x "};
+    std::string text;
+    for (int length = 0; length <= 7; ++length) {
+        int texts = 1;
+        for (int i = 0; i < length; ++i) texts *= static_cast<int>(alphabet.size());
+        for (int n = 0; n < texts; ++n) {
+            text.clear();
+            for (int i = 0, rest = n; i < length; ++i, rest /= static_cast<int>(alphabet.size()))
+                text += alphabet[static_cast<std::size_t>(rest) % alphabet.size()];
+            for (const std::string_view separator : separators)
+                for (std::size_t from = 0; from <= text.size() + 1; ++from)
+                    ASSERT_EQ(FindSeparator(text, separator, from),
+                              std::string_view(text).find(separator, from))
+                        << "'" << text << "' '" << separator << "' from " << from;
+        }
+    }
 }
 
 TEST(TransListReader, PairsTheSubEntriesOfEachSide) {
