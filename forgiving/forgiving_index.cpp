@@ -50,10 +50,19 @@ constexpr std::array<std::uint8_t, 256> kOrder = [] {
     return order;
 }();
 
+// The byte of each rank of kOrder.
+constexpr std::array<std::uint8_t, 256> kByteOfRank = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    for (int byte = 0; byte < 256; ++byte) bytes[kOrder[byte]] = static_cast<std::uint8_t>(byte);
+    return bytes;
+}();
+
 // The keys are sorted in groups of the same first two bytes, each by the six bytes after.
 constexpr std::size_t kGroups = 1 << 16;
 constexpr int kGroupShift = 16;
 constexpr int kPassesInGroup = 6;
+// A group up to this size is sorted by comparing, in less time than six passes over it take.
+constexpr std::size_t kComparedGroup = 64;
 
 // How often building looks whether it is to stop: often enough to stop within milliseconds.
 constexpr std::size_t kLinesBetweenStopChecks = 1 << 14;
@@ -223,7 +232,6 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
     parts->foldedLineStarts[linesAt.back()] = static_cast<std::uint32_t>(foldedBytes);
 
     SortKeys(*parts, stop, threads);
-    CollectWords(*parts, threads);
 
     parts->words.shrink_to_fit();
     parts->wordStarts.shrink_to_fit();
@@ -241,56 +249,19 @@ ForgivingIndex::ForgivingIndex(std::string_view data, const std::atomic<bool>* s
     storage_ = std::move(parts);
 }
 
-void ForgivingIndex::CollectWords(Parts& parts, unsigned threads) {
-    // Each stretch of the sorted keys is taken by a thread; a word that goes on across the
-    // start of a stretch was taken by the one before. Keys of one word stand together.
-    const FilledLater<Key>& keys = parts.keys;
-    const std::string_view folded(parts.folded.data(), parts.folded.size());
-    struct Taken {
-        Text words;
-        std::vector<std::uint32_t> starts;
-    };
-    const std::size_t count = threads == 1 ? 1 : std::size_t{threads} * kStretchesPerThread;
-    std::vector<Taken> taken(count);
-    ShareOut(threads, count, [&](std::size_t n) {
-        const std::size_t first = keys.size() * n / count;
-        const std::size_t last = keys.size() * (n + 1) / count;
-        std::string_view previous =
-            first == 0 ? std::string_view() : WordFrom(folded, keys[first - 1] & ~kFieldStartFlag);
-        for (std::size_t i = first; i < last; ++i) {
-            const std::string_view word = WordFrom(folded, keys[i] & ~kFieldStartFlag);
-            if (word.empty() || word == previous) continue;
-            taken[n].starts.push_back(static_cast<std::uint32_t>(taken[n].words.size()));
-            taken[n].words += word;
-            previous = word;
-        }
-    });
-    std::size_t wordBytes = 0, wordCount = 0;
-    for (const Taken& one : taken) {
-        wordBytes += one.words.size();
-        wordCount += one.starts.size();
-    }
-    parts.words.reserve(wordBytes);
-    parts.wordStarts.reserve(wordCount + 1);
-    for (const Taken& one : taken) {
-        const auto offset = static_cast<std::uint32_t>(parts.words.size());
-        parts.words += one.words;
-        for (const std::uint32_t start : one.starts) parts.wordStarts.push_back(start + offset);
-    }
-    parts.wordStarts.push_back(static_cast<std::uint32_t>(parts.words.size()));
-}
-
 void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsigned threads) {
     // Each key's first eight bytes, as ranks, beside it. Sorted first by the first two of those
     // into one group per pair, then each group on a thread of whichever is free: by the
-    // other six in stable passes of a byte each (a radix sort), then only keys that begin
-    // alike are compared further.
+    // other six in stable passes of a byte each (a radix sort), or a small group by comparing
+    // them, then only keys that begin alike are compared further. Each group's distinct words
+    // are taken right after it is sorted, mostly from the ranks alone.
     struct Sortable {
         std::uint32_t high;  // the ranks of bytes 0 to 3
         std::uint32_t low;   // of bytes 4 to 7; 0 past the key's end
         Key key;
     };
     const auto* text = reinterpret_cast<const unsigned char*>(parts.folded.data());
+    const std::string_view folded(parts.folded.data(), parts.folded.size());
     const auto at = [](Key key) { return key & ~kFieldStartFlag; };
     const auto stopping = [stop] {
         return stop != nullptr && stop->load(std::memory_order_relaxed);
@@ -318,17 +289,16 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
         return (std::size_t{kOrder[first]} << 8) | kOrder[second];
     };
     // The groups each thread's stretch of keys fills, to place them in the list's order.
-    std::vector<std::vector<std::size_t>> fills(threads, std::vector<std::size_t>(kGroups));
+    std::vector<std::vector<std::size_t>> places(threads, std::vector<std::size_t>(kGroups));
     RunSideBySide(threads, [&](std::size_t t) {
         const auto [first, last] = stretch(t);
-        for (std::size_t i = first; i < last; ++i) ++fills[t][groupOf(keys[i])];
+        for (std::size_t i = first; i < last; ++i) ++places[t][groupOf(keys[i])];
     });
     std::vector<std::size_t> groupStarts(kGroups + 1);
-    std::vector<std::vector<std::size_t>>& places = fills;
     for (std::size_t group = 0, next = 0; group < kGroups; ++group) {
         groupStarts[group] = next;
         for (unsigned t = 0; t < threads; ++t) {
-            const std::size_t filled = fills[t][group];
+            const std::size_t filled = places[t][group];
             places[t][group] = next;
             next += filled;
         }
@@ -345,7 +315,20 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
             grouped[places[t][sortable.high >> kGroupShift]++] = sortable;
         }
     });
+    places = {};
 
+    // The words of a group: where in its thread's words they lie.
+    struct GroupWords {
+        std::size_t thread = 0;
+        std::size_t first = 0;  // the first word's index in the thread's starts
+        std::size_t last = 0;
+    };
+    struct Taken {
+        Text words;
+        std::vector<std::uint32_t> starts;  // one more than words
+    };
+    std::vector<GroupWords> groupWords(kGroups);
+    std::vector<Taken> taken(threads);
     // The largest groups first, so that no thread is left with a large one at the end.
     std::vector<std::size_t> order(kGroups);
     std::iota(order.begin(), order.end(), 0);
@@ -353,7 +336,7 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
         return groupStarts[a + 1] - groupStarts[a] > groupStarts[b + 1] - groupStarts[b];
     });
     std::atomic<std::size_t> nextGroup = 0;
-    RunSideBySide(threads, [&](std::size_t) {
+    RunSideBySide(threads, [&](std::size_t thread) {
         std::size_t comparisons = 0;
         const auto byTheRest = [&](const Sortable& a, const Sortable& b) {
             if (++comparisons % kComparisonsBetweenStopChecks == 0 && stopping()) throw Stopped{};
@@ -364,31 +347,43 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
                 if (x == kCarriageReturn) return from < to;
             }
         };
+        Taken& mine = taken[thread];
+        mine.starts.push_back(0);
         // One room for the passes of all the groups this thread takes.
         std::vector<Sortable> passed;
         for (std::size_t n = nextGroup++; n < order.size(); n = nextGroup++) {
             Sortable* const begin = grouped.get() + groupStarts[order[n]];
             Sortable* const end = grouped.get() + groupStarts[order[n] + 1];
             const auto size = static_cast<std::size_t>(end - begin);
-            if (size < 2) continue;
-            // In the list's order, which each stable pass keeps among equal bytes.
-            if (passed.size() < size) passed.resize(size);
-            Sortable* from = begin;
-            Sortable* to = passed.data();
-            for (int pass = 0; pass < kPassesInGroup; ++pass) {
-                if (stopping()) throw Stopped{};
-                const auto byteOf = [pass](const Sortable& s) {
-                    return pass < 4 ? (s.low >> (8 * pass)) & 0xFF
-                                    : (s.high >> (8 * (pass - 4))) & 0xFF;
-                };
-                std::array<std::size_t, 257> starts{};
-                for (std::size_t i = 0; i < size; ++i) ++starts[byteOf(from[i]) + 1];
-                if (std::find(starts.begin(), starts.end(), size) != starts.end()) continue;
-                for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
-                for (std::size_t i = 0; i < size; ++i) to[starts[byteOf(from[i])]++] = from[i];
-                std::swap(from, to);
+            if (size == 0) continue;
+            if (stopping()) throw Stopped{};
+            if (size <= kComparedGroup) {
+                // In the list's order among keys alike in their eight bytes, as the passes keep.
+                std::sort(begin, end, [&at](const Sortable& a, const Sortable& b) {
+                    if (a.high != b.high) return a.high < b.high;
+                    if (a.low != b.low) return a.low < b.low;
+                    return at(a.key) < at(b.key);
+                });
+            } else {
+                // In the list's order, which each stable pass keeps among equal bytes.
+                if (passed.size() < size) passed.resize(size);
+                Sortable* from = begin;
+                Sortable* to = passed.data();
+                for (int pass = 0; pass < kPassesInGroup; ++pass) {
+                    if (stopping()) throw Stopped{};
+                    const auto byteOf = [pass](const Sortable& s) {
+                        return pass < 4 ? (s.low >> (8 * pass)) & 0xFF
+                                        : (s.high >> (8 * (pass - 4))) & 0xFF;
+                    };
+                    std::array<std::size_t, 257> starts{};
+                    for (std::size_t i = 0; i < size; ++i) ++starts[byteOf(from[i]) + 1];
+                    if (std::find(starts.begin(), starts.end(), size) != starts.end()) continue;
+                    for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+                    for (std::size_t i = 0; i < size; ++i) to[starts[byteOf(from[i])]++] = from[i];
+                    std::swap(from, to);
+                }
+                if (from != begin) std::copy(from, from + size, begin);
             }
-            if (from != begin) std::copy(from, from + size, begin);
             // Keys alike in their first eight bytes and longer than that, by the rest of
             // their text; a text that ended within the eight bytes is the same text, already
             // in the list's order.
@@ -398,12 +393,65 @@ void ForgivingIndex::SortKeys(Parts& parts, const std::atomic<bool>* stop, unsig
                 if (last - first > 1 && (first->low & 0xFF) != 0) std::sort(first, last, byTheRest);
                 first = last;
             }
+            // The group's distinct words, in key order: a word of up to seven bytes is told by
+            // its ranks, a longer one by its text.
+            GroupWords& words = groupWords[order[n]];
+            words = {thread, mine.starts.size() - 1, mine.starts.size() - 1};
+            std::uint64_t previousRanks = 0;
+            std::string_view previousLong;
+            for (const Sortable* s = begin; s != end; ++s) {
+                const std::uint64_t ranks = (std::uint64_t{s->high} << 32) | s->low;
+                std::size_t length = 0;
+                while (length < 8 && ((ranks >> (56 - 8 * length)) & 0xFF) >= kFirstWordRank)
+                    ++length;
+                if (length == 0) continue;
+                if (length < 8) {
+                    const std::uint64_t word = ranks & ~(~std::uint64_t{0} >> (8 * length));
+                    if (word == previousRanks) continue;
+                    previousRanks = word;
+                    previousLong = {};
+                    for (std::size_t b = 0; b < length; ++b)
+                        mine.words += static_cast<char>(kByteOfRank[(word >> (56 - 8 * b)) & 0xFF]);
+                } else {
+                    const std::string_view word = WordFrom(folded, at(s->key));
+                    if (word == previousLong) continue;
+                    previousRanks = 0;
+                    previousLong = word;
+                    mine.words += word;
+                }
+                mine.starts.push_back(static_cast<std::uint32_t>(mine.words.size()));
+                ++words.last;
+            }
         }
     });
     RunSideBySide(threads, [&](std::size_t t) {
         const auto [first, last] = stretch(t);
         for (std::size_t i = first; i < last; ++i) keys[i] = grouped[i].key;
     });
+
+    // The groups' words one after another; a word of one letter or digit may begin the groups
+    // of each byte that can follow it, and is taken once.
+    std::size_t wordBytes = 0, wordCount = 0;
+    for (const Taken& one : taken) {
+        wordBytes += one.words.size();
+        wordCount += one.starts.size();
+    }
+    parts.words.reserve(wordBytes);
+    parts.wordStarts.reserve(wordCount + 1);
+    for (const GroupWords& group : groupWords) {
+        const Taken& from = taken[group.thread];
+        for (std::size_t i = group.first; i < group.last; ++i) {
+            const std::string_view word =
+                std::string_view(from.words)
+                    .substr(from.starts[i], from.starts[i + 1] - from.starts[i]);
+            if (!parts.wordStarts.empty() &&
+                std::string_view(parts.words).substr(parts.wordStarts.back()) == word)
+                continue;
+            parts.wordStarts.push_back(static_cast<std::uint32_t>(parts.words.size()));
+            parts.words += word;
+        }
+    }
+    parts.wordStarts.push_back(static_cast<std::uint32_t>(parts.words.size()));
 }
 
 ForgivingIndex::Range ForgivingIndex::beginningWith(std::string_view query) const {

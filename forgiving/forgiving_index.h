@@ -146,9 +146,8 @@ private:
     ForgivingIndex() = default;
     static constexpr std::size_t kBytesPerThread = std::size_t{2} << 20;
     static constexpr std::size_t kMaxThreads = 16;
+    // Sorts the keys, and takes the distinct words of the sorted keys, in their order.
     static void SortKeys(Parts& parts, const std::atomic<bool>* stop, unsigned threads);
-    // The distinct words of the sorted keys, in their order.
-    static void CollectWords(Parts& parts, unsigned threads);
     std::size_t LineIn(std::uint32_t line) const {
         return std::min<std::size_t>(line, lineStarts_.size() - 2);
     }

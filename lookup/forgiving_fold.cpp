@@ -23,7 +23,7 @@ constexpr std::array<WrittenOut, 6> kWrittenOut{
 // asks for few spellings.
 constexpr std::size_t kMaxTurnedBack = 3;
 
-void AppendFolded(Text& out, unsigned char byte) {
+void AppendFolded(Text& out, unsigned char byte, const ByteMap& fold) {
     if (byte == kSharpS) {
         out += "ss";
         return;
@@ -33,13 +33,17 @@ void AppendFolded(Text& out, unsigned char byte) {
         out += ' ';
         return;
     }
-    out += static_cast<char>(RankingFold()(byte));
+    out += static_cast<char>(fold(byte));
 }
+
+void AppendFolded(Text& out, unsigned char byte) { AppendFolded(out, byte, RankingFold()); }
 
 }  // namespace
 
 void AppendForgivingFold(Text& out, std::string_view text) {
-    for (const char c : text) AppendFolded(out, static_cast<unsigned char>(c));
+    // Looked up once: the index folds every byte of the list through here.
+    const ByteMap& fold = RankingFold();
+    for (const char c : text) AppendFolded(out, static_cast<unsigned char>(c), fold);
 }
 
 Text ForgivingFold(std::string_view text) {
