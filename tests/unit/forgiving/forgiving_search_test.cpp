@@ -14,6 +14,7 @@
 #include "fault_file_system.h"
 #include "forgiving_index.h"
 #include "temp_dir.h"
+#include "word_bytes.h"
 
 namespace wb {
 namespace {
@@ -511,6 +512,40 @@ TEST(ForgivingIndex, SharedOutAmongThreadsItIsTheSameIndex) {
     }
     EXPECT_GE(ForgivingIndex::ThreadsFor(std::size_t{29} << 20), 1u);
     EXPECT_EQ(ForgivingIndex::ThreadsFor(1000), 1u);
+}
+
+TEST(ForgivingIndex, ItsWordsAreTheDistinctWordsOfItsKeysInTheirOrder) {
+    // Words of one to twelve letters, alike in their first seven, eight or nine; one letter
+    // before a field's end, a blank, a hyphen and a digit; fields that begin with no letter.
+    std::string list;
+    for (int i = 0; i < 400; ++i) {
+        const std::string stem = std::string("abcdefghijkl").substr(0, 1 + i % 12);
+        list += stem + (i % 3 == 0 ? "x" : "") + " a|a-b " + stem + std::to_string(i % 7) +
+                "\r\n(" + stem + ") a" +
+                (i % 2 ? "\r\n"
+                       : "|-a \xDF"
+                         "e\r\n");
+    }
+    list +=
+        "Stra\xDF"
+        "e|Strasse\r\n";
+    for (const unsigned threads : {1u, 3u, 8u}) {
+        const ForgivingIndex index(list, nullptr, threads);
+        // What the sorted keys give, word by word, each word once.
+        std::vector<std::string> expected;
+        const ForgivingIndex::Range all = index.beginningWith("");
+        for (const ForgivingIndex::Key* key = all.first; key != all.last; ++key) {
+            const std::string_view rest = index.folded().substr(index.position(*key));
+            std::size_t end = 0;
+            while (end < rest.size() && IsWordByte(static_cast<unsigned char>(rest[end]))) ++end;
+            if (end == 0 || (!expected.empty() && expected.back() == rest.substr(0, end))) continue;
+            expected.emplace_back(rest.substr(0, end));
+        }
+        std::vector<std::string> words;
+        for (std::size_t i = 0; i < index.wordCount(); ++i) words.emplace_back(index.word(i));
+        EXPECT_EQ(words, expected) << threads;
+        EXPECT_GT(words.size(), 40u);
+    }
 }
 
 TEST(ForgivingIndex, StopsBuildingWhenAsked) {
