@@ -177,6 +177,7 @@ BaseForms::Irregular::Irregular(std::vector<std::pair<Text, Text>> folded)
     : pairs_(std::move(folded)) {
     std::sort(pairs_.begin(), pairs_.end());
     pairs_.erase(std::unique(pairs_.begin(), pairs_.end()), pairs_.end());
+    pairs_.shrink_to_fit();
 }
 
 void BaseForms::Irregular::add(std::string_view form, std::string_view base) {
@@ -194,6 +195,7 @@ void BaseForms::Irregular::merge(Irregular&& more) {
                std::make_move_iterator(more.pairs_.begin()),
                std::make_move_iterator(more.pairs_.end()), std::back_inserter(both));
     both.erase(std::unique(both.begin(), both.end()), both.end());
+    both.shrink_to_fit();
     pairs_ = std::move(both);
     more.pairs_.clear();
 }
@@ -260,11 +262,13 @@ std::unique_ptr<BaseForms> LoadBaseForms(const std::string& transList) {
         std::vector<BaseForms::Irregular> found(stretches);
         RunSideBySide(stretches, [&](std::size_t i) {
             const std::string_view all = bytes;
-            std::vector<std::pair<Text, Text>> folded;
-            for (auto& [form, base] :
-                 IrregularFormsOf(all.substr(bounds[i], bounds[i + 1] - bounds[i])))
-                folded.emplace_back(ForgivingFold(form), ForgivingFold(base));
-            found[i] = BaseForms::Irregular(std::move(folded));
+            std::vector<std::pair<Text, Text>> forms =
+                IrregularFormsOf(all.substr(bounds[i], bounds[i + 1] - bounds[i]));
+            for (auto& [form, base] : forms) {
+                form = ForgivingFold(form);
+                base = ForgivingFold(base);
+            }
+            found[i] = BaseForms::Irregular(std::move(forms));
         });
         for (BaseForms::Irregular& stretch : found) irregular.merge(std::move(stretch));
     });
