@@ -367,14 +367,15 @@ void RefuseAnUnknownName(const std::string& operand, const wb::ImportSource& sou
 using BeforeCommit = std::function<void(const struct stat& list)>;
 
 Report Import(const Arguments& arguments, bool replace, const BeforeCommit& beforeCommit = {}) {
+    // A mistyped name first: --force would not help with it.
+    const wb::ImportSource source = wb::ResolveSource(arguments.source);
+    RefuseAnUnknownName(arguments.source, source);
     if (!replace) {
         struct stat status {};
         if (::lstat(arguments.target.c_str(), &status) == 0)
             throw ImportFailure(ImportFailure::kUsageError,
                                 arguments.target + " exists; use --force to replace it");
     }
-    const wb::ImportSource source = wb::ResolveSource(arguments.source);
-    RefuseAnUnknownName(arguments.source, source);
     if (arguments.full && source.format != wb::ImportSource::Format::TransList)
         throw ImportFailure(ImportFailure::kUsageError,
                             "--full reads only lists in trans-de-en's format, not " + source.path);

@@ -727,6 +727,12 @@ expect_files
 run "$IMPORT" ./deu-xyz
 expect_status 1
 expect_stderr_has "cannot open ./deu-xyz"
+# Beside a list of its own the name is told first: --force would not have helped.
+printf 'Haus|house\r\n' >woerter.txt
+run "$IMPORT" deu-xyz
+expect_status 1
+expect_stderr "woerterbuch-import: deu-xyz: no installed list has this name and no file here either; 'woerterbuch-import --list' shows the installed lists\n"
+expect_files woerter.txt
 
 begin "usage error: an empty operand"
 run "$IMPORT" "$FIXTURE" ''
