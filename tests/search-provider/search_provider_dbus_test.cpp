@@ -813,7 +813,7 @@ TEST_F(SearchProviderTest, AnIndexIsSavedWhereTheFileSystemHasNoUnnamedFiles) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(cache))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"search-index"});
+    ASSERT_EQ(names, std::vector<std::string>{"search-index"});
     EXPECT_GT(fs::file_size(cache / "search-index"), std::string(kList).size());
 }
 
