@@ -541,6 +541,17 @@ if strace -o /dev/null true 2>/dev/null; then
         done
     done
 
+    begin "--update of a list without its notes whose source is gone: left as it is"
+    cp -- "$FIXTURE" source.txt
+    run "$IMPORT" --update source.txt
+    expect_status 0
+    rm source.txt woerter.txt.notes
+    run "$IMPORT" --update source.txt
+    expect_status 0
+    expect_no_stdout
+    expect_bytes woerter.txt "$sample"
+    expect_files woerter.txt woerter.txt.stamp
+
     begin "SIGTERM while --force puts the word list in place: no temporary name stays"
     printf 'old\r\n' >woerter.txt
     run traced -o /dev/null -e trace=linkat -e inject=linkat:signal=TERM \
