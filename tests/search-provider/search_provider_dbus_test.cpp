@@ -151,6 +151,13 @@ protected:
         variables.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
         variables.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataHome));
         variables.remove(QStringLiteral("XDG_CACHE_HOME"));
+        // LeakSanitizer cannot look at a process that strace traces, and ends it failing.
+        if (!wrapper.isEmpty()) {
+            const QString options = variables.value(QStringLiteral("ASAN_OPTIONS"));
+            variables.insert(QStringLiteral("ASAN_OPTIONS"),
+                             (options.isEmpty() ? QString() : options + QStringLiteral(":")) +
+                                 QStringLiteral("detect_leaks=0"));
+        }
         make.setProcessEnvironment(variables);
         QStringList command = wrapper;
         command << QString::fromStdString(provider) << QStringLiteral("--make-index");
