@@ -466,8 +466,9 @@ private:
 };
 
 // --update: the word list the launcher and the desktop search keep for the user. Made when
-// there is none and made again when its stamp says an older importer made it, each time with
-// a new stamp; a list that no stamp describes is the user's own and is never touched.
+// there is none and made again when its stamp says an older importer made it, or when an
+// update was killed before the list's notes followed it, each time with a new stamp; a list
+// that no stamp describes is the user's own and is never touched.
 Report Update(const Arguments& arguments) {
     const FolderLock lock(wb::FolderOf(arguments.target));
     const wb::StampedList state = wb::CheckStampedList(arguments.target);
@@ -477,15 +478,24 @@ Report Update(const Arguments& arguments) {
         file.write(stamp.text());
         file.commit(true);
     };
+    bool remake = state == wb::StampedList::Outdated;
     if (state == wb::StampedList::UpToDate) {
         // An update killed after its list was in place: the stamp still names the list as the
         // next one, and now gets the list's own stamp.
         struct stat list {};
         const std::optional<wb::ListStamp> stamp = wb::ReadStamp(stampPath);
-        if (stamp && stamp->next && ::lstat(arguments.target.c_str(), &list) == 0 &&
-            !stamp->describes(list) && stamp->next->describes(list))
+        const bool killedAfterList = stamp && stamp->next &&
+                                     ::lstat(arguments.target.c_str(), &list) == 0 &&
+                                     !stamp->describes(list) && stamp->next->describes(list);
+        if (killedAfterList)
             writeStamp(wb::ListStamp::For(list, wb::ResolveSource(arguments.source).path));
-        return Report{};
+        // Killed before they followed the list, the notes are those of the list before, or
+        // none: both are made again, which every later update would leave as they are. A
+        // source that is gone since leaves them so, as it leaves an up-to-date list.
+        if ((!killedAfterList && !wb::IsMissing(wb::NotesPathOf(arguments.target))) ||
+            wb::IsMissing(wb::ResolveSource(arguments.source).path))
+            return Report{};
+        remake = true;
     }
     if (state == wb::StampedList::Own) {
         Report report;
@@ -500,10 +510,9 @@ Report Update(const Arguments& arguments) {
     const std::string source = wb::ResolveSource(arguments.source).path;
     std::optional<wb::ListStamp> stamp;
     bool stampWritten = false;
-    const bool outdated = state == wb::StampedList::Outdated;
-    Report report = Import(arguments, outdated, [&](const struct stat& list) {
+    Report report = Import(arguments, remake, [&](const struct stat& list) {
         stamp = wb::ListStamp::For(list, source);
-        const std::optional<wb::ListStamp> old = outdated ? wb::ReadStamp(stampPath) : std::nullopt;
+        const std::optional<wb::ListStamp> old = remake ? wb::ReadStamp(stampPath) : std::nullopt;
         writeStamp(old ? old->WithNext(list) : *stamp);
         stampWritten = !old;
     });

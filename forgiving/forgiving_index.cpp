@@ -30,6 +30,7 @@
 #include "retry_on_interrupt.h"
 #include "search_types.h"
 #include "side_by_side.h"
+#include "unnamed_files.h"
 
 namespace wb {
 
@@ -659,6 +660,13 @@ bool LinkIntoPlace(int fd, const std::string& path, std::string& problem) {
     return false;
 }
 
+// Puts the complete file written at `named` at `path`.
+bool RenameIntoPlace(const std::string& named, const std::string& path, std::string& problem) {
+    if (::rename(named.c_str(), path.c_str()) == 0) return true;
+    problem = Failure("cannot rename " + named + " to " + path, errno);
+    return false;
+}
+
 }  // namespace
 
 void ForgivingIndex::releaseMappedPages() const {
@@ -723,7 +731,15 @@ bool ForgivingIndex::save(const std::string& path, const FileIdentity& list,
         XXH3_freeState(state);
 
         const std::string folder = FolderOfPath(path);
-        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        // Where the file system has no unnamed files (NFS, FAT), a file named as a leftover
+        // takes its place: a kill leaves it, and the next save a minute later removes it.
+        std::string named;
+        if (fd < 0 && LacksUnnamedFiles(errno)) {
+            named = path + ".XXXXXX";
+            fd = ::mkostemp(named.data(), O_CLOEXEC);
+            if (fd < 0) named.clear();
+        }
         if (fd < 0) {
             failure =
                 Failure("cannot create a file in " + folder + " for the index " + path, errno);
@@ -732,7 +748,9 @@ bool ForgivingIndex::save(const std::string& path, const FileIdentity& list,
         bool written = WriteAll(fd, &header, sizeof header);
         for (const auto& [data, size] : parts) written = written && WriteAll(fd, data, size);
         if (!written) failure = Failure("cannot write the index " + path, errno);
-        const bool linked = written && LinkIntoPlace(fd, path, failure);
+        const bool linked = written && (named.empty() ? LinkIntoPlace(fd, path, failure)
+                                                      : RenameIntoPlace(named, path, failure));
+        if (!named.empty() && !linked) ::unlink(named.c_str());
         if (::close(fd) != 0 && linked) {
             failure = Failure("cannot write the index " + path, errno);
             ::unlink(path.c_str());

@@ -63,9 +63,10 @@ public:
 
     // Writes the index to `path`, made for the list of identity `list`, replacing what was
     // there as a whole: an unnamed file, given a name only once it is complete, so that a kill
-    // leaves nothing behind, then renamed into place. The file carries a checksum of all it
-    // holds. Removes what an earlier save left (RemoveLeftovers). False when it cannot be
-    // written; `problem`, when given, then says what failed, naming the path.
+    // leaves nothing behind, then renamed into place (where the file system has no unnamed
+    // files, a file named as a leftover is written and renamed). The file carries a checksum
+    // of all it holds. Removes what an earlier save left (RemoveLeftovers). False when it
+    // cannot be written; `problem`, when given, then says what failed, naming the path.
     bool save(const std::string& path, const FileIdentity& list,
               std::string* problem = nullptr) const;
 

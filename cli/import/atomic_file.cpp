@@ -14,6 +14,7 @@
 
 #include "import_failure.h"
 #include "retry_on_interrupt.h"
+#include "unnamed_files.h"
 
 namespace wb {
 
@@ -93,11 +94,6 @@ void RemoveLeftovers(const std::string& folder) {
         ::unlinkat(::dirfd(listing), entry->d_name, 0);
     }
     ::closedir(listing);
-}
-
-bool LacksUnnamedFiles(int error) {
-    // EISDIR: a kernel without O_TMPFILE takes it for O_DIRECTORY.
-    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 }  // namespace
 

@@ -498,14 +498,16 @@ if strace -o /dev/null true 2>/dev/null; then
         other.txt other.txt.notes woerter.txt
 
     # An outdated list is made again: its stamp names the new list before the list is linked
-    # into place, and the new stamp follows. A kill at any of these steps leaves a list that
-    # the next --update knows as its own, and makes again where it has to.
+    # into place, then the list, its notes and the new stamp follow (a call each). A kill at
+    # any of these steps leaves a list that the next --update knows as its own, and makes
+    # again with its notes where it has to.
     for call in linkat rename; do
-        for nth in 1 2 3; do
+        for nth in 1 2 3 4; do
             begin "--update of an outdated list killed at $call $nth: the next --update knows the list"
             run "$IMPORT" --update "$FIXTURE"
             expect_status 0
             sed -i 's/^output-version .*/output-version 1/' woerter.txt.stamp
+            printf 'a line of the notes of an older importer\n' >>woerter.txt.notes
             run traced -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$nth" \
                 "$IMPORT" --update "$FIXTURE"
             run "$IMPORT" --update "$FIXTURE"
@@ -514,12 +516,41 @@ if strace -o /dev/null true 2>/dev/null; then
             ! grep -q "user's own" "$ERR" || fail "the list was disowned: $(cat "$ERR")"
             expect_bytes woerter.txt "$sample"
             checks=$((checks + 1))
+            cmp -s woerter.txt.notes "$IO/notes" ||
+                fail "the notes are not the list's: $(tail -n 1 woerter.txt.notes)"
+            checks=$((checks + 1))
             # Killed before its own stamp, the new list was the stamp's next one; the next
             # --update gives it its own.
             grep -qx 'output-version [2-9][0-9]*' woerter.txt.stamp && ! grep -q '^next ' woerter.txt.stamp ||
                 fail "the stamp is not this importer's own: $(cat woerter.txt.stamp)"
         done
     done
+
+    # A new list's stamp is written before the list, whose notes follow it: killed between
+    # them, the next --update makes the notes too.
+    for call in linkat rename; do
+        for nth in 1 2 3; do
+            begin "--update of a new list killed at $call $nth: the next --update makes it with its notes"
+            run traced -o /dev/null -e trace="$call" -e inject="$call:signal=KILL:when=$nth" \
+                "$IMPORT" --update "$FIXTURE"
+            run "$IMPORT" --update "$FIXTURE"
+            expect_status 0
+            expect_bytes woerter.txt "$sample"
+            checks=$((checks + 1))
+            cmp -s woerter.txt.notes "$IO/notes" || fail "the notes are not the list's: $(ls -A)"
+        done
+    done
+
+    begin "--update of a list without its notes whose source is gone: left as it is"
+    cp -- "$FIXTURE" source.txt
+    run "$IMPORT" --update source.txt
+    expect_status 0
+    rm source.txt woerter.txt.notes
+    run "$IMPORT" --update source.txt
+    expect_status 0
+    expect_no_stdout
+    expect_bytes woerter.txt "$sample"
+    expect_files woerter.txt woerter.txt.stamp
 
     begin "SIGTERM while --force puts the word list in place: no temporary name stays"
     printf 'old\r\n' >woerter.txt

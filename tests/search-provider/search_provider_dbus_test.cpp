@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,14 +144,24 @@ protected:
 
     // Runs `woerterbuch-search-provider --make-index` for this test's home; its exit status,
     // -1 when it did not end in time.
-    int makeIndex(std::string& errors) const {
+    // --make-index, run by `wrapper` (a program and its first arguments) where one is given.
+    int makeIndex(std::string& errors, const QStringList& wrapper = {}) const {
         QProcess make;
         QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
         variables.insert(QStringLiteral("HOME"), QString::fromStdString(home.path().string()));
         variables.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(dataHome));
         variables.remove(QStringLiteral("XDG_CACHE_HOME"));
+        // LeakSanitizer cannot look at a process that strace traces, and ends it failing.
+        if (!wrapper.isEmpty()) {
+            const QString options = variables.value(QStringLiteral("ASAN_OPTIONS"));
+            variables.insert(QStringLiteral("ASAN_OPTIONS"),
+                             (options.isEmpty() ? QString() : options + QStringLiteral(":")) +
+                                 QStringLiteral("detect_leaks=0"));
+        }
         make.setProcessEnvironment(variables);
-        make.start(QString::fromStdString(provider), {QStringLiteral("--make-index")});
+        QStringList command = wrapper;
+        command << QString::fromStdString(provider) << QStringLiteral("--make-index");
+        make.start(command.front(), command.mid(1));
         if (!make.waitForFinished(60000)) return -1;
         errors = make.readAllStandardError().toStdString();
         return make.exitStatus() == QProcess::NormalExit ? make.exitCode() : -1;
@@ -785,6 +796,32 @@ TEST_F(SearchProviderTest, AnIndexSaveKilledHalfwayLeavesNothing) {
     std::string errors;
     EXPECT_EQ(makeIndex(errors), 0) << errors;
     EXPECT_TRUE(fs::is_regular_file(cache / "search-index"));
+}
+
+// Where the file system has no unnamed files (NFS, FAT), the index is written under a name of
+// its own and renamed into place. strace refuses the unnamed file as such a file system does:
+// every open of the cache folder fails, the files in it open as they are.
+TEST_F(SearchProviderTest, AnIndexIsSavedWhereTheFileSystemHasNoUnnamedFiles) {
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty()) GTEST_SKIP() << "strace is not installed";
+    writeList(kList);
+    const fs::path cache = home.path() / ".cache/woerterbuch";
+    fs::create_directories(cache);
+    const std::string trace = (home.path() / "trace").string();
+    std::string errors;
+    EXPECT_EQ(makeIndex(errors, {strace, QStringLiteral("-f"), QStringLiteral("-o"),
+                                 QString::fromStdString(trace), QStringLiteral("-P"),
+                                 QString::fromStdString(cache.string()), QStringLiteral("-e"),
+                                 QStringLiteral("trace=openat"), QStringLiteral("-e"),
+                                 QStringLiteral("inject=openat:error=EOPNOTSUPP")}),
+              0)
+        << errors;
+    EXPECT_NE(ReadFile(trace).find("O_TMPFILE"), std::string::npos) << ReadFile(trace);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(cache))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names, std::vector<std::string>{"search-index"});
+    EXPECT_GT(fs::file_size(cache / "search-index"), std::string(kList).size());
 }
 
 // An X display number with no server behind it.

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -166,6 +168,40 @@ TEST_F(SavedIndexTest, DamagedWhileStoppedItIsToldOnceAndMadeAnew) {
     EXPECT_EQ(why, ForgivingIndex::NotLoaded::Outdated);
     EXPECT_FALSE(ForgivingIndex::Load(saved + "-none", identity, &why));
     EXPECT_EQ(why, ForgivingIndex::NotLoaded::Missing);
+}
+
+// Wherever a disk loses a block or flips a byte, the file is refused: in the keys, the folded
+// text and the words too, where no order or bound of its parts could tell.
+TEST_F(SavedIndexTest, ABlockOfZerosOrAByteChangedAnywhereIsRefused) {
+    writeList(NumberedList(20000));
+    saveIndex();
+    const FileIdentity identity = IdentityOf(path.c_str());
+    std::string good;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(good.size(), 64u * 4096);
+    constexpr std::size_t kBlock = 4096;
+    for (std::size_t at = 0; at < good.size(); at += kBlock) {
+        const std::size_t size = std::min(kBlock, good.size() - at);
+        std::string changed = good.substr(at, size);
+        std::string flipped = changed;
+        flipped[size / 2] = static_cast<char>(flipped[size / 2] ^ 0x10);
+        for (const std::string& damage : {std::string(size, '\0'), flipped}) {
+            if (damage == changed) continue;
+            WriteAt(saved, static_cast<off_t>(at), damage);
+            ForgivingIndex::NotLoaded why{};
+            EXPECT_FALSE(ForgivingIndex::Load(saved, identity, &why)) << "damaged at " << at;
+            // The first block holds what the file was made for, which then names another list.
+            if (at > 0) {
+                EXPECT_EQ(why, ForgivingIndex::NotLoaded::Damaged) << "at " << at;
+            }
+            WriteAt(saved, static_cast<off_t>(at), changed);
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(ForgivingIndex::Load(saved, identity));
 }
 
 // Whatever fails while a saved index is mapped, the list opened for it is closed, through the
