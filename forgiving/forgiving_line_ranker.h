@@ -13,11 +13,12 @@ namespace wb {
 // Texts seen through ForgivingByteFold (forgiving_fold.h) such that every line whose
 // ForgivingFold holds `folded` (a ForgivingFold'ed text: no ß, no hyphen, no upper case A to Z)
 // holds at least one of them, so that a fast pass over the raw list finds every such line.
-// ForgivingFold is that byte map but for ß, which it writes "ss"; so every run of "s" in
-// `folded` is, in the list, each pair "ss" or ß, and a run at an end of `folded` may also be
-// the half of a ß there ("sen" in Straßen). Where that asks for more than a few texts, the
-// longest part of `folded` without an "s" is the one text; a `folded` of nothing but "s" gives
-// itself and "ß". Empty for an empty `folded`.
+// ForgivingFold is that byte map but for ß, which it writes "ss". So a part of `folded` without
+// "s" stands in such a line byte for byte; a run of "s" inside `folded` stands there with each
+// pair "ss" or ß, every way of it one text; a run at an end of `folded` may also begin or end
+// inside a ß there ("sen" in Straßen), and is left out where four bytes or more remain without
+// it. Where that asks for more than a few texts, the longest part of `folded` without an "s" is
+// the one text; a `folded` of nothing but "s" gives itself and "ß". Empty for an empty `folded`.
 [[nodiscard]] std::vector<Text> NeedlesFor(std::string_view folded);
 
 // Ranks a line of the word list alone by the tiers the desktop search's index ranks by, as far
