@@ -111,19 +111,37 @@ std::vector<Text> NeedlesFor(std::string_view folded) {
 
 ForgivingLineRanker::ForgivingLineRanker(std::vector<Text> spellings, std::vector<Text> bases)
     : spellings_(std::move(spellings)), bases_(std::move(bases)) {
-    std::vector<Text> all;
+    struct Needed {
+        Text needle;
+        bool forASpelling;
+    };
+    std::vector<Needed> all;
     for (const std::vector<Text>* texts : {&spellings_, &bases_})
         for (const Text& text : *texts)
-            for (Text& needle : NeedlesFor(text)) AddOnce(all, std::move(needle));
-    // A line that holds a text holds every text it is part of: only the shortest are needed.
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Text& a, const Text& b) { return a.size() < b.size(); });
-    for (Text& needle : all) {
-        const bool covered = std::any_of(needles_.begin(), needles_.end(), [&](const Text& kept) {
-            return needle.find(kept) != Text::npos;
-        });
-        if (!covered) needles_.push_back(std::move(needle));
+            for (Text& needle : NeedlesFor(text))
+                all.push_back({std::move(needle), texts == &spellings_});
+    // A line that holds a text holds every text it is part of: only the shortest are needed,
+    // each for all it is part of.
+    std::stable_sort(all.begin(), all.end(), [](const Needed& a, const Needed& b) {
+        return a.needle.size() < b.needle.size();
+    });
+    for (Needed& needed : all) {
+        bool covered = false;
+        for (std::size_t i = 0; i < needles_.size(); ++i) {
+            if (needed.needle.find(needles_[i]) == Text::npos) continue;
+            covered = true;
+            if (needed.forASpelling) forASpelling_[i] = true;
+        }
+        if (covered) continue;
+        needles_.push_back(std::move(needed.needle));
+        forASpelling_.push_back(needed.forASpelling);
     }
+}
+
+bool ForgivingLineRanker::mayStillFind(std::size_t needle,
+                                       const std::function<bool(ForgivingTier)>& open) const {
+    return forASpelling_[needle] || open(ForgivingTier::EqualBaseForm) ||
+           open(ForgivingTier::EqualWord);
 }
 
 const ByteMap& ForgivingLineRanker::needleFold() const { return ForgivingByteFold(); }

@@ -31,7 +31,9 @@ namespace wb {
 //
 // `spellings` as SpellingVariants gives them, `bases` as BaseForms::of: each ForgivingFold'ed,
 // without CR. needles() is the union of NeedlesFor over both, without a text that holds another
-// one: a line that holds none of them ranks nowhere.
+// one: a line that holds none of them ranks nowhere. A needle of the base forms alone finds no
+// line that ranks other than EqualBaseForm or EqualWord but by a spelling, which the spellings'
+// needles find: it is not needed once those two tiers take no more.
 class ForgivingLineRanker : public LineRanker {
 public:
     ForgivingLineRanker(std::vector<Text> spellings, std::vector<Text> bases);
@@ -39,6 +41,8 @@ public:
     const std::vector<Text>& needles() const override { return needles_; }
     const ByteMap& needleFold() const override;
     std::optional<LineRank> rank(std::string_view line, bool equalWords) override;
+    bool mayStillFind(std::size_t needle,
+                      const std::function<bool(ForgivingTier)>& open) const override;
 
 private:
     std::optional<ForgivingTier> rankField(std::string_view field, bool equalWords) const;
@@ -46,7 +50,8 @@ private:
     std::vector<Text> spellings_;
     std::vector<Text> bases_;
     std::vector<Text> needles_;
-    Text foldedLine_;  // scratch for the line ranked
+    std::vector<bool> forASpelling_;  // of each needle: whether a spelling needs it
+    Text foldedLine_;                 // scratch for the line ranked
 };
 
 }  // namespace wb

@@ -110,7 +110,11 @@ void RankedSearch::rankMatches() {
 
 void RankedSearch::readMatches(LineRanker& ranker) {
     std::vector<SubstringFinder> finders;
-    for (const Text& needle : ranker.needles()) finders.emplace_back(needle, ranker.needleFold());
+    std::vector<std::size_t> needleOf;  // of each finder
+    for (const Text& needle : ranker.needles()) {
+        needleOf.push_back(finders.size());
+        finders.emplace_back(needle, ranker.needleFold());
+    }
     std::vector<std::string_view> linesWithAHit;
     DictionaryFile file(files_);
     // The size of each kept line: views into keptLines_ are taken at the end, as it may move
@@ -120,8 +124,19 @@ void RankedSearch::readMatches(LineRanker& ranker) {
     // With a bound, a line listed twice would take two of its places: it is kept once.
     std::unordered_set<std::string> keptOnce;
     std::size_t equalWordsLeft = mostEqualWords_;
+    // With a bound, a tier that holds as many lines as it keeps takes no more.
+    const auto open = [&](ForgivingTier tier) {
+        return keepPerRank_ == 0 || (keptOfRank[static_cast<int>(tier)] < keepPerRank_ &&
+                                     (tier != ForgivingTier::EqualWord || equalWordsLeft > 0));
+    };
     file.open(path_.c_str());
     while (!file.atEnd() && !(stopAsked_ && stopAsked_())) {
+        for (std::size_t i = finders.size(); i-- > 0;) {
+            if (finders.size() > 1 && !ranker.mayStillFind(needleOf[i], open)) {
+                finders.erase(finders.begin() + static_cast<std::ptrdiff_t>(i));
+                needleOf.erase(needleOf.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
         ForEachLineWithAHit(file.readLines(), finders, linesWithAHit, [&](std::string_view line) {
             const std::optional<LineRank> rank = ranker.rank(line, equalWordsLeft > 0);
             if (!rank) return;

@@ -38,6 +38,14 @@ public:
     // The rank of a line as it stands in the file, or nothing when it does not answer. Without
     // `equalWords` no line ranks EqualWord: it takes the rank it has without that tier.
     virtual std::optional<LineRank> rank(std::string_view line, bool equalWords) = 0;
+    // Whether needles()[needle] may still find a line that no other needle finds and that
+    // ranks in a tier for which `open` says true; when not, the search stops looking for it.
+    virtual bool mayStillFind(std::size_t needle,
+                              const std::function<bool(ForgivingTier)>& open) const {
+        (void)needle;
+        (void)open;
+        return true;
+    }
 };
 
 // Searches the word list at `path` for a query and ranks what it finds, best first and ties in

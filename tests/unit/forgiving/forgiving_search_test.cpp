@@ -441,6 +441,29 @@ TEST_F(ForgivingSearchTest, LineByLineTheRowsOfTheIndexButForTheTypingErrors) {
     }
 }
 
+// Once the tiers of the base forms are full, the search line by line stops looking for what
+// only the base forms need, but still finds the query itself, however late in the list.
+TEST_F(ForgivingSearchTest, LineByLineFullTiersOfTheBaseFormsHideNoLaterSpelling) {
+    std::string list;
+    for (int i = 0; i < 5; ++i) list += "gehen" + std::to_string(i) + "|to go\r\n";
+    for (int i = 0; i < 5; ++i) list += "weiter" + std::to_string(i) + "|to go on\r\n";
+    // Beyond the first block read.
+    for (int i = 0; i < 20000; ++i) list += "Wort" + std::to_string(i) + "|word\r\n";
+    list += "ein|went off\r\nging|went\r\nx|to go\r\n";
+    writeList(list);
+    ForgivingSearch indexed(path, SomeBaseForms);
+    indexed.prepare();
+    ASSERT_TRUE(indexed.indexed());
+    ForgivingSearch lineByLine(path, SomeBaseForms, {}, HostFileSystem(), 0);
+    // Five rows: both tiers of the base forms are full within the first block read.
+    const std::vector<std::string> expected{"went : *ging [0]", "to go : *gehen0 [1]",
+                                            "to go : *gehen1 [1]", "to go : *gehen2 [1]",
+                                            "to go : *gehen3 [1]"};
+    EXPECT_EQ(Shown(indexed.search("went", 5)), expected);
+    EXPECT_EQ(Shown(lineByLine.search("went", 5)), expected);
+    ExpectTheIndexsRowsLineByLine(indexed, lineByLine, "went", 20);
+}
+
 // Every stretch of a few bytes of the list's lines, as it stands, folded and with umlauts
 // written out, finds line by line what the index finds.
 TEST_F(ForgivingSearchTest, LineByLineEveryPartOfTheListFindsTheIndexsRows) {
