@@ -11,28 +11,12 @@ namespace wb {
 
 namespace {
 
-// So many texts are searched for in the list at most for one spelling: each is one more pass
-// over every block read.
+// So many texts are searched for in the list at most for one spelling or base form: each is
+// one more pass over every block read.
 constexpr std::size_t kMostNeedles = 16;
-constexpr char kSharpS[] = "\xDF";
+constexpr unsigned char kSharpS = 0xDF;
 // A text of this many bytes stands in few lines of a word list.
 constexpr std::size_t kFewLinesBytes = 4;
-
-// The ways a run of `count` "s" of a ForgivingFold'ed text may stand in the list: each "s"
-// itself, each pair also as ß. Nothing when there are more than kMostNeedles.
-std::vector<Text> RunSpellings(std::size_t count) {
-    // ways[n]: the spellings of a run of n.
-    std::vector<std::vector<Text>> ways{{Text()}};
-    for (std::size_t n = 1; n <= count; ++n) {
-        std::vector<Text> these;
-        for (const Text& shorter : ways[n - 1]) these.push_back(shorter + 's');
-        if (n >= 2)
-            for (const Text& shorter : ways[n - 2]) these.push_back(shorter + kSharpS);
-        if (these.size() > kMostNeedles) return {};
-        ways.push_back(std::move(these));
-    }
-    return ways[count];
-}
 
 // The longest stretch without an "s": every byte of it stands in the list as one byte.
 Text LongestWithoutS(std::string_view folded) {
@@ -69,17 +53,56 @@ std::optional<ForgivingTier> TierOfOccurrences(std::string_view field, std::stri
     return best;
 }
 
+struct Needle {
+    Text text;
+    bool forASpelling;
+};
+
+// A line that holds a text holds every text it is part of: only the shortest are needed,
+// each for all it is part of. Shortest first.
+std::vector<Needle> Shortest(std::vector<Needle> needles) {
+    std::stable_sort(needles.begin(), needles.end(), [](const Needle& a, const Needle& b) {
+        return a.text.size() < b.text.size();
+    });
+    std::vector<Needle> kept;
+    for (Needle& needle : needles) {
+        bool covered = false;
+        for (Needle& shorter : kept) {
+            if (needle.text.find(shorter.text) == Text::npos) continue;
+            covered = true;
+            shorter.forASpelling = shorter.forASpelling || needle.forASpelling;
+        }
+        if (!covered) kept.push_back(std::move(needle));
+    }
+    return kept;
+}
+
+// The longest stretch that both hold, the earliest of `a` among those as long.
+Text LongestSharedStretch(std::string_view a, std::string_view b) {
+    // ending[j]: how many bytes before a[i] and b[j] are alike, for the row of i.
+    std::vector<std::size_t> ending(b.size() + 1, 0);
+    std::size_t longest = 0, end = 0;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = b.size(); j >= 1; --j) {
+            ending[j] = a[i - 1] == b[j - 1] ? ending[j - 1] + 1 : 0;
+            if (ending[j] > longest) {
+                longest = ending[j];
+                end = i;
+            }
+        }
+    }
+    return Text(a.substr(end - longest, longest));
+}
+
 }  // namespace
 
+const ByteMap& NeedleFold() {
+    static const ByteMap fold =
+        ByteMap::Compose(ForgivingByteFold(), ByteMap::Replacing(kSharpS, 's'));
+    return fold;
+}
+
 std::vector<Text> NeedlesFor(std::string_view folded) {
-    if (folded.empty()) return {};
-    if (folded.find_first_not_of('s') == std::string_view::npos) return {Text(folded), kSharpS};
-    // A run of "s" at an end is left out where what remains still finds few lines: one text
-    // fewer to search for is worth more than the few lines more it finds.
-    const std::size_t leading = folded.find_first_not_of('s');
-    if (folded.size() - leading >= kFewLinesBytes) folded.remove_prefix(leading);
-    const std::size_t trailing = folded.size() - 1 - folded.find_last_not_of('s');
-    if (folded.size() - trailing >= kFewLinesBytes) folded.remove_suffix(trailing);
     std::vector<Text> needles{Text()};
     for (std::size_t at = 0; at < folded.size();) {
         if (folded[at] != 's') {
@@ -88,53 +111,52 @@ std::vector<Text> NeedlesFor(std::string_view folded) {
             at = end;
             continue;
         }
+        // A run of `count` "s" stands in the list as `fewest` to `count` bytes that the needle
+        // fold makes "s": each "s" one, each ß two. At an end of `folded` the fewest are part
+        // of every longer one.
         const std::size_t end = std::min(folded.find_first_not_of('s', at), folded.size());
         const std::size_t count = end - at;
-        std::vector<Text> ways = RunSpellings(count);
-        // At an end, the run may begin or end inside a ß ("sen" in Straßen): it holds one "s"
-        // fewer then. Not both ends: `folded` is not all "s".
-        if (!ways.empty() && (at == 0 || end == folded.size())) {
-            // Fewer ways than the whole run has.
-            for (const Text& way : RunSpellings(count - 1))
-                ways.push_back(at == 0 ? kSharpS + way : way + kSharpS);
-        }
-        if (ways.empty() || needles.size() * ways.size() > kMostNeedles)
-            return {LongestWithoutS(folded)};
+        const std::size_t fewest = (count + 1) / 2;
+        const std::size_t most = at == 0 || end == folded.size() ? fewest : count;
+        if (needles.size() * (most - fewest + 1) > kMostNeedles) return {LongestWithoutS(folded)};
         std::vector<Text> longer;
         for (const Text& needle : needles)
-            for (const Text& way : ways) longer.push_back(needle + way);
+            for (std::size_t size = fewest; size <= most; ++size)
+                longer.push_back(needle + Text(size, 's'));
         needles = std::move(longer);
         at = end;
     }
+    if (needles.front().empty()) return {};
     return needles;
 }
 
 ForgivingLineRanker::ForgivingLineRanker(std::vector<Text> spellings, std::vector<Text> bases)
     : spellings_(std::move(spellings)), bases_(std::move(bases)) {
-    struct Needed {
-        Text needle;
-        bool forASpelling;
-    };
-    std::vector<Needed> all;
+    std::vector<Needle> needles;
     for (const std::vector<Text>* texts : {&spellings_, &bases_})
         for (const Text& text : *texts)
             for (Text& needle : NeedlesFor(text))
-                all.push_back({std::move(needle), texts == &spellings_});
-    // A line that holds a text holds every text it is part of: only the shortest are needed,
-    // each for all it is part of.
-    std::stable_sort(all.begin(), all.end(), [](const Needed& a, const Needed& b) {
-        return a.needle.size() < b.needle.size();
-    });
-    for (Needed& needed : all) {
-        bool covered = false;
-        for (std::size_t i = 0; i < needles_.size(); ++i) {
-            if (needed.needle.find(needles_[i]) == Text::npos) continue;
-            covered = true;
-            if (needed.forASpelling) forASpelling_[i] = true;
-        }
-        if (covered) continue;
-        needles_.push_back(std::move(needed.needle));
-        forASpelling_.push_back(needed.forASpelling);
+                needles.push_back({std::move(needle), texts == &spellings_});
+    needles = Shortest(std::move(needles));
+    // Two texts that share a stretch of a few bytes are both found by it: one pass over the
+    // list instead of two, for the few lines more it finds (Mädchen and Maedchen by "dchen").
+    for (;;) {
+        Text shared;
+        bool forASpelling = false;
+        for (std::size_t a = 0; a < needles.size(); ++a)
+            for (std::size_t b = a + 1; b < needles.size(); ++b) {
+                Text stretch = LongestSharedStretch(needles[a].text, needles[b].text);
+                if (stretch.size() < kFewLinesBytes || stretch.size() <= shared.size()) continue;
+                shared = std::move(stretch);
+                forASpelling = needles[a].forASpelling || needles[b].forASpelling;
+            }
+        if (shared.empty()) break;
+        needles.push_back({std::move(shared), forASpelling});
+        needles = Shortest(std::move(needles));
+    }
+    for (Needle& needle : needles) {
+        needles_.push_back(std::move(needle.text));
+        forASpelling_.push_back(needle.forASpelling);
     }
 }
 
@@ -144,7 +166,7 @@ bool ForgivingLineRanker::mayStillFind(std::size_t needle,
            open(ForgivingTier::EqualWord);
 }
 
-const ByteMap& ForgivingLineRanker::needleFold() const { return ForgivingByteFold(); }
+const ByteMap& ForgivingLineRanker::needleFold() const { return NeedleFold(); }
 
 std::optional<ForgivingTier> ForgivingLineRanker::rankField(std::string_view field,
                                                             bool equalWords) const {
@@ -167,7 +189,7 @@ std::optional<ForgivingTier> ForgivingLineRanker::rankField(std::string_view fie
 std::optional<LineRank> ForgivingLineRanker::rank(std::string_view line, bool equalWords) {
     // The fold keeps every "|" and makes none, so the fold of the line parts as the line does.
     // Most lines hold no ß: those are folded a byte for a byte.
-    if (line.find(kSharpS[0]) == std::string_view::npos) {
+    if (line.find(static_cast<char>(kSharpS)) == std::string_view::npos) {
         foldedLine_.resize(line.size());
         ForgivingByteFold().apply(line.data(), line.size(), foldedLine_.data());
     } else {

@@ -10,15 +10,19 @@
 
 namespace wb {
 
-// Texts seen through ForgivingByteFold (forgiving_fold.h) such that every line whose
-// ForgivingFold holds `folded` (a ForgivingFold'ed text: no ß, no hyphen, no upper case A to Z)
-// holds at least one of them, so that a fast pass over the raw list finds every such line.
-// ForgivingFold is that byte map but for ß, which it writes "ss". So a part of `folded` without
-// "s" stands in such a line byte for byte; a run of "s" inside `folded` stands there with each
-// pair "ss" or ß, every way of it one text; a run at an end of `folded` may also begin or end
-// inside a ß there ("sen" in Straßen), and is left out where four bytes or more remain without
-// it. Where that asks for more than a few texts, the longest part of `folded` without an "s" is
-// the one text; a `folded` of nothing but "s" gives itself and "ß". Empty for an empty `folded`.
+// ForgivingByteFold (forgiving_fold.h) with ß made "s": each byte of a line one byte, as a fast
+// pass over the raw list sees it.
+[[nodiscard]] const ByteMap& NeedleFold();
+
+// Texts seen through NeedleFold such that every line whose ForgivingFold holds `folded` (a
+// ForgivingFold'ed text: no ß, no hyphen, no upper case A to Z) holds at least one of them.
+// ForgivingFold is NeedleFold but for ß, which it writes "ss": so a part of `folded` without
+// "s" stands in such a line byte for byte, and a run of n "s" stands there as (n + 1) / 2 to n
+// bytes that NeedleFold makes "s" ("ss" as ß or ss, "sss" as ßs, sß or sss). Inside `folded`
+// every such length is one text; at either end, where the run may also begin or end inside a
+// ß ("sen" in Straßen), the fewest are part of all the others. Where that asks for more than
+// a few texts, the longest part of `folded` without an "s" is the one text. Empty for an empty
+// `folded`.
 [[nodiscard]] std::vector<Text> NeedlesFor(std::string_view folded);
 
 // Ranks a line of the word list alone by the tiers the desktop search's index ranks by, as far
@@ -31,7 +35,8 @@ namespace wb {
 //
 // `spellings` as SpellingVariants gives them, `bases` as BaseForms::of: each ForgivingFold'ed,
 // without CR. needles() is the union of NeedlesFor over both, without a text that holds another
-// one: a line that holds none of them ranks nowhere. A needle of the base forms alone finds no
+// one, and two that share a stretch of four bytes or more found by that stretch alone: a line
+// that holds none of them ranks nowhere. A needle of the base forms alone finds no
 // line that ranks other than EqualBaseForm or EqualWord but by a spelling, which the spellings'
 // needles find: it is not needed once those two tiers take no more.
 class ForgivingLineRanker : public LineRanker {

@@ -16,36 +16,26 @@ namespace wb {
 namespace {
 
 struct NeedleCase {
-    const char* folded;
+    std::string folded;
     std::vector<std::string> needles;
 };
 
-TEST(NeedlesFor, EachRunOfSTakesEveryWayTheListMayWriteIt) {
+TEST(NeedlesFor, EachRunOfSTakesEveryLengthTheListMayWriteItIn) {
+    const std::string manyS(40, 's');
     const NeedleCase cases[] = {
-        // A run at an end left out where four bytes remain; inside, "ss" is also ß.
-        {"strasse",
-         {"trasse",
-          "tra\xDF"
-          "e"}},
-        {"hauses", {"hause"}},
-        // Too short without it: the run at the end as it stands, or the half of a ß.
-        {"sen",
-         {"sen",
-          "\xDF"
-          "en"}},
-        {"haus", {"haus", "hau\xDF"}},
-        {"ssen",
-         {"ssen",
-          "\xDF"
-          "en",
-          "\xDF"
-          "sen"}},
-        {"sss", {"sss", "\xDF"}},
-        {"s", {"s", "\xDF"}},
+        // Inside, "ss" is ß or ss: one byte or two.
+        {"strasse", {"strase", "strasse"}},
+        {"wasserspass", {"waserspas", "wasserspas"}},
+        // At an end, the fewest: "haus" finds Hauß too, "sen" Straß"en.
+        {"hauses", {"hauses"}},
+        {"sen", {"sen"}},
+        {"ssen", {"sen"}},
+        {"sss", {"ss"}},
+        {"s", {"s"}},
         {"living room", {"living room"}},
         {"", {}},
-        // Twenty "s" have more ways than are worth searching for: the longest part without.
-        {"ab ssssssssssssssssssss abc", {" abc"}},
+        // Forty "s" have more lengths than are worth searching for: the longest part without.
+        {"ab " + manyS + " abc", {" abc"}},
     };
     for (const NeedleCase& c : cases) EXPECT_EQ(NeedlesFor(c.folded), c.needles) << c.folded;
 }
@@ -68,7 +58,7 @@ TEST(NeedlesFor, NoLineWhoseFoldHoldsTheTextIsMissed) {
                     const std::vector<Text> needles = NeedlesFor(text);
                     const bool found =
                         std::any_of(needles.begin(), needles.end(), [&](const Text& needle) {
-                            return SubstringFinder(needle, ForgivingByteFold()).find(line, 0) !=
+                            return SubstringFinder(needle, NeedleFold()).find(line, 0) !=
                                    std::string_view::npos;
                         });
                     if (!found && ++missed <= 5)
@@ -84,6 +74,10 @@ TEST(NeedlesFor, NoLineWhoseFoldHoldsTheTextIsMissed) {
         4);
     // Runs of "s" long enough for the longest part without them.
     sweep("as\xDF", 6);
+    // The longest part without "s" is found wherever the runs stand as ß.
+    const Text line = "ab " + std::string(20, '\xDF') + " abc";
+    for (const Text& needle : NeedlesFor(ForgivingFold(line)))
+        EXPECT_NE(SubstringFinder(needle, NeedleFold()).find(line, 0), std::string_view::npos);
 }
 
 struct RankCase {
@@ -139,6 +133,19 @@ TEST(ForgivingLineRanker, NeedsOnlyTheShortestTexts) {
     // "to go" holds "go"; "went" holds neither.
     ForgivingLineRanker ranker({"went"}, {"go", "to go"});
     EXPECT_EQ(ranker.needles(), (std::vector<std::string>{"go", "went"}));
+    // Texts that share four bytes or more are found by what they share.
+    EXPECT_EQ(ForgivingLineRanker(SpellingVariants("M\xE4"
+                                                   "dchen"),
+                                  {})
+                  .needles(),
+              (std::vector<std::string>{"dchen"}));
+    // "schluessel", "schluesel", "schlussel", "schlusel".
+    EXPECT_EQ(ForgivingLineRanker(SpellingVariants("Schl\xFCssel"), {}).needles(),
+              (std::vector<std::string>{"schlu"}));
+    EXPECT_EQ(ForgivingLineRanker(SpellingVariants("Hauses"), {"haus"}).needles(),
+              (std::vector<std::string>{"haus"}));
+    EXPECT_EQ(ForgivingLineRanker(SpellingVariants("Strasse"), {}).needles(),
+              (std::vector<std::string>{"stras"}));
 }
 
 }  // namespace

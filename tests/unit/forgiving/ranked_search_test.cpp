@@ -9,7 +9,6 @@
 #include "dictionary_file.h"
 #include "dictionary_io_error.h"
 #include "fault_file_system.h"
-#include "forgiving_fold.h"
 #include "forgiving_line_ranker.h"
 #include "temp_dir.h"
 
@@ -89,24 +88,20 @@ TEST_F(RankedSearchTest, ALineHoldingSeveralSpellingsCountsOnceAcrossReadBlocks)
     for (int i = 0; i < 30000; ++i) {
         const std::string n = std::to_string(i);
         if (i % 3 == 0) {
-            list += "Strasse" + n + "|x\r\n";
-            starting.push_back("x : Strasse" + n);
+            // Both spellings.
+            list += "Strasse" + n + "|word\r\n";
+            equal.push_back("word : Strasse" + n);
         } else if (i % 3 == 1) {
-            list +=
-                "Stra\xDF"
-                "e" +
-                n + "|Strasse\r\n";
-            equal.push_back(
-                "Strasse : Stra\xDF"
-                "e" +
-                n);
+            list += "Stra\xDF" + ("e" + n) + "|Strasse\r\n";
+            equal.push_back("Strasse : Stra\xDF" + ("e" + n));
         } else {
-            list += "Wort" + n + "|word\r\n";
+            list += "Wort" + n + "|words\r\n";
+            starting.push_back("words : Wort" + n);
         }
     }
     writeList(list);
-    ForgivingLineRanker ranker(SpellingVariants("Strasse"), {});
-    ASSERT_GT(ranker.needles().size(), 1u);
+    ForgivingLineRanker ranker({"strasse", "word"}, {});
+    ASSERT_EQ(ranker.needles(), (std::vector<std::string>{"word", "stras"}));
     std::vector<std::string> expected = equal;
     expected.insert(expected.end(), starting.begin(), starting.end());
     EXPECT_EQ(Lines(search.search(ranker)), expected);
