@@ -112,8 +112,8 @@ std::vector<Text> NeedlesFor(std::string_view folded) {
             continue;
         }
         // A run of `count` "s" stands in the list as `fewest` to `count` bytes that the needle
-        // fold makes "s": each "s" one, each ß two. At an end of `folded` the fewest are part
-        // of every longer one.
+        // fold makes "s": an s for one of the run, a ß for two. At an end of `folded` the
+        // fewest are part of every longer one.
         const std::size_t end = std::min(folded.find_first_not_of('s', at), folded.size());
         const std::size_t count = end - at;
         const std::size_t fewest = (count + 1) / 2;
