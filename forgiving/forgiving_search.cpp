@@ -18,6 +18,7 @@
 #include "dictionary_io_error.h"
 #include "edit_distance.h"
 #include "forgiving_fold.h"
+#include "forgiving_line_ranker.h"
 #include "line_ends.h"
 #include "near_words.h"
 #include "retry_on_interrupt.h"
@@ -562,11 +563,13 @@ std::vector<ForgivingMatch> ForgivingSearch::searchLineByLine(const Text& query,
     // Kept only for this query: the memory of a list this large is given back at once.
     RankedSearch bounded(path_, files_, limit);
     bounded.setStopAsked(stopAsked_);
+    std::vector<Text> spellings = SpellingVariants(query);
     // As from the index: a few rows of the phrases that hold two letters as a word.
-    if (SpellingVariants(query).front().size() <= kFewLettersOfAWord)
-        bounded.setMostEqualWords(kFewRowsOfAWord);
+    if (spellings.front().size() <= kFewLettersOfAWord) bounded.setMostEqualWords(kFewRowsOfAWord);
+    ForgivingLineRanker ranker(std::move(spellings),
+                               forms_ ? forms_->of(query) : std::vector<Text>());
     std::vector<ForgivingMatch> matches;
-    for (const RankedMatch* match : bounded.search(query)) {
+    for (const RankedMatch* match : bounded.search(ranker)) {
         if (matches.size() == limit) break;
         matches.push_back(
             {Text(match->left), Text(match->right), match->rank.translation, match->rank.rank});

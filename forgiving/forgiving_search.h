@@ -36,11 +36,11 @@ struct ForgivingMatch {
 // again as long as the list is the same. Building takes a few tenths of a second for Debian's
 // list on all cores, beside the queries, which wait for it up to kWaitForIndex; after that,
 // until the index is there, and for a list too large to index, the list is searched line by
-// line with the earlier ranking (what RankedSearch ranks by), keeping no more than is handed
-// out. A list whose identity changed is searched line by line while it is indexed anew; so is
-// one that changed while a query read its lines, and a saved index that changed while mapped
-// is dropped. The base forms are loaded on threads of their own too; until then queries find
-// none.
+// line (ForgivingLineRanker through RankedSearch), keeping no more than is handed out: the
+// rows and their order are the index's but for the typing errors, which need its words. A list
+// whose identity changed is searched line by line while it is indexed anew; so is one that changed
+// while a query read its lines, and a saved index that changed while mapped is dropped. The base
+// forms are loaded on threads of their own too; until then queries find none.
 class ForgivingSearch {
 public:
     // 64 MiB: building an index takes about six times the list's size while it runs (0.9 s

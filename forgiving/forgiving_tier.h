@@ -3,8 +3,8 @@
 namespace wb {
 
 // How well a line answers a query in the desktop search, best first. A line alone, searched
-// line by line (RankLine, match_rank.h), shows only EqualField, EqualWord, FieldStart, WordStart
-// and Anywhere; the index adds the base forms and the typing errors.
+// line by line (ForgivingLineRanker), shows every tier but NearWord, which needs the index's
+// words; RankLine (match_rank.h) shows neither the base forms nor the typing errors.
 enum class ForgivingTier {
     EqualField,     // a field is the query, in any of its spellings
     EqualBaseForm,  // a field is a base form of it (Haus for Hauses)
@@ -14,7 +14,7 @@ enum class ForgivingTier {
     FieldStart,  // a field begins with the query
     WordStart,   // a word begins with it
     NearWord,    // a word within the typing errors allowed (Schmetterling for Schmetterlnig)
-    Anywhere,    // it stands somewhere in the line, line by line the "|" included
+    Anywhere,    // it stands somewhere in a field (for RankLine: in the line, the "|" included)
 };
 
 }  // namespace wb

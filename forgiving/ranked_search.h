@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +27,30 @@ struct RankedMatch {
 // Best first.
 using RankedMatches = std::vector<const RankedMatch*>;
 
-// Searches the word list at `path` for a query, accents and case ignored, and ranks what it
-// finds, best first and ties in file order.
+// How RankedSearch finds and ranks the lines of one query.
+class LineRanker {
+public:
+    virtual ~LineRanker() = default;
+    // Texts, seen through needleFold(), of which every line that rank() ranks holds one at
+    // least; only the lines that hold one are ranked. None hold a CR, none is empty.
+    virtual const std::vector<Text>& needles() const = 0;
+    virtual const ByteMap& needleFold() const = 0;
+    // The rank of a line as it stands in the file, or nothing when it does not answer. Without
+    // `equalWords` no line ranks EqualWord: it takes the rank it has without that tier.
+    virtual std::optional<LineRank> rank(std::string_view line, bool equalWords) = 0;
+    // Whether needles()[needle] may still find a line that no other needle finds and that
+    // ranks in a tier for which `open` says true; when not, the search stops looking for it.
+    virtual bool mayStillFind(std::size_t needle,
+                              const std::function<bool(ForgivingTier)>& open) const {
+        (void)needle;
+        (void)open;
+        return true;
+    }
+};
+
+// Searches the word list at `path` for a query and ranks what it finds, best first and ties in
+// file order: a query given as a text with accents and case ignored (RankLine), or as a
+// LineRanker.
 //
 // With `keepPerRank` set, only the first that many matches of each rank are kept, a line
 // listed twice once, so that the memory a query takes is bounded whatever the list's size.
@@ -38,6 +61,7 @@ public:
 
     // Reads the list afresh. Throws DictionaryIoError.
     const RankedMatches& search(const Text& query);
+    const RankedMatches& search(LineRanker& ranker);
 
     // Only the first `most` lines of a search rank EqualWord; those after it take the rank
     // they have without that tier, as a search from the index ranks the phrases that hold a
@@ -49,7 +73,7 @@ public:
     void setStopAsked(std::function<bool()> stopAsked) { stopAsked_ = std::move(stopAsked); }
 
 private:
-    void readMatches(const Text& foldedQuery);
+    void readMatches(LineRanker& ranker);
     void rankMatches();
 
     std::string path_;

@@ -27,6 +27,12 @@ ByteMap ByteMap::LowerCase() {
     return map;
 }
 
+ByteMap ByteMap::Replacing(unsigned char from, unsigned char to) {
+    ByteMap map = Identity();
+    map.table_[from] = to;
+    return map;
+}
+
 ByteMap ByteMap::Compose(const ByteMap& first, const ByteMap& second) {
     ByteMap map;
     for (int b = 0; b < 256; ++b) map.table_[b] = second.table_[first.table_[b]];

@@ -37,6 +37,8 @@ public:
     [[nodiscard]] static ByteMap Identity();
     [[nodiscard]] static ByteMap Accents();    // FoldAccents
     [[nodiscard]] static ByteMap LowerCase();  // LowerAscii
+    // Every byte itself but `from`, which becomes `to`.
+    [[nodiscard]] static ByteMap Replacing(unsigned char from, unsigned char to);
     // The map that applies `first`, then `second`.
     [[nodiscard]] static ByteMap Compose(const ByteMap& first, const ByteMap& second);
 

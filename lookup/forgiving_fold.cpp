@@ -24,26 +24,35 @@ constexpr std::array<WrittenOut, 6> kWrittenOut{
 constexpr std::size_t kMaxTurnedBack = 3;
 
 void AppendFolded(Text& out, unsigned char byte, const ByteMap& fold) {
-    if (byte == kSharpS) {
-        out += "ss";
-        return;
-    }
-    // The source writes "living-room" where a person types "living room".
-    if (byte == '-') {
-        out += ' ';
-        return;
-    }
-    out += static_cast<char>(fold(byte));
+    if (byte == kSharpS) out += "ss";
+    else out += static_cast<char>(fold(byte));
 }
-
-void AppendFolded(Text& out, unsigned char byte) { AppendFolded(out, byte, RankingFold()); }
 
 }  // namespace
 
+const ByteMap& ForgivingByteFold() {
+    // The source writes "living-room" where a person types "living room".
+    static const ByteMap fold = ByteMap::Compose(RankingFold(), ByteMap::Replacing('-', ' '));
+    return fold;
+}
+
 void AppendForgivingFold(Text& out, std::string_view text) {
-    // Looked up once: the index folds every byte of the list through here.
-    const ByteMap& fold = RankingFold();
-    for (const char c : text) AppendFolded(out, static_cast<unsigned char>(c), fold);
+    const ByteMap& fold = ForgivingByteFold();
+    // Room for every byte written out as two, given back at the end: one growth a text
+    // instead of one a byte, on every line an index is built from or a line is ranked by.
+    const std::size_t start = out.size();
+    out.resize(start + 2 * text.size());
+    char* to = out.data() + start;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == kSharpS) {
+            *to++ = 's';
+            *to++ = 's';
+        } else {
+            *to++ = static_cast<char>(fold(byte));
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 Text ForgivingFold(std::string_view text) {
@@ -65,7 +74,7 @@ std::vector<Text> SpellingVariants(std::string_view query) {
         const auto umlaut = std::find_if(kWrittenOut.begin(), kWrittenOut.end(),
                                          [byte](const WrittenOut& w) { return w.umlaut == byte; });
         if (umlaut != kWrittenOut.end()) writtenOut += umlaut->spelling;
-        else AppendFolded(writtenOut, byte);
+        else AppendFolded(writtenOut, byte, ForgivingByteFold());
     }
     AddOnce(variants, writtenOut);
 

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "folding.h"
 #include "text.h"
 #include "word_bytes.h"
 
@@ -13,6 +14,9 @@ namespace wb {
 [[nodiscard]] Text ForgivingFold(std::string_view text);
 // The same, appended to `out`.
 void AppendForgivingFold(Text& out, std::string_view text);
+// ForgivingFold of each byte but ß, whose fold is two bytes ("ss") and which this leaves as it
+// is: RankingFold (folding.h), and a hyphen a blank.
+[[nodiscard]] const ByteMap& ForgivingByteFold();
 
 // The spellings of a query that the list may hold in its place, the query's own fold first:
 // umlauts written out (Mädchen as maedchen) and written-out umlauts as umlauts (Maedchen as

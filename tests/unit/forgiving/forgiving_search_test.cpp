@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base_forms.h"
 #include "dictionary_io_error.h"
 #include "fault_file_system.h"
+#include "forgiving_fold.h"
 #include "forgiving_index.h"
 #include "temp_dir.h"
 #include "word_bytes.h"
@@ -319,6 +322,174 @@ TEST_F(ForgivingSearchTest, LineByLineTheTiersItHasRankAsFromTheIndex) {
         });
         EXPECT_EQ(Shown(lineByLine.search(c.query, 20)), Shown(fromTheIndex)) << c.query;
         EXPECT_FALSE(lineByLine.indexed());
+    }
+}
+
+// The rows of `lineByLine` for `query` are those of `indexed` without the typing errors, which
+// only the index forgives: where the index gave a line as a word near the query, line by line
+// it may stand in a later tier, and is left out of the comparison.
+void ExpectTheIndexsRowsLineByLine(ForgivingSearch& indexed, ForgivingSearch& lineByLine,
+                                   const Text& query, std::size_t limit) {
+    std::vector<ForgivingMatch> fromTheIndex = indexed.search(query, limit);
+    std::vector<ForgivingMatch> near;
+    for (const ForgivingMatch& match : fromTheIndex)
+        if (match.tier == ForgivingTier::NearWord) near.push_back(match);
+    std::erase_if(fromTheIndex, [](const ForgivingMatch& match) {
+        return match.tier == ForgivingTier::NearWord;
+    });
+    std::vector<ForgivingMatch> got = lineByLine.search(query, limit);
+    std::erase_if(got, [&near](const ForgivingMatch& match) {
+        return std::any_of(near.begin(), near.end(), [&match](const ForgivingMatch& other) {
+            return other.left == match.left && other.right == match.right;
+        });
+    });
+    EXPECT_EQ(Shown(got), Shown(fromTheIndex)) << query;
+}
+
+std::unique_ptr<BaseForms> SomeBaseForms() {
+    std::unique_ptr<BaseForms> forms = IrregularOnly();
+    forms->addIrregular("Hauses", "Haus");
+    return forms;
+}
+
+constexpr const char* kSpellingsList =
+    "Stra\xDF"
+    "e|street\r\n"
+    "Strasse|Swiss street\r\n"
+    "Stra\xDF"
+    "enbahn|tram\r\n"
+    "Durchgangsstrasse|thoroughfare\r\n"
+    "M\xE4"
+    "dchen|girl\r\n"
+    "Maedchen|girl, written out\r\n"
+    "Herr des Hauses|host\r\n"
+    "Hausboot|houseboat\r\n"
+    "Haus|house\r\n"
+    "wentletrap|Wendeltreppe\r\n"
+    "to go on|weitergehen\r\n"
+    "gehen|to go\r\n"
+    "go-kart|Gokart\r\n"
+    "ging|went\r\n"
+    "living room set|Sitzgruppe\r\n"
+    "living-room|Wohnzimmer\r\n"
+    "hoo-ha|Getue\r\n"
+    "ha-ha|Lachen\r\n"
+    "Rosch Ha-Schana|Neujahr\r\n"
+    "ha ha|again\r\n"
+    "haben|to have\r\n"
+    "Bau (Haus)|building\r\n"
+    "Fu\xDF|foot\r\n"
+    "Fuss|foot, Swiss\r\n"
+    "Pfosten|post\r\n"
+    "a|b|c\r\n";
+
+// A list too large to index is searched line by line with the tiers of the index but for the
+// typing errors: the spellings, the base forms and the words equal to either.
+TEST_F(ForgivingSearchTest, LineByLineTheRowsOfTheIndexButForTheTypingErrors) {
+    writeList(kSpellingsList);
+    ForgivingSearch indexed(path, SomeBaseForms);
+    indexed.prepare();
+    ASSERT_TRUE(indexed.indexed());
+    ForgivingSearch lineByLine(path, SomeBaseForms, {}, HostFileSystem(), 0);
+    const std::vector<std::string> street{"*Swiss street : Strasse [0]",
+                                          "*street : Stra\xDF"
+                                          "e [0]",
+                                          "*tram : Stra\xDF"
+                                          "enbahn [3]",
+                                          "*thoroughfare : Durchgangsstrasse [6]"};
+    const std::vector<std::string> girl{
+        "*girl : M\xE4"
+        "dchen [0]",
+        "*girl, written out : Maedchen [0]"};
+    const std::vector<OrderCase> cases{
+        {"Strasse", street},
+        {"Stra\xDF"
+         "e",
+         {street[1], street[0], street[2], street[3]}},
+        {"Maedchen", {girl[1], girl[0]}},
+        {"M\xE4"
+         "dchen",
+         girl},
+        {"Hauses",
+         {"*house : Haus [1]", "*host : Herr des Hauses [2]", "*building : Bau (Haus) [2]"}},
+        {"went",
+         {"went : *ging [0]", "to go : *gehen [1]", "*weitergehen : to go on [2]",
+          "*Gokart : go-kart [2]", "*Wendeltreppe : wentletrap [3]"}},
+        {"living room", {"*Wohnzimmer : living-room [0]", "*Sitzgruppe : living room set [2]"}},
+        {"living-room", {"*Wohnzimmer : living-room [0]", "*Sitzgruppe : living room set [2]"}},
+        {"go", {"*weitergehen : to go on [2]", "to go : *gehen [2]", "*Gokart : go-kart [2]"}},
+        {"ha",
+         {"*Getue : hoo-ha [2]", "*Lachen : ha-ha [2]", "*Neujahr : Rosch Ha-Schana [2]",
+          "*again : ha ha [3]", "*to have : haben [3]", "*houseboat : Hausboot [3]",
+          "*house : Haus [3]", "*host : Herr des Hauses [4]", "*building : Bau (Haus) [4]"}},
+        // Inside a ß, at either end of the query.
+        {"sen",
+         {"*tram : Stra\xDF"
+          "enbahn [6]"}},
+        {"Fuss", {"*foot, Swiss : Fuss [0]", "*foot : Fu\xDF [0]"}},
+        // A "|" after the first is part of the right field.
+        {"b|c", {"b|c : *a [0]"}},
+        {"Quarzuhr", {}},
+    };
+    for (const OrderCase& c : cases) {
+        std::vector<ForgivingMatch> fromTheIndex = indexed.search(c.query, 20);
+        std::erase_if(fromTheIndex, [](const ForgivingMatch& match) {
+            return match.tier == ForgivingTier::NearWord;
+        });
+        EXPECT_EQ(Shown(fromTheIndex), c.shown) << c.query;
+        EXPECT_EQ(Shown(lineByLine.search(c.query, 20)), c.shown) << c.query;
+        EXPECT_FALSE(lineByLine.indexed());
+    }
+}
+
+// Once the tiers of the base forms are full, the search line by line stops looking for what
+// only the base forms need, but still finds the query itself, however late in the list.
+TEST_F(ForgivingSearchTest, LineByLineFullTiersOfTheBaseFormsHideNoLaterSpelling) {
+    std::string list;
+    for (int i = 0; i < 5; ++i) list += "gehen" + std::to_string(i) + "|to go\r\n";
+    for (int i = 0; i < 5; ++i) list += "weiter" + std::to_string(i) + "|to go on\r\n";
+    // Beyond the first block read.
+    for (int i = 0; i < 20000; ++i) list += "Wort" + std::to_string(i) + "|word\r\n";
+    list += "ein|went off\r\nging|went\r\nx|to go\r\n";
+    writeList(list);
+    ForgivingSearch indexed(path, SomeBaseForms);
+    indexed.prepare();
+    ASSERT_TRUE(indexed.indexed());
+    ForgivingSearch lineByLine(path, SomeBaseForms, {}, HostFileSystem(), 0);
+    // Five rows: both tiers of the base forms are full within the first block read.
+    const std::vector<std::string> expected{"went : *ging [0]", "to go : *gehen0 [1]",
+                                            "to go : *gehen1 [1]", "to go : *gehen2 [1]",
+                                            "to go : *gehen3 [1]"};
+    EXPECT_EQ(Shown(indexed.search("went", 5)), expected);
+    EXPECT_EQ(Shown(lineByLine.search("went", 5)), expected);
+    ExpectTheIndexsRowsLineByLine(indexed, lineByLine, "went", 20);
+}
+
+// Every stretch of a few bytes of the list's lines, as it stands, folded and with umlauts
+// written out, finds line by line what the index finds.
+TEST_F(ForgivingSearchTest, LineByLineEveryPartOfTheListFindsTheIndexsRows) {
+    writeList(kSpellingsList);
+    ForgivingSearch indexed(path, SomeBaseForms);
+    indexed.prepare();
+    ASSERT_TRUE(indexed.indexed());
+    ForgivingSearch lineByLine(path, SomeBaseForms, {}, HostFileSystem(), 0);
+    std::set<Text> queries;
+    std::string_view list = kSpellingsList;
+    for (std::size_t start = 0; start < list.size();) {
+        const std::size_t end = list.find("\r\n", start);
+        const std::string_view line = list.substr(start, end - start);
+        start = end + 2;
+        for (std::size_t at = 0; at < line.size(); ++at)
+            for (std::size_t size = 1; size <= 6 && at + size <= line.size(); ++size) {
+                const Text part(line.substr(at, size));
+                queries.insert(part);
+                queries.insert(ForgivingFold(part));
+                queries.insert(SpellingVariants(part).back());
+            }
+    }
+    for (const Text& query : queries) {
+        ExpectTheIndexsRowsLineByLine(indexed, lineByLine, query, 20);
+        ExpectTheIndexsRowsLineByLine(indexed, lineByLine, query, 3);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "dictionary_file.h"
 #include "dictionary_io_error.h"
 #include "fault_file_system.h"
+#include "forgiving_line_ranker.h"
 #include "temp_dir.h"
 
 namespace wb {
@@ -78,6 +79,32 @@ TEST_F(RankedSearchTest, FindsLinesAcrossReadBlocks) {
     writeList(list);
     EXPECT_EQ(Lines(search.search("Haus")), (std::vector<std::string>{"house : Haus"}));
     EXPECT_EQ(search.search("word").size(), 20000u);
+}
+
+// A line that holds the texts of several spellings is ranked once, in its place.
+TEST_F(RankedSearchTest, ALineHoldingSeveralSpellingsCountsOnceAcrossReadBlocks) {
+    std::string list;
+    std::vector<std::string> equal, starting;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 3 == 0) {
+            // Both spellings.
+            list += "Strasse" + n + "|word\r\n";
+            equal.push_back("word : Strasse" + n);
+        } else if (i % 3 == 1) {
+            list += "Stra\xDF" + ("e" + n) + "|Strasse\r\n";
+            equal.push_back("Strasse : Stra\xDF" + ("e" + n));
+        } else {
+            list += "Wort" + n + "|words\r\n";
+            starting.push_back("words : Wort" + n);
+        }
+    }
+    writeList(list);
+    ForgivingLineRanker ranker({"strasse", "word"}, {});
+    ASSERT_EQ(ranker.needles(), (std::vector<std::string>{"word", "stras"}));
+    std::vector<std::string> expected = equal;
+    expected.insert(expected.end(), starting.begin(), starting.end());
+    EXPECT_EQ(Lines(search.search(ranker)), expected);
 }
 
 TEST_F(RankedSearchTest, AReplacedListAnswersAtOnce) {
