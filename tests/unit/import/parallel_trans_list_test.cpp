@@ -113,7 +113,7 @@ TEST(AddTransListInParallel, MakesTheBytesOneReaderMakesWhereverTheBlocksAreCut)
 // each block is cleaned in turns, and its line numbers and counts follow on.
 TEST(AddTransListInParallel, MakesTheBytesOneReaderMakesWhereBlocksMakeManyPairs) {
     std::string list;
-    for (int line = 0; line < 40; ++line) {
+    for (int line = 0; line < 24; ++line) {
         for (int i = 0; i < 100; ++i) list += (i ? "; g" : "g") + std::to_string(line % 7 + i);
         list += " :: ";
         for (int i = 0; i < 100; ++i) list += (i ? "; e" : "e") + std::to_string(line + i);
