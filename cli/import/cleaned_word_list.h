@@ -66,6 +66,9 @@ public:
         void prepare(const SubEntryPair& pair);
         // The sub-entries prepared, in the order they came.
         std::size_t size() const { return subEntries_.size(); }
+        // The pairs of all the sub-entries prepared, each a line of the list or left out.
+        std::size_t pairs() const { return pairs_.size(); }
+        // Empties it and keeps its buffers for the next sub-entries.
         void clear();
 
     private:

@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kBlocksAheadPerThread = 2;
+// A block of a source built to pair many words with many others can make thousands of times
+// its size in pairs ("a; a; ... :: b; b; ..." makes 10,000 pairs of 600 bytes), where a block of
+// Debian's list makes about 10,000 in all. A block is cleaned a part at a time until its
+// sub-entries hold kMostPairsPerBlock pairs; the rest of it is cleaned by the adding thread,
+// in turns of as many, once those are added. So each block held at once stays a few megabytes.
+constexpr std::size_t kMostPairsPerBlock = std::size_t{1} << 16;
+constexpr std::size_t kPartBytes = std::size_t{4} << 10;
 
 // Where the line that holds byte `at` ends: after its LF, or at the end of the list.
 std::size_t EndOfLineAt(std::string_view list, std::size_t at) {
@@ -41,17 +48,33 @@ std::vector<std::string_view> BlocksOf(std::string_view list, std::size_t blockB
 }
 
 struct CleanedBlock {
-    CleanedWordList::Prepared subEntries;  // line numbers within the block
+    CleanedWordList::Prepared subEntries;  // line numbers within what was cleaned
     TransListCounts counts;
+    std::string_view rest;  // of the block, not cleaned yet: whole lines, no byte order mark first
     std::exception_ptr failure;
     bool done = false;
 };
 
+// Cleans `block` into `cleaned` until it holds kMostPairsPerBlock pairs, and leaves what it
+// did not read in cleaned.rest.
 void Clean(std::string_view block, CleanedBlock& cleaned) {
     TransListReader reader([&](const SubEntryPair& pair) { cleaned.subEntries.prepare(pair); });
-    reader.feed(block);
+    std::size_t read = 0;
+    for (const std::string_view part : BlocksOf(block, kPartBytes)) {
+        if (cleaned.subEntries.pairs() >= kMostPairsPerBlock) break;
+        reader.feed(part);
+        read += part.size();
+    }
     reader.finish();
     cleaned.counts = reader.counts();
+    cleaned.rest = block.substr(read);
+}
+
+// Frees what the sub-entries hold: assigning an empty Prepared would keep the capacity of its
+// texts, a block's worth for each block of the list.
+void Release(CleanedWordList::Prepared& subEntries) {
+    const CleanedWordList::Prepared released = std::move(subEntries);
+    subEntries.clear();
 }
 
 // Adds the counts of a block whose first line follows `linesBefore` lines.
@@ -149,13 +172,17 @@ TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& w
             changed.wait(lock, [&] { return block.done; });
         }
         if (block.failure) std::rethrow_exception(block.failure);
-        const std::size_t linesBefore = counts.sourceLines;
-        for (std::size_t subEntry = 0; subEntry < block.subEntries.size(); ++subEntry) {
-            words.add(block.subEntries, subEntry, linesBefore);
-            if (afterEachAdd) afterEachAdd();
+        for (;;) {
+            const std::size_t linesBefore = counts.sourceLines;
+            for (std::size_t subEntry = 0; subEntry < block.subEntries.size(); ++subEntry) {
+                words.add(block.subEntries, subEntry, linesBefore);
+                if (afterEachAdd) afterEachAdd();
+            }
+            AddCounts(counts, block.counts, linesBefore);
+            Release(block.subEntries);
+            if (block.rest.empty()) break;
+            Clean(block.rest, block);
         }
-        AddCounts(counts, block.counts, linesBefore);
-        block.subEntries = {};
         {
             const std::lock_guard lock(mutex);
             nextToAdd = index + 1;

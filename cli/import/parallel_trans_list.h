@@ -20,8 +20,9 @@ namespace wb {
 // the read (the other threads stop) and leaves this function. With `threads` 0, or a list of
 // one block, the calling thread cleans each block itself; no more threads start than there
 // are blocks. Blocks are about `blockBytes` long (a line longer than that stays whole); at
-// most a few blocks per thread are cleaned ahead of the adding, so that the cleaned
-// sub-entries held at once stay a small part of the list.
+// most a few blocks per thread are cleaned ahead of the adding, each up to some tens of
+// thousands of pairs (a block that makes more is cleaned in turns), so that the cleaned
+// sub-entries held at once stay a few megabytes however the list is built.
 TransListCounts AddTransListInParallel(std::string_view list, CleanedWordList& words,
                                        const std::function<void()>& afterEachAdd, unsigned threads,
                                        std::size_t blockBytes = 256 << 10);

@@ -384,6 +384,25 @@ expect_stderr "woerterbuch-import: cannot read $IO/pairs.txt: it makes more than
 expect_bytes woerter.txt 'Haus|house\r\n'
 expect_files woerter.txt
 
+# 300 KB that pair "a" with "b" five million times: one line, but the pairs of a whole block
+# of the source, held at once, took more than 150 MB of address space.
+begin "a SOURCE of one pair given over and over is made in little memory"
+if (ulimit -v 150000 && exec "$IMPORT" --help) >/dev/null 2>&1; then
+    awk 'BEGIN { for (line = 0; line < 500; line++) {
+                     for (i = 0; i < 100; i++) printf "%sa", (i ? "; " : "")
+                     printf " :: "
+                     for (i = 0; i < 100; i++) printf "%sb", (i ? "; " : "")
+                     printf "\n" } }' >"$IO/repeated.txt"
+    (ulimit -v 150000 && exec "$IMPORT" --force "$IO/repeated.txt") </dev/null >"$OUT" 2>"$ERR"
+    STATUS=$?
+    expect_status 0
+    expect_stdout '1 line written, 0 left out\n'
+    expect_no_stderr
+    expect_bytes woerter.txt 'a|b\r\n'
+else
+    echo "skipped: the import cannot even start in 150 MB of address space (a sanitizer build)"
+fi
+
 begin "a SOURCE of several read buffers"
 awk 'BEGIN { for (i = 0; i < 60000; i++)
     printf "Wort%d {n} | W\303\266rter%d {pl} :: word%d | words%d\n", i, i, i, i }' >"$IO/big.txt"

@@ -109,6 +109,29 @@ TEST(AddTransListInParallel, MakesTheBytesOneReaderMakesWhereverTheBlocksAreCut)
     }
 }
 
+// Lines that pair 100 words with 100 make more pairs than a block holds at once: the rest of
+// each block is cleaned in turns, and its line numbers and counts follow on.
+TEST(AddTransListInParallel, MakesTheBytesOneReaderMakesWhereBlocksMakeManyPairs) {
+    std::string list;
+    for (int line = 0; line < 24; ++line) {
+        for (int i = 0; i < 100; ++i) list += (i ? "; g" : "g") + std::to_string(line % 7 + i);
+        list += " :: ";
+        for (int i = 0; i < 100; ++i) list += (i ? "; e" : "e") + std::to_string(line + i);
+        list += "\n";
+        if (line % 9 == 4) list += "no separator " + std::to_string(line) + "\n";
+        if (line % 11 == 6) list += "Fenster {n} | Kasten :: window\n";
+        if (line % 13 == 8) list += "Zeichen :: sign \xE2\x98\x83\n";
+    }
+    const Made expected = MadeByOneReader(list);
+    for (const unsigned threads : {0u, 1u, 3u}) {
+        for (const std::size_t blockBytes : {std::size_t{16} << 10, std::size_t{1} << 20}) {
+            ExpectTheSame(
+                expected, MadeInParallel(list, threads, blockBytes),
+                std::to_string(threads) + " threads, blocks of " + std::to_string(blockBytes));
+        }
+    }
+}
+
 TEST(AddTransListInParallel, WhatTheCallerThrowsEndsTheRead) {
     std::string list;
     for (int i = 0; i < 5000; ++i) list += "Wort" + std::to_string(i) + " :: word\n";
