@@ -51,7 +51,7 @@ public:
     struct Stopped {};
 
     // `data`: the bytes of the list up to its end or its first Ctrl-Z. The list may hold at
-    // most kMaxBytes; throws std::length_error beyond that. Building takes about a second for
+    // most kMaxBytes; throws std::length_error beyond that. Building takes about 0.6 s for
     // Debian's list on one core; it is shared out among `threads` (0: ThreadsFor), which all
     // give the same index. Once `stop` (when given) is set, it ends soon with Stopped.
     static constexpr std::size_t kMaxBytes = std::size_t{1} << 30;

@@ -328,7 +328,9 @@ std::vector<ForgivingMatch> ForgivingSearch::search(const Text& query, std::size
     if (query.empty() || limit == 0 || query.find(kCarriageReturn) != Text::npos) return {};
     // An index being built, and the base forms, are waited for a little: built on all cores
     // they are there within that for Debian's list, and an answer from them forgives.
-    const auto until = std::chrono::steady_clock::now() + waitForIndex_;
+    const auto until = std::chrono::steady_clock::now() +
+                       (queried_ ? waitForIndex_ : waitForFirstQuery_.value_or(waitForIndex_));
+    queried_ = true;
     const auto takeWhatIsReady = [this, until] {
         try {
             takeBuiltBy(until);

@@ -33,19 +33,20 @@ struct ForgivingMatch {
 // words of the list, ranked by ForgivingTier and within a tier in the list's order.
 // It keeps an index of the list while the list stays the same (ForgivingIndex). Built, it is
 // saved at `savedIndex` (when given) for the next start, which maps it instead of building it
-// again as long as the list is the same. Building takes a few tenths of a second for Debian's
-// list on all cores, beside the queries, which wait for it up to kWaitForIndex; after that,
-// until the index is there, and for a list too large to index, the list is searched line by
-// line (ForgivingLineRanker through RankedSearch), keeping no more than is handed out: the
-// rows and their order are the index's but for the typing errors, which need its words. A list
-// whose identity changed is searched line by line while it is indexed anew; so is one that changed
-// while a query read its lines, and a saved index that changed while mapped is dropped. The base
-// forms are loaded on threads of their own too; until then queries find none.
+// again as long as the list is the same. Building takes about a tenth of a second for Debian's
+// list on all cores, beside the queries, which wait for it up to kWaitForIndex (the first of
+// them as long as setWaitForFirstQuery says); after that, until the index is there, and for a
+// list too large to index, the list is searched line by line (ForgivingLineRanker through
+// RankedSearch), keeping no more than is handed out: the rows and their order are the index's
+// but for the typing errors, which need its words. A list whose identity changed is searched
+// line by line while it is indexed anew; so is one that changed while a query read its lines,
+// and a saved index that changed while mapped is dropped. The base forms are loaded on threads
+// of their own too; until then queries find none.
 class ForgivingSearch {
 public:
-    // 64 MiB: building an index takes about six times the list's size while it runs (0.9 s
-    // and 176 MB for the 29 MB list imported from Debian's); a larger list is searched line
-    // by line.
+    // 64 MiB: building an index takes about five times the list's size while it runs (0.6 s
+    // on one core and 140 MB for the 29 MB list imported from Debian's); a larger list is
+    // searched line by line.
     static constexpr std::size_t kMaxIndexedBytes = std::size_t{64} << 20;
     // A list up to this size is indexed within the query that finds it new, in tens of
     // milliseconds; the first such query also waits for the base forms (Hunspell's
@@ -56,6 +57,11 @@ public:
     // Hunspell's dictionaries are there by the first call after a start, and so short that a
     // search line by line after it still answers within about 300 ms.
     static constexpr std::chrono::milliseconds kWaitForIndex{280};
+    // How long the desktop search's first query after a start waits for them, where the saved
+    // index is missing or outdated: neither GNOME Shell nor KRunner asks that query again, so
+    // an answer that forgives typing errors a little later beats one line by line that does
+    // not; long enough for Debian's list on two cores.
+    static constexpr std::chrono::milliseconds kWaitForFirstQuery{1000};
     // Shared, so that the searches of several lists can hold one set (SharedBaseForms).
     using FormsLoader = std::function<std::shared_ptr<const BaseForms>()>;
 
@@ -99,6 +105,9 @@ public:
     // query then answers line by line: a caller that needs the index's answer whatever the
     // load waits longer.
     void setWaitForIndex(std::chrono::milliseconds wait) { waitForIndex_ = wait; }
+    // How long the first query of this search waits for them instead; as every other by
+    // default.
+    void setWaitForFirstQuery(std::chrono::milliseconds wait) { waitForFirstQuery_ = wait; }
     // Why the index last built was not saved, naming the path; empty when it was, or when
     // there was nothing to save (no saved index asked for, a list too large to index).
     const std::string& saveProblem() const { return saveProblem_; }
@@ -176,6 +185,8 @@ private:
     Notes notes_;
     std::function<bool()> stopAsked_;
     std::chrono::milliseconds waitForIndex_ = kWaitForIndex;
+    std::optional<std::chrono::milliseconds> waitForFirstQuery_;
+    bool queried_ = false;
     std::string saveProblem_;
     bool toldDamaged_ = false;
     bool toldNotSaved_ = false;

@@ -78,6 +78,10 @@ void AddedListSearches::setStopAsked(const std::function<bool()>& stopAsked) {
     for (auto& named : searches_) named.second->setStopAsked(stopAsked);
 }
 
+void AddedListSearches::setWaitForFirstQuery(std::chrono::milliseconds wait) {
+    for (auto& named : searches_) named.second->setWaitForFirstQuery(wait);
+}
+
 void AddedListSearches::releaseMappedPages() const {
     for (const auto& named : searches_) named.second->releaseMappedPages();
 }

@@ -2,6 +2,7 @@
 // The desktop search of the dictionaries added beside the user's list
 // (woerterbuch-import --add): one ForgivingSearch each, with its own index saved in its own
 // place, and one set of base forms for all.
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -36,6 +37,7 @@ public:
     void releaseMappedPages() const;
     void setNotes(const ForgivingSearch::Notes& notes);
     void setStopAsked(const std::function<bool()>& stopAsked);
+    void setWaitForFirstQuery(std::chrono::milliseconds wait);
 
     // MakeIndexOf each added dictionary; 0 when every index is there.
     static int MakeIndexes();

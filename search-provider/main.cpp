@@ -180,6 +180,9 @@ int main(int argc, char** argv) {
     // its end.
     search.setStopAsked(wb::QuitWasAsked);
     added.setStopAsked(wb::QuitWasAsked);
+    // The shells do not ask the first query again: it waits longer for an index being built.
+    search.setWaitForFirstQuery(wb::ForgivingSearch::kWaitForFirstQuery);
+    added.setWaitForFirstQuery(wb::ForgivingSearch::kWaitForFirstQuery);
     // A saved index found damaged, or one that could not be saved, once each.
     const wb::ForgivingSearch::Notes logNote = [](const std::string& note) {
         wb::LogLine(QFile::decodeName(note.c_str()));

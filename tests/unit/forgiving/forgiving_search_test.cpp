@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base_forms.h"
@@ -603,6 +606,86 @@ TEST_F(ForgivingSearchTest, TheFirstQueryOfAStartAnswersFromTheSavedIndex) {
                                   20)),
               (std::vector<std::string>{"*street : Strasse [0]"}));
     EXPECT_TRUE(second.indexIsMapped());
+}
+
+// The host's file functions, but reads from any thread other than the one that made it wait
+// while the reads are held: the building thread's, not the test's queries'.
+class BuildHeldFileSystem final : public FileSystem {
+public:
+    void hold() {
+        const std::lock_guard<std::mutex> lock(guard_);
+        held_ = true;
+    }
+    void release() {
+        {
+            const std::lock_guard<std::mutex> lock(guard_);
+            held_ = false;
+        }
+        released_.notify_all();
+    }
+    int open(const char* path, int flags) override { return host_.open(path, flags); }
+    ssize_t read(int fd, void* buffer, std::size_t size) override {
+        if (std::this_thread::get_id() != owner_) {
+            std::unique_lock<std::mutex> lock(guard_);
+            released_.wait(lock, [this] { return !held_; });
+        }
+        return host_.read(fd, buffer, size);
+    }
+    ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override {
+        return host_.pread(fd, buffer, size, offset);
+    }
+    int close(int fd) override { return host_.close(fd); }
+    int fstat(int fd, struct stat* status) override { return host_.fstat(fd, status); }
+    int stat(const char* path, struct stat* status) override { return host_.stat(path, status); }
+    int flock(int fd, int operation) override { return host_.flock(fd, operation); }
+
+private:
+    FileSystem& host_ = HostFileSystem();
+    const std::thread::id owner_ = std::this_thread::get_id();
+    std::mutex guard_;
+    std::condition_variable released_;
+    bool held_ = false;
+};
+
+// Neither shell asks the first query of a start again: told to, that query waits longer for
+// the index being built, and forgives a typing error, which line by line it cannot. The
+// queries after it wait the usual time, here none.
+TEST_F(ForgivingSearchTest, TheFirstQueryWaitsLongerForTheIndexWhenToldTo) {
+    std::string list;
+    while (list.size() <= ForgivingSearch::kIndexedAtOnceBytes)
+        list += "Wort" + std::to_string(list.size()) + "|word\r\n";
+    list += "Schmetterling|butterfly\r\n";
+    writeList(list);
+    const std::vector<std::string> forgiven{"*butterfly : Schmetterling [5]"};
+    for (const bool longer : {false, true}) {
+        BuildHeldFileSystem files;
+        // The build goes on a while after the query came: it is let go 300 ms later. A query
+        // that waits for it answers from the index, one that does not answers line by line.
+        const auto releasedLater = [&files] {
+            return std::jthread([&files] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                files.release();
+            });
+        };
+        files.hold();
+        ForgivingSearch search(path, IrregularOnly, {}, files);
+        search.setWaitForIndex(std::chrono::milliseconds(0));
+        if (longer) search.setWaitForFirstQuery(std::chrono::minutes(2));
+        search.startIndexing();
+        {
+            const std::jthread releasing = releasedLater();
+            EXPECT_EQ(Shown(search.search("Schmetterlnig", 20)),
+                      longer ? forgiven : std::vector<std::string>())
+                << longer;
+        }
+        search.prepare();
+        EXPECT_EQ(Shown(search.search("Schmetterlnig", 20)), forgiven) << longer;
+        // A list replaced is indexed anew; the query meanwhile does not wait for it.
+        files.hold();
+        writeList(list + "Zitronenfalter|brimstone\r\n");
+        const std::jthread releasing = releasedLater();
+        EXPECT_EQ(Shown(search.search("Schmetterlnig", 20)), std::vector<std::string>()) << longer;
+    }
 }
 
 // As when the provider starts before the list is imported.
