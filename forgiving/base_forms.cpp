@@ -3,7 +3,6 @@
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
-#include <array>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -155,20 +154,16 @@ void AddForms(std::vector<std::pair<Text, Text>>& forms,
 }  // namespace
 
 BaseForms::BaseForms(const std::string& folder) {
-    // The two dictionaries side by side: each takes some tens of milliseconds to load.
-    constexpr std::array<const char*, 2> kNames = {"de_DE", "en_US"};
-    std::array<std::optional<Dictionary>, kNames.size()> loaded;
-    RunSideBySide(kNames.size(), [&](std::size_t i) {
-        const std::string name = kNames[i];
+    // One after another: Hunspell sets up a table shared by all its dictionaries when the
+    // first is made, and two made at once on two threads each make it, and one is lost.
+    for (const char* name : {"de_DE", "en_US"}) {
         const std::string aff = folder + "/" + name + ".aff";
         const std::string dic = folder + "/" + name + ".dic";
-        if (!IsRegularFile(aff) || !IsRegularFile(dic)) return;
+        if (!IsRegularFile(aff) || !IsRegularFile(dic)) continue;
         auto speller = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
         const bool utf8 = speller->get_dict_encoding() == "UTF-8";
-        loaded[i] = Dictionary{std::move(speller), utf8, name[0] == 'e'};
-    });
-    for (std::optional<Dictionary>& dictionary : loaded)
-        if (dictionary) dictionaries_.push_back(std::move(*dictionary));
+        dictionaries_.push_back({std::move(speller), utf8, name[0] == 'e'});
+    }
 }
 
 BaseForms::~BaseForms() = default;
@@ -240,7 +235,7 @@ std::unique_ptr<BaseForms> LoadBaseForms(const std::string& transList) {
         in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
     }
-    // Hunspell's dictionaries on threads of their own, the source's irregular forms beside
+    // Hunspell's dictionaries on a thread of their own, the source's irregular forms beside
     // them in stretches of whole lines (no more than four: the index is built meanwhile),
     // each folded and sorted on its stretch's thread, then merged.
     const std::size_t stretches = std::clamp<std::size_t>(
